@@ -1,0 +1,35 @@
+#ifndef TORVA_TRACE_LOG_H
+#define TORVA_TRACE_LOG_H
+
+// The library's numbered trace file. One instance per process; only the
+// thread that serves CORBA requests writes to it, so it takes no lock.
+class TraceLog {
+public:
+  static TraceLog* getInstance();
+
+  void write(const char* message);
+  void writeDebug(const char* message);
+  void setFileName(const char* name);
+  void setDebug(bool on);
+  bool getDebug() const;
+  void removeLogFile();
+
+  static void log(const char* message);
+  static void logDebug(const char* message);
+
+  // Exposed for tests of the numbering.
+  int getLineCount() const;
+  const char* getFileName() const;
+
+private:
+  TraceLog();
+  TraceLog(const TraceLog&) = delete;
+  TraceLog& operator=(const TraceLog&) = delete;
+
+  static const int kPathSize = 1000;
+  char path[kPathSize];
+  int lineCount;
+  bool debug;
+};
+
+#endif

@@ -1,0 +1,104 @@
+#ifndef TORVA_HOST_SCRIPTED_SOLVER_H
+#define TORVA_HOST_SCRIPTED_SOLVER_H
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A stand-in for the solver's interpreter behind the four host entry points.
+// It answers commands from ordered rules and keeps case variables, records
+// everything it receives with the thread it ran on, and checks that each
+// command is one well-formed Scheme expression.
+//
+// Thread-safe: the host's main thread, the ORB thread and the test thread
+// may all call it.
+class ScriptedSolver {
+public:
+  enum MatchKind { EXACT, PREFIX, REGEX };
+  // What a rule is matched against: the whole command as received, or the
+  // text inside (ti-menu-load-string "...") after its escapes are resolved.
+  enum MatchTarget { COMMAND, MENU };
+
+  struct FileEffect {
+    std::string path;     // written (created or replaced) when the rule fires
+    std::string content;
+  };
+
+  struct Rule {
+    MatchTarget target = COMMAND;
+    MatchKind kind = EXACT;
+    std::string pattern;
+    // Answers in order; the last one repeats. None: "#f" for a command
+    // sent for an answer.
+    std::deque<std::string> answers;
+    std::vector<FileEffect> effects;
+    // Variables set when the rule fires.
+    std::map<std::string, std::string> setVariables;
+  };
+
+  enum RecordKind { RECORD_COMMAND, RECORD_COMMAND_TO_STRING, RECORD_MESSAGE, RECORD_WAKE_UP,
+                    RECORD_NEXT_EVENT };
+  struct Record {
+    RecordKind kind;
+    std::string text;
+    std::thread::id thread;
+  };
+
+  static ScriptedSolver& instance();
+
+  // Forgets rules, variables, records and the dump file.
+  void reset();
+
+  // Loads rules and variables from a fixture file (format in the .cpp).
+  // False with a message on a syntax error; nothing is loaded then.
+  bool loadFixture(const std::string& path, std::string* error = nullptr);
+  bool loadFixtureText(const std::string& text, std::string* error = nullptr);
+
+  void addRule(const Rule& rule);
+  // Shorthands: a rule on the whole command, or on the menu text.
+  void onCommand(MatchKind kind, const std::string& pattern, std::vector<std::string> answers);
+  void onMenu(MatchKind kind, const std::string& pattern, std::vector<std::string> answers);
+
+  // Case variables, as (rpgetvar 'name) answers them and (rpsetvar 'name v)
+  // sets them. Values are Scheme texts ("3", "\"abc\"", "#t", "(a b)").
+  void setVariable(const std::string& name, const std::string& value);
+  bool hasVariable(const std::string& name) const;
+  std::string getVariable(const std::string& name) const;
+
+  // After every change of a case variable, writes all of them to this file,
+  // one "name value" line each, so a process beside the host can read them.
+  void setDumpFile(const std::string& path);
+
+  // The behaviour behind the host entry points.
+  void message(const char* text);
+  void interpret(const char* command);
+  char* interpretToString(const char* command);   // valid until the next call
+  void wakeUp();
+  void nextEventCalled();
+
+  // Waits until a wake-up arrives that was not yet consumed; false on timeout.
+  bool waitForWakeUp(std::chrono::milliseconds timeout);
+
+  // What was received.
+  std::vector<Record> records() const;
+  std::vector<std::string> commands() const;   // both command kinds, in order
+  std::vector<std::string> messages() const;
+  std::vector<std::string> unhandled() const;  // commands no rule or built-in answered
+  std::vector<std::string> malformed() const;  // commands that are not one Scheme expression
+  void clearRecords();
+
+  // One well-formed Scheme expression: balanced parentheses outside string
+  // literals, string literals closed, escapes complete.
+  static bool isWellFormed(const std::string& command);
+
+private:
+  ScriptedSolver() = default;
+  // (implementation state)
+};
+
+#endif
