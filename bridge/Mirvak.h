@@ -78,6 +78,52 @@ public:
   // ---- end Case parameters --------------------------------------------------
 
   // ---- Physical models, materials and reactions -----------------------------
+  // Model tests: one query each, compared exactly with the whole answer.
+  static bool isPDFModelEnabled();
+  static bool isKEpsilonModelEnabled();
+  static bool isKOmegaModelEnabled();
+  static bool isDPMModelEnabled();
+  static bool isRosselandRadiationModelEnabled();
+  static bool isP1RadiationModelEnabled();
+  static bool isDORadiationModelEnabled();
+  static bool isUnsteadySolverEnabled();
+  static bool isKirvenCase3D();
+  static bool isKirvenCaseAxisymmetric();
+  static bool isKirvenCaseParallel();
+  static bool isKirvenCaseDoublePrecision();
+  static bool isDenseDiscretePhaseModelActive();
+
+  // Materials and the case's mixture. Texts and arrays are the caller's
+  // (freeString, deleteStringArray).
+  static char** getMaterialPropertyNames(const char* p_szMaterial);
+  static char* getMixtureName();
+  static char* getMixtureName(int p_iPhase);
+  static char* getMixturePropertyMethod(const char* p_szProperty);
+  static char* getMixturePropertyMethod(const char* p_szProperty, int p_iPhase);
+  static void setMixturePropertyMethod(const char* p_szProperty, const char* p_szMethod);
+  static void setMixturePropertyMethod(const char* p_szProperty, const char* p_szMethod,
+                                       int p_iPhase);
+  // Sets the species' property to the piecewise-linear function through
+  // the points (temperature, value).
+  static void getPiecewiseLinearValues(const char* p_szSpecies, const char* p_szProperty,
+                                       const float* p_fTemperatures, const float* p_fValues,
+                                       int p_iCount);
+  static void getPiecewiseLinearValues(const char* p_szSpecies, const char* p_szProperty,
+                                       const float* p_fTemperatures, const float* p_fValues,
+                                       int p_iCount, int p_iPhase);
+  static void setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue);
+  static void setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue,
+                                  int p_iPhase);
+
+  // Kinetic reactions.
+  static void initConcBasis(const char* p_szReaction, const char* p_szBasis);
+  static void setReactionReactant(const char* p_szReaction, const char* p_szSpecies,
+                                  float p_fCoefficient, float p_fExponent);
+  static void setReactionProduct(const char* p_szReaction, const char* p_szSpecies,
+                                 float p_fCoefficient, float p_fExponent);
+  static void setReactionParameters(const char* p_szReaction, double p_dPreExponentialFactor,
+                                    double p_dActivationEnergy, double p_dTemperatureExponent);
+  static void setNumberOfReactions(int p_iCount);
   // ---- end Physical models, materials and reactions -------------------------
 
   // ---- Case files, solver runs and solver state -----------------------------
