@@ -103,7 +103,7 @@ std::string takeString(char* p_szText) {
 
 // ---- Construction -----------------------------------------------------------
 
-CAvailableReports::CAvailableReports(TORVA::ILogger* p_pLogger)
+CAvailableReports::CAvailableReports(TORVA::ILogger_ptr p_pLogger)
     : m_log(p_pLogger), m_queries(m_log), m_expander(m_queries) {
   logDebug("Entering CAvailableReports Constructor");
 

@@ -10,10 +10,7 @@
 #include "ReportMenuReader.h"
 #include "ReportModels.h"
 #include "ReportRowExpander.h"
-
-namespace TORVA {
-class ILogger;
-}
+#include "TORVA.hh"
 
 // The report catalogue: which reports the case loaded in the solver can
 // produce, each as a report name (what the process simulator sees and stores)
@@ -32,7 +29,7 @@ class CAvailableReports {
 public:
   // The logger may be nil (log lines then go to the trace file); it is not
   // owned. Exceptions of the solver queries pass to the caller.
-  explicit CAvailableReports(TORVA::ILogger* p_pLogger);
+  explicit CAvailableReports(TORVA::ILogger_ptr p_pLogger);
   ~CAvailableReports();
   CAvailableReports(const CAvailableReports&) = delete;
   CAvailableReports& operator=(const CAvailableReports&) = delete;

@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "TORVA.hh"
 #include "TraceLog.h"
 
 namespace {
 const char kLogPrefix[] = "KIRVEN CORBA Solver: \t";
 }  // namespace
 
-ReportCatalogueLog::ReportCatalogueLog(TORVA::ILogger* p_pLogger) : m_pLogger(p_pLogger) {}
+ReportCatalogueLog::ReportCatalogueLog(TORVA::ILogger_ptr p_pLogger) : m_pLogger(p_pLogger) {}
 
 void ReportCatalogueLog::logError(const char* p_szText, const char* p_szDetail) const {
   send(true, p_szText, p_szDetail);

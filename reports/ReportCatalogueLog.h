@@ -1,9 +1,7 @@
 #ifndef TORVA_REPORT_CATALOGUE_LOG_H
 #define TORVA_REPORT_CATALOGUE_LOG_H
 
-namespace TORVA {
-class ILogger;
-}
+#include "TORVA.hh"
 
 // Where the report catalogue's log lines go: to the remote logger when one is
 // given, else to the trace file. Errors and warnings are level 0
@@ -13,17 +11,17 @@ class ILogger;
 class ReportCatalogueLog {
 public:
   // The logger may be nil; it is neither owned nor released.
-  explicit ReportCatalogueLog(TORVA::ILogger* p_pLogger);
+  explicit ReportCatalogueLog(TORVA::ILogger_ptr p_pLogger);
 
   void logError(const char* p_szText, const char* p_szDetail = nullptr) const;
   void logDebug(const char* p_szText, const char* p_szDetail = nullptr) const;
 
-  TORVA::ILogger* logger() const { return m_pLogger; }
+  TORVA::ILogger_ptr logger() const { return m_pLogger; }
 
 private:
   void send(bool p_bError, const char* p_szText, const char* p_szDetail) const;
 
-  TORVA::ILogger* m_pLogger;
+  TORVA::ILogger_ptr m_pLogger;
 };
 
 #endif
