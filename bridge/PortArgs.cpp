@@ -1,0 +1,61 @@
+#include "PortArgs.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "CLocaleScope.h"
+#include "Mirvak.h"
+
+using CAPEOPEN100::Common::Error::ECapeSolvingError;
+
+namespace {
+const char* shown(const char* text) { return text ? text : "<NULL>"; }
+}  // namespace
+
+void PortArgs::refuse(const std::string& p_strMessage) {
+  Mirvak::fail<ECapeSolvingError>(12, "ICapeUnit", "Calculate", p_strMessage.c_str());
+}
+
+void PortArgs::requireSymbol(const char* p_szKind, const char* p_szName) {
+  if (Mirvak::isSchemeSymbol(p_szName)) return;
+  refuse(std::string("ERROR:  The ") + p_szKind + " name \"" + shown(p_szName) +
+         "\" is not a valid KIRVEN name; nothing was sent to KIRVEN.\n");
+}
+
+std::string PortArgs::requireStringLiteral(const char* p_szKind, const char* p_szText) {
+  std::string escaped;
+  if (!Mirvak::escapeSchemeString(p_szText, escaped)) {
+    refuse(std::string("ERROR:  The ") + p_szKind + " \"" + shown(p_szText) +
+           "\" cannot be sent to KIRVEN; nothing was sent to KIRVEN.\n");
+  }
+  return escaped;
+}
+
+void PortArgs::requireFinite(const char* p_szWhat, double p_dValue) {
+  if (std::isfinite(p_dValue)) return;
+  refuse(std::string("ERROR:  The value of ") + p_szWhat +
+         " is not a finite number; nothing was sent to KIRVEN.\n");
+}
+
+float PortArgs::toFloat(const char* p_szAnswer) {
+  if (!p_szAnswer) return 0.0f;
+  const double value = strtod_l(p_szAnswer, nullptr, CLocaleScope::cLocale());
+  if (value > FLT_MAX) return HUGE_VALF;
+  if (value < -FLT_MAX) return -HUGE_VALF;
+  return static_cast<float>(value);
+}
+
+int PortArgs::toInt(const char* p_szAnswer) {
+  if (!p_szAnswer) return 0;
+  const long value = strtol_l(p_szAnswer, nullptr, 10, CLocaleScope::cLocale());
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+bool PortArgs::isFalse(const char* p_szAnswer) {
+  return p_szAnswer && std::strcmp(p_szAnswer, "#f") == 0;
+}
