@@ -109,9 +109,8 @@ std::vector<ReportCase> catalogueCases() {
   return cases;
 }
 
-std::string goldenPath(const std::string& p_stringName) {
-  const char* source = std::getenv("TORVA_SOURCE_DIR");
-  return std::string(source ? source : ".") + "/tests/reports/golden/" + p_stringName + ".txt";
+std::string recordPath(const std::string& p_stringName) {
+  return std::string(TORVA_REPORTS_RECORD_DIR) + "/" + p_stringName + ".txt";
 }
 
 std::vector<std::string> describe(const CatalogueResult& p_result) {
@@ -146,7 +145,7 @@ TEST_P(CatalogueCaseTest, MatchesRecordedCatalogue) {
   EXPECT_TRUE(result.m_astringUnhandled.empty()) << result.m_astringUnhandled.front();
 
   const std::vector<std::string> actual = describe(result);
-  const std::string path = goldenPath(GetParam().m_stringName);
+  const std::string path = recordPath(GetParam().m_stringName);
   if (std::getenv("TORVA_UPDATE_GOLDEN")) {
     std::ofstream file(path);
     for (const std::string& line : actual) file << line << "\n";

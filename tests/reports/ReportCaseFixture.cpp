@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "Mirvak.h"
 #include "ScriptedSolver.h"
@@ -31,20 +28,10 @@ bool startsTraceLine(const std::string& p_stringLine) {
 }  // namespace
 
 void ReportCaseTest::SetUp() {
-  char folder[] = "/tmp/torva-reports-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  m_stringDirectory = folder;
-  m_stringTraceFile = m_stringDirectory + "/trace.txt";
-  TraceLog::getInstance()->setFileName(m_stringTraceFile.c_str());
+  BridgeTest::SetUp();
+  ASSERT_TRUE(m_bHooked);
+  TraceLog::getInstance()->setFileName(m_directory.file("trace.txt").c_str());
   TraceLog::getInstance()->setDebug(true);
-  ScriptedSolver::instance().reset();
-  ASSERT_TRUE(Mirvak::initialize());
-}
-
-void ReportCaseTest::TearDown() {
-  TraceLog::getInstance()->setFileName("");
-  std::remove(m_stringTraceFile.c_str());
-  rmdir(m_stringDirectory.c_str());
 }
 
 std::string ReportCaseTest::pmeName(const std::string& p_stringSpecies) {
@@ -116,7 +103,7 @@ CatalogueResult ReportCaseTest::build(const ReportCase& p_case) {
 
 std::vector<std::string> ReportCaseTest::traceLines() const {
   std::vector<std::string> lines;
-  std::ifstream file(m_stringTraceFile);
+  std::ifstream file(m_directory.file("trace.txt"));
   std::string line;
   // Each line is the counter in 8 columns and three blanks, then the text;
   // a text with line breaks continues on the following lines.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "BridgeTest.h"
 #include "CAvailableReports.h"
+#include "TempDir.h"
 
 // A solver case as the report catalogue sees it, answered by the scripted
 // solver. Lists are Scheme list texts as the solver answers them.
@@ -41,12 +43,11 @@ struct CatalogueResult {
   std::vector<std::string> m_astringUnhandled;
 };
 
-// Hooks the bridge to the scripted solver and points the trace file into a
-// fresh temporary folder, debug lines on.
-class ReportCaseTest : public ::testing::Test {
+// The bridge hooked to the scripted solver, and the trace file in a fresh
+// temporary folder with debug lines on.
+class ReportCaseTest : public BridgeTest {
 protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Answers the case's queries; the process simulator's name of a species
   // is the species in capitals.
@@ -56,8 +57,7 @@ protected:
   std::vector<std::string> traceLines() const;
   static std::string pmeName(const std::string& p_stringSpecies);
 
-  std::string m_stringDirectory;
-  std::string m_stringTraceFile;
+  TempDir m_directory;
 };
 
 // The reports of a result in list order, each with its path.
