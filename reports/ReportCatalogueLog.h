@@ -16,8 +16,6 @@ public:
   void logError(const char* p_szText, const char* p_szDetail = nullptr) const;
   void logDebug(const char* p_szText, const char* p_szDetail = nullptr) const;
 
-  TORVA::ILogger_ptr logger() const { return m_pLogger; }
-
 private:
   void send(bool p_bError, const char* p_szText, const char* p_szDetail) const;
 
