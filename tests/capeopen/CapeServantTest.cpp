@@ -68,3 +68,10 @@ std::vector<std::string> CapeServantTest::commandsStartingWith(const std::string
   }
   return found;
 }
+
+std::string CapeServantTest::iorOf(CORBA::Object_ptr p_pObject) {
+  CTorvaCorbaManager* manager = CTorvaCorbaManager::getInstance();
+  CORBA::String_var ior = manager->getOrb()->object_to_string(p_pObject);
+  CTorvaCorbaManager::releaseInstance();
+  return ior.in();
+}

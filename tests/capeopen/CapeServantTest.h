@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <omniORB4/CORBA.h>
+
 #include "BridgeTest.h"
 #include "CapeCase.h"
 #include "TempDir.h"
@@ -23,6 +25,9 @@ protected:
   std::vector<std::string> commands() { return solver().commands(); }
   // Commands that begin with the prefix.
   std::vector<std::string> commandsStartingWith(const std::string& p_stringPrefix);
+
+  // The object's reference as text.
+  static std::string iorOf(CORBA::Object_ptr p_pObject);
 
   TempDir m_directory;
 };
