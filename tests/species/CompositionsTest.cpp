@@ -279,6 +279,11 @@ TEST_F(CompositionsTest, SpeciesMassFlowFailures) {
       {"command exact (co-exec co-get-species-mass-flow 'outlet-1)\nanswer (-0.1 -0.2)\n",
        "ERROR:  The species data of the KIRVEN case do not agree: 2 species mass flows and 0 "
        "pollutants for 3 species\n"},
+      // Every species a pollutant: none is left to take the balance.
+      {"command exact (co-exec co-get-pollutant-count)\nanswer 3\n"
+       "command exact (co-exec co-get-species-mass-flow 'outlet-1)\nanswer (-0.1 -0.2 -0.3)\n",
+       "ERROR:  The species data of the KIRVEN case do not agree: 3 species mass flows and 3 "
+       "pollutants for 3 species\n"},
   };
   for (const Case& c : cases) {
     solver().reset();
