@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "CommandText.h"
 #include "PortArgs.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::string boundaryCommand(const char* p_szVerb, const char* p_szPort, int p_iP
 float askInlet(const char* p_szPort, int p_iPhase, const char* p_szQuantity) {
   PortArgs::requireSymbol("port", p_szPort);
   const std::string command = boundaryCommand("get", p_szPort, p_iPhase, p_szQuantity) + ")";
-  return PortArgs::toFloat(Mirvak::execSchemeVerbatimToString(command.c_str()));
+  return CommandText::leadingFloat(Mirvak::execSchemeVerbatimToString(command.c_str()));
 }
 
 void setInlet(const char* p_szPort, int p_iPhase, const char* p_szQuantity, float p_fValue) {
@@ -64,7 +65,7 @@ std::string massAveragedCommand(const std::string& p_strBoundary, const std::str
 // at the port.
 float askOutletAverage(const std::string& p_strCommand, float p_fPlaceholder) {
   const char* answer = Mirvak::execSchemeVerbatimToString(p_strCommand.c_str());
-  if (!PortArgs::isFalse(answer)) return PortArgs::toFloat(answer);
+  if (!PortArgs::isFalse(answer)) return CommandText::leadingFloat(answer);
   Mirvak::logError("WARNING:  The following scheme command was not executed successfully:  ",
                    p_strCommand.c_str());
   Mirvak::logError("WARNING:  This may indicate that the specified phase does not exist at this "
@@ -96,7 +97,7 @@ StringArray speciesOfPhase(int p_iPhase, int& p_iCount) {
 int Mirvak::countMultiphasePhases() {
   traceBare("countMultiphasePhases");
   const char* answer = execSchemeToString("(co-exec get-mp-phases-count)");
-  const int count = PortArgs::toInt(answer);
+  const int count = CommandText::leadingInt(answer);
   logMessage("Phases active in the KIRVEN model:  ", answer);
   return count;
 }
@@ -190,7 +191,7 @@ float* Mirvak::getInletMassFractions(const char* p_szPort, int p_iPhase) {
     logMessage(listed.c_str(), nullptr);
     float sum = 0.0f;
     for (int i = 0; i < valueCount; ++i) {
-      fractions[i] = PortArgs::toFloat(values[i]);
+      fractions[i] = CommandText::leadingFloat(values[i]);
       sum += fractions[i];
     }
     fractions[valueCount] = 1.0f - sum;
@@ -258,7 +259,7 @@ float Mirvak::getPredictedInletPressure(const char* p_szPort) {
   }
   PortArgs::requireSymbol("boundary", boundary.c_str());
   const std::string command = massAveragedCommand(boundary, "pressure");
-  return PortArgs::toFloat(execSchemeVerbatimToString(command.c_str()));
+  return CommandText::leadingFloat(execSchemeVerbatimToString(command.c_str()));
 }
 
 float Mirvak::getOutletTemperature(const char* p_szPort, const char* p_szPhase) {
@@ -281,7 +282,7 @@ float Mirvak::getOutletFlowRate(const char* p_szPort, int p_iPhase) {
   traceBare("getOutletFlowRate");
   PortArgs::requireSymbol("port", p_szPort);
   const std::string command = threadIntegralCommand(p_szPort, p_iPhase, "mass-flow");
-  return std::fabs(PortArgs::toFloat(execSchemeVerbatimToString(command.c_str())));
+  return std::fabs(CommandText::leadingFloat(execSchemeVerbatimToString(command.c_str())));
 }
 
 float* Mirvak::getOutletMassFlowRates(const char* p_szPort, int p_iPhase) {
@@ -301,7 +302,7 @@ float* Mirvak::getOutletMassFlowRates(const char* p_szPort, int p_iPhase) {
   std::unique_ptr<float[]> flows(new float[speciesCount]);
   float sum = 0.0f;
   for (int i = 0; i < speciesCount - 1; ++i) {
-    flows[i] = std::fabs(PortArgs::toFloat(values[i]));
+    flows[i] = std::fabs(CommandText::leadingFloat(values[i]));
     sum += flows[i];
   }
   // The last species takes what the others leave of the phase's flow; the

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CommandText.h"
 #include "PortArgs.h"
 
 using CAPEOPEN100::Common::Error::ECapeFailedInitialisation;
@@ -141,13 +142,13 @@ bool Mirvak::checkForBoundaryProfile(const char* p_szZone, const char* p_szVaria
 int Mirvak::getVelocitySpec(const char* p_szPort) {
   trace("getVelocitySpec");
   PortArgs::requireSymbol("port", p_szPort);
-  return PortArgs::toInt(execSchemeToString("(co-exec co-get-velocity-spec '%s)", p_szPort));
+  return CommandText::leadingInt(execSchemeToString("(co-exec co-get-velocity-spec '%s)", p_szPort));
 }
 
 int Mirvak::getCoordinateSystem(const char* p_szPort) {
   trace("getCoordinateSystem");
   PortArgs::requireSymbol("port", p_szPort);
-  return PortArgs::toInt(execSchemeToString("(co-exec co-get-coordinate-system '%s)", p_szPort));
+  return CommandText::leadingInt(execSchemeToString("(co-exec co-get-coordinate-system '%s)", p_szPort));
 }
 
 // ---- Reading values -------------------------------------------------------------
@@ -159,7 +160,7 @@ float Mirvak::getPortVariable(const char* p_szPort, const char* p_szVariable) {
   const char* answer = execSchemeToString("(co-exec co-get-port-variable '%s \"%s\")", p_szPort,
                                           variable.c_str());
   if (PortArgs::isFalse(answer)) PortArgs::refuse(retrievalError(p_szPort, p_szVariable));
-  return PortArgs::toFloat(answer);
+  return CommandText::leadingFloat(answer);
 }
 
 float Mirvak::getPortCondition(const char* p_szPort, const char* p_szVariable) {
@@ -173,7 +174,7 @@ float Mirvak::getPortCondition(const char* p_szPort, const char* p_szVariable) {
     answer = execSchemeToString("(co-exec co-get-port-condition '%s \"%s\" )", p_szPort,
                                 variable.c_str());
   }
-  const float value = PortArgs::toFloat(answer);
+  const float value = CommandText::leadingFloat(answer);
   logMessage("\t\t\tThe result is ", answer);
   return value;
 }
@@ -189,7 +190,7 @@ float Mirvak::getPortCondition(const char* p_szPort, const char* p_szVariable, i
     answer = execSchemeToString("(co-exec co-get-port-condition '%s \"%s\" %d)", p_szPort,
                                 variable.c_str(), p_iPhase);
   }
-  const float value = PortArgs::toFloat(answer);
+  const float value = CommandText::leadingFloat(answer);
   logMessage("\t\t\tThe result is ", answer);
   return value;
 }
@@ -202,7 +203,7 @@ float Mirvak::getModelPortCondition(const char* p_szPort, const char* p_szVariab
 
   if (std::strcmp(p_szVariable, "pressure") == 0) {
     const char* answer = execSchemeToString(kQuery, p_szPort, "pressure");
-    return PortArgs::isFalse(answer) ? 0.0f : PortArgs::toFloat(answer);
+    return PortArgs::isFalse(answer) ? 0.0f : CommandText::leadingFloat(answer);
   }
   if (std::strcmp(p_szVariable, "quality") == 0) {
     logMessage("Attemting to retrieve the outlet quality for port ", p_szPort);
@@ -211,7 +212,7 @@ float Mirvak::getModelPortCondition(const char* p_szPort, const char* p_szVariab
       const char* answer = execSchemeToString(kQuery, p_szPort, name);
       if (!PortArgs::isFalse(answer)) {
         logMessage("Outlet quality returned from KIRVEN:  ", answer);
-        return PortArgs::toFloat(answer);
+        return CommandText::leadingFloat(answer);
       }
     }
     logError("ERROR:  Unable to retrieve the outlet quality for port ", p_szPort);
@@ -219,26 +220,26 @@ float Mirvak::getModelPortCondition(const char* p_szPort, const char* p_szVariab
   }
   const char* answer = execSchemeToString(kQuery, p_szPort, variable.c_str());
   if (PortArgs::isFalse(answer)) PortArgs::refuse(retrievalError(p_szPort, p_szVariable));
-  return PortArgs::toFloat(answer);
+  return CommandText::leadingFloat(answer);
 }
 
 float Mirvak::getPortSurfaceArea(const char* p_szPort) {
   trace("getPortSurfaceArea");
   PortArgs::requireSymbol("port", p_szPort);
-  return PortArgs::toFloat(execSchemeToString("(co-exec co-get-port-surface-area '%s)", p_szPort));
+  return CommandText::leadingFloat(execSchemeToString("(co-exec co-get-port-surface-area '%s)", p_szPort));
 }
 
 float Mirvak::getPortMassFlowRate(const char* p_szPort) {
   trace("getPortMassFlowRate");
   PortArgs::requireSymbol("port", p_szPort);
-  return PortArgs::toFloat(execSchemeToString("(co-exec co-get-port-flow-rate '%s)", p_szPort));
+  return CommandText::leadingFloat(execSchemeToString("(co-exec co-get-port-flow-rate '%s)", p_szPort));
 }
 
 float Mirvak::getOperatingPressure() {
   trace("getOperatingPressure");
   // Null when the answer is shorter than the echo it should begin with.
   char* text = doMenuCommandToString("(rpgetvar 'operating-pressure)");
-  const float value = PortArgs::toFloat(text);
+  const float value = CommandText::leadingFloat(text);
   freeString(text);
   return value;
 }

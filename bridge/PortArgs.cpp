@@ -1,12 +1,8 @@
 #include "PortArgs.h"
 
-#include <cfloat>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
-#include "CLocaleScope.h"
 #include "Mirvak.h"
 
 using CAPEOPEN100::Common::Error::ECapeSolvingError;
@@ -38,22 +34,6 @@ void PortArgs::requireFinite(const char* p_szWhat, double p_dValue) {
   if (std::isfinite(p_dValue)) return;
   refuse(std::string("ERROR:  The value of ") + p_szWhat +
          " is not a finite number; nothing was sent to KIRVEN.\n");
-}
-
-float PortArgs::toFloat(const char* p_szAnswer) {
-  if (!p_szAnswer) return 0.0f;
-  const double value = strtod_l(p_szAnswer, nullptr, CLocaleScope::cLocale());
-  if (value > FLT_MAX) return HUGE_VALF;
-  if (value < -FLT_MAX) return -HUGE_VALF;
-  return static_cast<float>(value);
-}
-
-int PortArgs::toInt(const char* p_szAnswer) {
-  if (!p_szAnswer) return 0;
-  const long value = strtol_l(p_szAnswer, nullptr, 10, CLocaleScope::cLocale());
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
 }
 
 bool PortArgs::isFalse(const char* p_szAnswer) {

@@ -4,7 +4,7 @@
 #include <string>
 
 // Guards for what the port, boundary and stream methods of the bridge put
-// into solver commands, and the conversions of the solver's numeric answers.
+// into solver commands.
 // A port's name can be changed by a CAPE-OPEN client, so names are checked
 // before they reach a command; a refused argument is logged and raised as
 // ECapeSolvingError 12 ("ICapeUnit", "Calculate") and nothing is sent.
@@ -19,11 +19,6 @@ public:
   // A check that failed for another reason: log and raise as above.
   [[noreturn]] static void refuse(const std::string& p_strMessage);
 
-  // The answer read as a decimal number in the "C" locale, 0 when it is
-  // none; out-of-range values become infinities.
-  static float toFloat(const char* p_szAnswer);
-  // The answer read as a decimal integer, 0 when it is none; clamped to int.
-  static int toInt(const char* p_szAnswer);
   // The host's report of failure: the whole answer is "#f".
   static bool isFalse(const char* p_szAnswer);
 
