@@ -1,6 +1,7 @@
 #ifndef TORVA_MIRVAK_H
 #define TORVA_MIRVAK_H
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -99,9 +100,45 @@ public:
   // ---- end Multiphase streams -----------------------------------------------
 
   // ---- Images and field export ----------------------------------------------
+  static void initGraphics();
+  // Image of the current view.
+  static void generateGraphics(const char* p_szDisplayType, const char* p_szQuantity,
+                               const char* p_szVariable);
+  // Image of a stored view.
+  static void generateGraphics(const char* p_szViewID, const char* p_szDisplayType,
+                               const char* p_szQuantity, const char* p_szVariable);
+  // Image of one phase of a multiphase case.
+  static void generateGraphics(const char* p_szViewID, const char* p_szDisplayType,
+                               const char* p_szQuantity, const char* p_szPhase,
+                               const char* p_szVariable, const char* p_szField);
+  // Image of the residual plot.
+  static void generateGraphics(const char* p_szCommand);
+  static void setImageResolution(const char* x, const char* y);
+  static char* getMaxValue();
+  static char* getMinValue();
+  static void saveCellData(const char* variable);
+  static void saveNodeData(const char* fileName, const char* variableList);
+  static void saveNodeData(const char* fileName, const char* variableList, int surface);
+  static void saveGridConnectivity(int surface);
+  static void saveGridConnectivity();
+  // A new int[n]; a zone whose surface could not be found gets
+  // UNKNOWN_SURFACE_ID.
+  static int* getSurfaceIDs(int n, const int* zoneIds);
+  static const int UNKNOWN_SURFACE_ID = -1;
+  static char* getSurfaceNameFromID(int surface);
+  // True when every byte was copied; a source that cannot be opened leaves
+  // the destination untouched.
+  static bool copyFile(const char* source, const char* destination);
+  static void convertFile(FILE* in, FILE* out);
   // ---- end Images and field export ------------------------------------------
 
   // ---- Mesh regeneration ----------------------------------------------------
+  static void copyTolvarJournalFiles();
+  static void writeBoundaryFile();
+  static void createParameterizatonFile();
+  static void createRunTolvarScript(const char* version);
+  static void buildNewMesh();
+  static void readNewMesh();
   // ---- end Mesh regeneration ------------------------------------------------
 
 private:
