@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "CommandText.h"
 #include "InputChecks.h"
 #include "Mirvak.h"
 #include "WorkingFiles.h"
@@ -40,9 +42,9 @@ std::string orNull(const char* text) { return text ? text : "<NULL>"; }
   Mirvak::fail<ECapeUnknown>(1, kInterfaceName, operation, message.c_str());
 }
 
-void requireMenuWords(std::initializer_list<const char*> parts) {
+void requireNameParts(std::initializer_list<const char*> parts) {
   for (const char* part : parts) {
-    if (!InputChecks::isMenuWord(part))
+    if (!InputChecks::isNamePart(part))
       failImage("ERROR:  Invalid name for an image:  " + orNull(part));
   }
 }
@@ -128,7 +130,7 @@ void Mirvak::generateGraphics(const char* p_szDisplayType, const char* p_szQuant
       "Entering Mirvak::generateGraphics(const char* p_szDisplayType, const char* p_szQuantity, "
       "const char* p_szVariable)",
       nullptr);
-  requireMenuWords({p_szDisplayType, p_szQuantity, p_szVariable});
+  requireNameParts({p_szDisplayType, p_szQuantity, p_szVariable});
   const std::string file = imageFileName({p_szVariable, p_szDisplayType}, p_szQuantity);
   drawImage(file, [&] {
     std::string display;
@@ -148,7 +150,7 @@ void Mirvak::generateGraphics(const char* p_szViewID, const char* p_szDisplayTyp
       "Entering Mirvak::generateGraphics(const char* p_szViewID, const char* p_szDisplayType, "
       "const char* p_szQuantity, const char* p_szVariable)",
       nullptr);
-  requireMenuWords({p_szViewID, p_szDisplayType, p_szQuantity, p_szVariable});
+  requireNameParts({p_szViewID, p_szDisplayType, p_szQuantity, p_szVariable});
   const std::string file =
       imageFileName({p_szViewID, p_szVariable, p_szDisplayType}, p_szQuantity);
   logMessage("stringFile =  ", file.c_str());
@@ -178,7 +180,7 @@ void Mirvak::generateGraphics(const char* p_szViewID, const char* p_szDisplayTyp
       "Entering Mirvak::generateGraphics(const char* p_szViewID, const char* p_szDisplayType, "
       "const char* p_szQuantity, const char* p_szPhase, const char* p_szVariable)",
       nullptr);
-  requireMenuWords({p_szViewID, p_szDisplayType, p_szQuantity, p_szPhase, p_szVariable, p_szField});
+  requireNameParts({p_szViewID, p_szDisplayType, p_szQuantity, p_szPhase, p_szVariable, p_szField});
   const std::string file = imageFileName(
       {p_szViewID, p_szPhase, p_szField, p_szVariable, p_szDisplayType}, p_szQuantity);
   logMessage("stringFile =  ", file.c_str());
@@ -218,15 +220,15 @@ void Mirvak::generateGraphics(const char* p_szCommand) {
   });
 }
 
-void Mirvak::setImageResolution(const char* x, const char* y) {
+void Mirvak::setImageResolution(const char* p_szX, const char* p_szY) {
   logMessage("Entering Mirvak::setImageResolution", nullptr);
-  if (!InputChecks::isUnsignedInteger(x) || !InputChecks::isUnsignedInteger(y)) {
-    logError(("ERROR:  Invalid image resolution:  " + orNull(x) + " x " + orNull(y)).c_str(),
+  if (!InputChecks::isUnsignedInteger(p_szX) || !InputChecks::isUnsignedInteger(p_szY)) {
+    logError(("ERROR:  Invalid image resolution:  " + orNull(p_szX) + " x " + orNull(p_szY)).c_str(),
              nullptr);
     return;
   }
-  doMenuCommand((std::string("display set hardcopy x-resolution ") + x + "\n").c_str());
-  doMenuCommand((std::string("display set hardcopy y-resolution ") + y + "\n").c_str());
+  doMenuCommand((std::string("display set hardcopy x-resolution ") + p_szX + "\n").c_str());
+  doMenuCommand((std::string("display set hardcopy y-resolution ") + p_szY + "\n").c_str());
 }
 
 char* Mirvak::getMaxValue() {
@@ -243,39 +245,39 @@ char* Mirvak::getMinValue() {
   return answer;
 }
 
-void Mirvak::saveCellData(const char* variable) {
+void Mirvak::saveCellData(const char* p_szVariable) {
   logMessage("Entering Mirvak::saveCellData", nullptr);
-  if (!InputChecks::isWorkingFileName(variable))
-    failExport("saveCellData", "ERROR:  Invalid name for a data export:  " + orNull(variable));
-  const std::string name = variable;
+  if (!InputChecks::isWorkingFileName(p_szVariable))
+    failExport("saveCellData", "ERROR:  Invalid name for a data export:  " + orNull(p_szVariable));
+  const std::string name = p_szVariable;
   exportFile("saveCellData", name + ".dat", [&] {
     doMenuCommand(("file export ascii\n" + name + ".dat\n()\nyes\n" + name + "\n()\nyes\n").c_str());
   });
 }
 
-void Mirvak::saveNodeData(const char* fileName, const char* variableList) {
+void Mirvak::saveNodeData(const char* p_szFileName, const char* p_szVariableList) {
   logMessage("Entering Mirvak::saveNodeData", nullptr);
-  if (!InputChecks::isWorkingFileName(fileName))
-    failExport("saveNodeData", "ERROR:  Invalid name for a data export:  " + orNull(fileName));
-  if (!InputChecks::isMenuWordList(variableList))
-    failExport("saveNodeData", "ERROR:  Invalid variables for a data export:  " + orNull(variableList));
-  const std::string file = fileName;
+  if (!InputChecks::isWorkingFileName(p_szFileName))
+    failExport("saveNodeData", "ERROR:  Invalid name for a data export:  " + orNull(p_szFileName));
+  if (!InputChecks::isNameList(p_szVariableList))
+    failExport("saveNodeData", "ERROR:  Invalid variables for a data export:  " + orNull(p_szVariableList));
+  const std::string file = p_szFileName;
   exportFile("saveNodeData", file, [&] {
-    doMenuCommand(("file export ascii\n" + file + "\n()\nyes\n" + variableList + "\n()\nno\n").c_str());
+    doMenuCommand(("file export ascii\n" + file + "\n()\nyes\n" + p_szVariableList + "\n()\nno\n").c_str());
   });
 }
 
-void Mirvak::saveNodeData(const char* fileName, const char* variableList, int surface) {
+void Mirvak::saveNodeData(const char* p_szFileName, const char* p_szVariableList, int p_iSurface) {
   logMessage("Entering Mirvak::saveNodeData", nullptr);
   // Both go into the host procedure's arguments as quoted symbols.
-  if (!InputChecks::isWorkingFileName(fileName) || !isSchemeSymbol(fileName))
-    failExport("saveNodeData", "ERROR:  Invalid name for a data export:  " + orNull(fileName));
-  if (!isSchemeSymbol(variableList) || !InputChecks::isMenuWord(variableList))
-    failExport("saveNodeData", "ERROR:  Invalid variables for a data export:  " + orNull(variableList));
-  const std::string file = fileName;
+  if (!InputChecks::isWorkingFileName(p_szFileName) || !isSchemeSymbol(p_szFileName))
+    failExport("saveNodeData", "ERROR:  Invalid name for a data export:  " + orNull(p_szFileName));
+  if (!isSchemeSymbol(p_szVariableList) || !InputChecks::isNamePart(p_szVariableList))
+    failExport("saveNodeData", "ERROR:  Invalid variables for a data export:  " + orNull(p_szVariableList));
+  const std::string file = p_szFileName;
   exportFile("saveNodeData", file, [&] {
-    doMenuCommand(("(define port (list '" + file + ") )\n(define scalar (list '" + variableList +
-                   ") )\n(define surface (list '" + format("%d", surface) +
+    doMenuCommand(("(define port (list '" + file + ") )\n(define scalar (list '" + p_szVariableList +
+                   ") )\n(define surface (list '" + format("%d", p_iSurface) +
                    ") )\n(define arglist (list port scalar surface) )")
                       .c_str());
     doMenuCommand("(map surface? surface)");
@@ -283,10 +285,10 @@ void Mirvak::saveNodeData(const char* fileName, const char* variableList, int su
   });
 }
 
-void Mirvak::saveGridConnectivity(int surface) {
+void Mirvak::saveGridConnectivity(int p_iSurface) {
   logMessage("Entering Mirvak::saveGridConnectivity", nullptr);
-  exportFile("saveGridConnectivity", format("TORVA_grid_connectivity_%d.dat", surface), [&] {
-    doMenuCommand(format("(%%torva-surface-grid-connectivity %d)", surface).c_str());
+  exportFile("saveGridConnectivity", format("TORVA_grid_connectivity_%d.dat", p_iSurface), [&] {
+    doMenuCommand(format("(%%torva-surface-grid-connectivity %d)", p_iSurface).c_str());
   });
 }
 
@@ -345,19 +347,19 @@ void Mirvak::saveGridConnectivity() {
   });
 }
 
-int* Mirvak::getSurfaceIDs(int n, const int* zoneIds) {
+int* Mirvak::getSurfaceIDs(int p_iCount, const int* p_piZoneIDs) {
   logMessage("Entering Mirvak::getSurfaceIDs", nullptr);
-  const int count = n > 0 ? n : 0;
+  const int count = p_iCount > 0 ? p_iCount : 0;
   int* surfaces = new int[count];
   for (int i = 0; i < count; ++i) {
     surfaces[i] = UNKNOWN_SURFACE_ID;
-    if (!zoneIds) continue;
+    if (!p_piZoneIDs) continue;
     HeapText answer = heapText(
-        doMenuCommandToString(("(zone-id->surface-id (list " + format("%d ", zoneIds[i]) + "))").c_str()));
+        doMenuCommandToString(("(zone-id->surface-id (list " + format("%d ", p_piZoneIDs[i]) + "))").c_str()));
     std::unique_ptr<char*, int (*)(char**)> tokens(
         answer ? schemeListToStringArray(answer.get()) : nullptr, &deleteStringArray);
     // "#f" or an empty list: the solver has no surface for the zone.
-    if (!tokens || !tokens.get()[0] || !InputChecks::isInteger(tokens.get()[0])) {
+    if (!tokens || !tokens.get()[0] || !CommandText::isInteger(tokens.get()[0])) {
       logError("ERROR:  zone-id->surface-id failed.", nullptr);
       continue;
     }
@@ -366,49 +368,49 @@ int* Mirvak::getSurfaceIDs(int n, const int* zoneIds) {
     surfaces[i] = numbers[0];
     delete[] numbers;
   }
-  if (count > 0 && !zoneIds) logError("ERROR:  zone-id->surface-id failed.", nullptr);
+  if (count > 0 && !p_piZoneIDs) logError("ERROR:  zone-id->surface-id failed.", nullptr);
   return surfaces;
 }
 
-char* Mirvak::getSurfaceNameFromID(int surface) {
+char* Mirvak::getSurfaceNameFromID(int p_iSurface) {
   logMessage("Entering Mirvak::getSurfaceNameFromID", nullptr);
-  const std::string query = format("(surface-id->name %d)", surface);
+  const std::string query = format("(surface-id->name %d)", p_iSurface);
   char* answer = doMenuCommandToString(query.c_str());
   if (!answer) logError("ERROR:  doMenuCommandtoString returned NULL:     ", query.c_str());
   return answer;
 }
 
-bool Mirvak::copyFile(const char* source, const char* destination) {
+bool Mirvak::copyFile(const char* p_szSource, const char* p_szDestination) {
   logMessage("Entering Mirvak::copyFile", nullptr);
-  logMessage("Source File:  ", source);
-  logMessage("Destination File:  ", destination);
-  if (!source || !destination) {
+  logMessage("Source File:  ", p_szSource);
+  logMessage("Destination File:  ", p_szDestination);
+  if (!p_szSource || !p_szDestination) {
     logError("ERROR:  File copy without a source or destination", nullptr);
     return false;
   }
-  switch (WorkingFiles::copy(source, destination)) {
+  switch (WorkingFiles::copy(p_szSource, p_szDestination)) {
     case WorkingFiles::COPY_OK:
       return true;
     case WorkingFiles::COPY_SOURCE_UNREADABLE:
-      logError("ERROR:  The file could not be opened for reading:  ", source);
+      logError("ERROR:  The file could not be opened for reading:  ", p_szSource);
       return false;
     case WorkingFiles::COPY_DESTINATION_UNWRITABLE:
-      logError("ERROR:  The file could not be opened for writing:  ", destination);
+      logError("ERROR:  The file could not be opened for writing:  ", p_szDestination);
       return false;
     case WorkingFiles::COPY_FAILED:
     default:
-      logError("ERROR:  The file could not be copied:  ", destination);
+      logError("ERROR:  The file could not be copied:  ", p_szDestination);
       return false;
   }
 }
 
-void Mirvak::convertFile(FILE* in, FILE* out) {
+void Mirvak::convertFile(FILE* p_pIn, FILE* p_pOut) {
   logMessage("Entering Mirvak::convertFile", nullptr);
-  if (in && out) {
+  if (p_pIn && p_pOut) {
     int c;
-    while ((c = std::fgetc(in)) != EOF) {
+    while ((c = std::fgetc(p_pIn)) != EOF) {
       if (c == '\r') continue;
-      if (std::fputc(c, out) == EOF) break;
+      if (std::fputc(c, p_pOut) == EOF) break;
     }
   }
   logMessage("Leaving Mirvak::convertFile", nullptr);

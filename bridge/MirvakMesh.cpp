@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "CommandText.h"
 #include "InputChecks.h"
 #include "Mirvak.h"
 #include "ShellScriptRunner.h"
@@ -158,7 +159,7 @@ void Mirvak::createParameterizatonFile() {
   std::string scale = "1";
   if (doesParameterExist("geometry-scale-factor")) {
     HeapText value = heapText(getParameterValue("geometry-scale-factor"));
-    if (!InputChecks::isFiniteNumber(value.get()))
+    if (!CommandText::isNumber(value.get()))
       failMesh(operation, "ERROR:  geometry-scale-factor is not a finite number:  " + orNull(value.get()));
     scale = value.get();
   } else {
@@ -173,7 +174,7 @@ void Mirvak::createParameterizatonFile() {
   for (char** name = names.get(); name && *name; ++name) {
     if (!isGeometryParameter(*name)) continue;
     HeapText value = heapText(getParameterValue(*name));
-    if (!InputChecks::isFiniteNumber(value.get()))
+    if (!CommandText::isNumber(value.get()))
       failMesh(operation, std::string("ERROR:  Geometry parameter value is not a finite number:  ") +
                               *name + " = " + orNull(value.get()));
     parameters += "$" + journalVariable(*name) + " = " + value.get() + "\n";
@@ -205,11 +206,11 @@ void Mirvak::createParameterizatonFile() {
   logMessage("Leaving Mirvak::createParameterizatonFile", nullptr);
 }
 
-void Mirvak::createRunTolvarScript(const char* version) {
+void Mirvak::createRunTolvarScript(const char* p_szVersion) {
   logMessage("Entering Mirvak::createRunTolvarScript", nullptr);
   const char* const operation = "createRunTolvarScript";
-  if (!InputChecks::isDottedVersion(version))
-    failMesh(operation, "ERROR:  geometry-tolvar-version is not a dotted version number:  " + orNull(version));
+  if (!InputChecks::isDottedVersion(p_szVersion))
+    failMesh(operation, "ERROR:  geometry-tolvar-version is not a dotted version number:  " + orNull(p_szVersion));
 
   std::string home;
   std::string error;
@@ -227,7 +228,7 @@ void Mirvak::createRunTolvarScript(const char* version) {
 
   // A POSIX shell script line for line with the generator's batch script;
   // every value is one quoted word.
-  const std::string tolvar = home + "/tolvar" + version;
+  const std::string tolvar = home + "/tolvar" + p_szVersion;
   auto q = [](const std::string& text) { return ShellScriptRunner::quote(text); };
   std::string script;
   script += "set +x\n";
