@@ -198,6 +198,45 @@ public:
   // ---- end Case files, solver runs and solver state -------------------------
 
   // ---- Ports, boundary conditions and flow domains --------------------------
+  // Port, zone and domain names go into commands after a quote (or inside a
+  // text-menu string) and must pass isSchemeSymbol; a refused name, a
+  // variable that cannot be a Scheme string or a value that is not finite
+  // raises ECapeSolvingError 12 ("ICapeUnit", "Calculate") and sends nothing.
+  // Directions: 0 inlets, 1 outlets. Name lists are released with
+  // deleteStringArray, texts with freeString.
+  static char** getPorts(int p_iDirection);
+  static char** getModelPorts(int p_iDirection);
+  static char** getUniqueMultiphasePorts(int p_iDirection);
+  // Kinds: 0 "mass-flow-inlet", 1 "velocity-inlet", 2 "pressure-inlet".
+  static char** getSubInlets(const char* p_szPort, int p_iInletKind);
+  static void setSubInletPort(const char* p_szPort);
+
+  static char** getDomainNames();
+  static char* getPortDomain(const char* p_szPort);
+  static char** getDomainInlets(const char* p_szDomain);
+  static char** getDomainOutlets(const char* p_szDomain);
+
+  static char* getBoundaryCondType(const char* p_szZone);
+  static char* getModelPortType(const char* p_szPort);
+  static bool checkForBoundaryProfile(const char* p_szZone, const char* p_szVariable);
+  static bool checkForBoundaryProfile(const char* p_szZone, const char* p_szVariable, int p_iPhase);
+  static int getVelocitySpec(const char* p_szPort);
+  static int getCoordinateSystem(const char* p_szPort);
+
+  static float getPortVariable(const char* p_szPort, const char* p_szVariable);
+  static float getPortCondition(const char* p_szPort, const char* p_szVariable);
+  static float getPortCondition(const char* p_szPort, const char* p_szVariable, int p_iPhase);
+  static float getModelPortCondition(const char* p_szPort, const char* p_szVariable);
+  static float getPortSurfaceArea(const char* p_szPort);
+  static float getPortMassFlowRate(const char* p_szPort);
+  static float getOperatingPressure();
+
+  static void setPortCondition(const char* p_szPort, const char* p_szVariable, float p_fValue);
+  static void setPortCondition(const char* p_szPort, const char* p_szVariable, int p_iPhase,
+                               float p_fValue);
+  static void setModelPortCondition(const char* p_szPort, const char* p_szVariable, float p_fValue);
+  static void changePressInletToMassFlowInlet(const char* p_szZone);
+  static void changeMultiphaseInletToMassFlowInlet(const char* p_szZone);
   // ---- end Ports, boundary conditions and flow domains ----------------------
 
   // ---- Public and private species -------------------------------------------
@@ -210,6 +249,43 @@ public:
   // ---- end PDF combustion tables and streams --------------------------------
 
   // ---- Multiphase streams ---------------------------------------------------
+  // Phases are indexes into getPhaseNames. Port and phase names obey the
+  // rules of the port methods above. Float arrays hold one value per species
+  // of the phase and are released with delete[].
+  static int countMultiphasePhases();
+  static char* getActiveMultiphaseModel();
+  static char** getPhaseNames();
+  static char** getMultiphaseSpeciesNames(int p_iPhase);
+
+  static float getInletTemperature(const char* p_szPort, int p_iPhase);
+  static float getInletPressure(const char* p_szPort, int p_iPhase);
+  static float getInletFlowRate(const char* p_szPort, int p_iPhase);
+  static float getInletVelocityMagnitude(const char* p_szPort, int p_iPhase);
+  // The host lists one fraction fewer than the phase has species; any other
+  // count, or a phase without species, raises ECapeSolvingError 12.
+  static float* getInletMassFractions(const char* p_szPort, int p_iPhase);
+  static void setInletTemperature(const char* p_szPort, int p_iPhase, float p_fValue);
+  static void setInletPressure(const char* p_szPort, int p_iPhase, float p_fValue);
+  static void setInletFlowRate(const char* p_szPort, int p_iPhase, float p_fValue);
+  static void setInletVelocityMagnitude(const char* p_szPort, int p_iPhase, float p_fValue);
+  // p_iCount must equal the number of species of the phase.
+  static void setInletMassFractions(const char* p_szPort, int p_iPhase, const float* p_afFractions,
+                                    int p_iCount);
+
+  static float getPredictedInletPressure(const char* p_szPort);
+  static float getOutletTemperature(const char* p_szPort, const char* p_szPhase);
+  static float getOutletPressure(const char* p_szPort);
+  static float getOutletFlowRate(const char* p_szPort, int p_iPhase);
+  // Needs at least one species flow fewer than the phase has species.
+  static float* getOutletMassFlowRates(const char* p_szPort, int p_iPhase);
+
+  static bool isParticlePhase(const char* p_szPhase);
+  static bool isParticlePhase(int p_iPhase);
+  static char* getCorrespondingPMEPhase(int p_iPhase);
+  static char* getCorrespondingPMEComponent(int p_iPhase, const char* p_szSpecies);
+  static bool uniqueMultiphasePort(int p_iPhase);
+  static bool uniqueMultiphasePort(const char* p_szPort);
+  static bool frozenComposition(int p_iPhase);
   // ---- end Multiphase streams -----------------------------------------------
 
   // ---- Images and field export ----------------------------------------------
