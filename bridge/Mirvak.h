@@ -318,7 +318,7 @@ public:
   // A new int[p_iCount]; a zone whose surface could not be found gets
   // UNKNOWN_SURFACE_ID.
   static int* getSurfaceIDs(int p_iCount, const int* p_piZoneIDs);
-  static const int UNKNOWN_SURFACE_ID = -1;
+  static constexpr int UNKNOWN_SURFACE_ID = -1;
   static char* getSurfaceNameFromID(int p_iSurface);
   // True when every byte was copied; a source that cannot be opened leaves
   // the destination untouched.

@@ -39,6 +39,8 @@ struct DisplayCase {
   const char* entry;
 };
 
+void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
+
 class DisplayImageTest : public WorkingFolderTest,
                          public ::testing::WithParamInterface<DisplayCase> {
 protected:
@@ -390,6 +392,10 @@ struct UdfCase {
   const char* parallel;
   std::vector<std::string> kinds;
 };
+
+void PrintTo(const UdfCase& c, std::ostream* out) {
+  *out << c.version << " 3d " << c.threeD << " dp " << c.doublePrecision << " parallel " << c.parallel;
+}
 
 class UserFunctionGridTest : public WorkingFolderTest,
                              public ::testing::WithParamInterface<UdfCase> {

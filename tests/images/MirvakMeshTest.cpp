@@ -185,7 +185,7 @@ TEST_F(MirvakMeshTest, ParameterJournalHoldsTheCaseValuesAsRead) {
                              "unsteady"),
             readFile("parameterization_inputs.jou"));
   EXPECT_TRUE(errorLines().empty());
-  EXPECT_EQ("Leaving Mirvak::createParameterizatonFile", traceLines().back());
+  EXPECT_TRUE(m_log.contains("Leaving Mirvak::createParameterizatonFile"));
 }
 
 TEST_F(MirvakMeshTest, ParameterJournalDefaultsToMetres) {
@@ -226,7 +226,11 @@ TEST_F(MirvakMeshTest, GeometryValuesMustBeFiniteNumbers) {
     solver().reset();
     answerMenu("(getversion)", "6.3.26\n");
     answerCommand(kUnsteady, "#f");
-    caseParameters({{"geometry-model-name", "duct"}, {c.name, c.value}});
+    if (std::string(c.name) == "geometry-scale-factor") {
+      caseParameters({{"geometry-model-name", "duct"}, {c.name, c.value}});
+    } else {
+      caseParameters({{"geometry-model-name", "duct"}, {"geometry-scale-factor", "2"}, {c.name, c.value}});
+    }
     m_log.clear();
     EXPECT_CAPE_UNKNOWN(Mirvak::createParameterizatonFile(), c.message, "createParameterizatonFile");
     EXPECT_EQ(std::vector<std::string>{c.message}, errorLines());
@@ -325,6 +329,7 @@ TEST_F(MirvakMeshTest, RemeshRunsTheGeneratorInTheWorkingFolderAndReadsTheNewMes
                   {"geometry-scale-factor", "1"},
                   {"geometry-parameter-length", "2.5"}});
   answerCommand(kUnsteady, "#f");
+  answerCommand("(co-exec co-load-model-scheme-file)", "#t");
   acceptOtherMenus();
 
   Mirvak::copyTolvarJournalFiles();

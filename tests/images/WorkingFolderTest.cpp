@@ -31,6 +31,7 @@ void WorkingFolderTest::SetUp() {
   m_pWorkingDirectory = std::make_unique<ScopedWorkingDirectory>(workFolder());
   setEnv("KIRVEN_INC", installFolder().c_str());
   setEnv("KIRVEN6_HOME", nullptr);
+  m_log.clear();
 }
 
 void WorkingFolderTest::TearDown() {

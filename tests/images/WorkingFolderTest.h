@@ -17,6 +17,8 @@
 class WorkingFolderTest : public BridgeTest {
 public:
   static const char kInterface[];
+  // The command the bridge sends for a text-menu line.
+  static std::string menu(const std::string& text);
 
 protected:
   void SetUp() override;
@@ -34,9 +36,6 @@ protected:
   static void writeFile(const std::string& path, const std::string& content);
   static std::string readFile(const std::string& path);
   static bool fileExists(const std::string& path);
-
-  // The command the bridge sends for a text-menu line.
-  static std::string menu(const std::string& text);
 
   // Rules of the scripted solver.
   void answerCommand(const std::string& command, const std::string& answer);
@@ -62,18 +61,18 @@ private:
 // Runs the call and checks that it raises ECapeUnknown with code 1, the
 // description and operation given, interface "Mirvak API in Quellmont" and
 // empty scope and moreInfo.
-#define EXPECT_CAPE_UNKNOWN(call, description, operation)                                   \
+#define EXPECT_CAPE_UNKNOWN(CALL, DESCRIPTION, OPERATION)                                   \
   do {                                                                                       \
     try {                                                                                    \
-      call;                                                                                  \
-      ADD_FAILURE() << "no ECapeUnknown from " #call;                                        \
-    } catch (const CAPEOPEN100::Common::Error::ECapeUnknown& e) {                            \
-      EXPECT_EQ(1, e.code);                                                                  \
-      EXPECT_STREQ(std::string(description).c_str(), static_cast<const char*>(e.description)); \
-      EXPECT_STREQ("", static_cast<const char*>(e.scope));                                   \
-      EXPECT_STREQ(WorkingFolderTest::kInterface, static_cast<const char*>(e.interfaceName)); \
-      EXPECT_STREQ(operation, static_cast<const char*>(e.operation));                        \
-      EXPECT_STREQ("", static_cast<const char*>(e.moreInfo));                                \
+      CALL;                                                                                  \
+      ADD_FAILURE() << "no ECapeUnknown from " #CALL;                                        \
+    } catch (const CAPEOPEN100::Common::Error::ECapeUnknown& e_) {                           \
+      EXPECT_EQ(1, e_.code);                                                                 \
+      EXPECT_EQ(std::string(DESCRIPTION), static_cast<const char*>(e_.description));         \
+      EXPECT_STREQ("", static_cast<const char*>(e_.scope));                                  \
+      EXPECT_STREQ(WorkingFolderTest::kInterface, static_cast<const char*>(e_.interfaceName)); \
+      EXPECT_STREQ(OPERATION, static_cast<const char*>(e_.operation));                       \
+      EXPECT_STREQ("", static_cast<const char*>(e_.moreInfo));                               \
     }                                                                                        \
   } while (0)
 
