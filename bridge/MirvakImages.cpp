@@ -151,8 +151,7 @@ void Mirvak::generateGraphics(const char* p_szViewID, const char* p_szDisplayTyp
       "const char* p_szQuantity, const char* p_szVariable)",
       nullptr);
   requireNameParts({p_szViewID, p_szDisplayType, p_szQuantity, p_szVariable});
-  const std::string file =
-      imageFileName({p_szViewID, p_szVariable, p_szDisplayType}, p_szQuantity);
+  const std::string file = imageFileName({p_szViewID, p_szVariable, p_szDisplayType}, p_szQuantity);
   logMessage("stringFile =  ", file.c_str());
   drawImage(file, [&] {
     std::vector<std::string> steps;
@@ -167,8 +166,8 @@ void Mirvak::generateGraphics(const char* p_szViewID, const char* p_szDisplayTyp
     const char* view = std::strcmp(p_szViewID, "KIRVEN2D") == 0 ? "front" : p_szViewID;
     steps.push_back(display + "\n\n\n");
     steps.push_back(std::string("view restore-view ") + view);
-    steps.insert(steps.end(), {kTextOff, kScaleOff, "display set windows axes visible? yes\n",
-                               hardCopy(file)});
+    steps.insert(steps.end(),
+                 {kTextOff, kScaleOff, "display set windows axes visible? yes\n", hardCopy(file)});
     return steps;
   });
 }
@@ -198,8 +197,8 @@ void Mirvak::generateGraphics(const char* p_szViewID, const char* p_szDisplayTyp
         isKirvenCase3D() ? std::string("view restore-view ") + p_szViewID : std::string();
     steps.push_back(display + "\n\n\n");
     steps.push_back(view);
-    steps.insert(steps.end(), {kTextOff, kScaleOff, "display set windows axes visible? yes\n",
-                               hardCopy(file)});
+    steps.insert(steps.end(),
+                 {kTextOff, kScaleOff, "display set windows axes visible? yes\n", hardCopy(file)});
     return steps;
   });
 }
@@ -223,8 +222,9 @@ void Mirvak::generateGraphics(const char* p_szCommand) {
 void Mirvak::setImageResolution(const char* p_szX, const char* p_szY) {
   logMessage("Entering Mirvak::setImageResolution", nullptr);
   if (!InputChecks::isUnsignedInteger(p_szX) || !InputChecks::isUnsignedInteger(p_szY)) {
-    logError(("ERROR:  Invalid image resolution:  " + orNull(p_szX) + " x " + orNull(p_szY)).c_str(),
-             nullptr);
+    logError(
+        ("ERROR:  Invalid image resolution:  " + orNull(p_szX) + " x " + orNull(p_szY)).c_str(),
+        nullptr);
     return;
   }
   doMenuCommand((std::string("display set hardcopy x-resolution ") + p_szX + "\n").c_str());
@@ -251,7 +251,8 @@ void Mirvak::saveCellData(const char* p_szVariable) {
     failExport("saveCellData", "ERROR:  Invalid name for a data export:  " + orNull(p_szVariable));
   const std::string name = p_szVariable;
   exportFile("saveCellData", name + ".dat", [&] {
-    doMenuCommand(("file export ascii\n" + name + ".dat\n()\nyes\n" + name + "\n()\nyes\n").c_str());
+    doMenuCommand(
+        ("file export ascii\n" + name + ".dat\n()\nyes\n" + name + "\n()\nyes\n").c_str());
   });
 }
 
@@ -260,10 +261,12 @@ void Mirvak::saveNodeData(const char* p_szFileName, const char* p_szVariableList
   if (!InputChecks::isWorkingFileName(p_szFileName))
     failExport("saveNodeData", "ERROR:  Invalid name for a data export:  " + orNull(p_szFileName));
   if (!InputChecks::isNameList(p_szVariableList))
-    failExport("saveNodeData", "ERROR:  Invalid variables for a data export:  " + orNull(p_szVariableList));
+    failExport("saveNodeData",
+               "ERROR:  Invalid variables for a data export:  " + orNull(p_szVariableList));
   const std::string file = p_szFileName;
   exportFile("saveNodeData", file, [&] {
-    doMenuCommand(("file export ascii\n" + file + "\n()\nyes\n" + p_szVariableList + "\n()\nno\n").c_str());
+    doMenuCommand(
+        ("file export ascii\n" + file + "\n()\nyes\n" + p_szVariableList + "\n()\nno\n").c_str());
   });
 }
 
@@ -273,11 +276,12 @@ void Mirvak::saveNodeData(const char* p_szFileName, const char* p_szVariableList
   if (!InputChecks::isWorkingFileName(p_szFileName) || !isSchemeSymbol(p_szFileName))
     failExport("saveNodeData", "ERROR:  Invalid name for a data export:  " + orNull(p_szFileName));
   if (!isSchemeSymbol(p_szVariableList) || !InputChecks::isNamePart(p_szVariableList))
-    failExport("saveNodeData", "ERROR:  Invalid variables for a data export:  " + orNull(p_szVariableList));
+    failExport("saveNodeData",
+               "ERROR:  Invalid variables for a data export:  " + orNull(p_szVariableList));
   const std::string file = p_szFileName;
   exportFile("saveNodeData", file, [&] {
-    doMenuCommand(("(define port (list '" + file + ") )\n(define scalar (list '" + p_szVariableList +
-                   ") )\n(define surface (list '" + format("%d", p_iSurface) +
+    doMenuCommand(("(define port (list '" + file + ") )\n(define scalar (list '" +
+                   p_szVariableList + ") )\n(define surface (list '" + format("%d", p_iSurface) +
                    ") )\n(define arglist (list port scalar surface) )")
                       .c_str());
     doMenuCommand("(map surface? surface)");
@@ -296,8 +300,7 @@ void Mirvak::saveGridConnectivity() {
   logMessage("Entering Mirvak::saveGridConnectivity", nullptr);
   const char* kirvenInc = std::getenv("KIRVEN_INC");
   HeapText version = heapText(getKirvenVersion());
-  if (!version)
-    failExport("saveGridConnectivity", "ERROR:  The solver version could not be read");
+  if (!version) failExport("saveGridConnectivity", "ERROR:  The solver version could not be read");
   const std::string versionText = version.get();
 
   if (versionText != "6.3.26" && versionText != "12.0.16") {
@@ -354,8 +357,8 @@ int* Mirvak::getSurfaceIDs(int p_iCount, const int* p_piZoneIDs) {
   for (int i = 0; i < count; ++i) {
     surfaces[i] = UNKNOWN_SURFACE_ID;
     if (!p_piZoneIDs) continue;
-    HeapText answer = heapText(
-        doMenuCommandToString(("(zone-id->surface-id (list " + format("%d ", p_piZoneIDs[i]) + "))").c_str()));
+    HeapText answer = heapText(doMenuCommandToString(
+        ("(zone-id->surface-id (list " + format("%d ", p_piZoneIDs[i]) + "))").c_str()));
     std::unique_ptr<char*, int (*)(char**)> tokens(
         answer ? schemeListToStringArray(answer.get()) : nullptr, &deleteStringArray);
     // "#f" or an empty list: the solver has no surface for the zone.

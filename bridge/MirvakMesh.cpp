@@ -27,7 +27,9 @@ using HeapText = std::unique_ptr<char, void (*)(void*)>;
 using HeapTextArray = std::unique_ptr<char*, int (*)(char**)>;
 
 HeapText heapText(char* text) { return HeapText(text, &Mirvak::freeString); }
-HeapTextArray heapTextArray(char** array) { return HeapTextArray(array, &Mirvak::deleteStringArray); }
+HeapTextArray heapTextArray(char** array) {
+  return HeapTextArray(array, &Mirvak::deleteStringArray);
+}
 
 bool isMissing(const char* value) { return !value || std::strcmp(value, "#f") == 0; }
 
@@ -76,7 +78,8 @@ std::string modelName(const char* operation) {
   if (isMissing(value.get()))
     failMesh(operation, "ERROR:  geometry-model-name parameter is not defined");
   if (!InputChecks::isPlainFileName(value.get()))
-    failMesh(operation, "ERROR:  geometry-model-name is not a plain file name:  " + orNull(value.get()));
+    failMesh(operation,
+             "ERROR:  geometry-model-name is not a plain file name:  " + orNull(value.get()));
   return value.get();
 }
 
@@ -96,7 +99,8 @@ std::string journalVariable(const char* name) {
 const char* describe(const ShellScriptRunner::Outcome& outcome, std::string& text) {
   switch (outcome.kind) {
     case ShellScriptRunner::EXITED:
-      text = Mirvak::format("ERROR:  The Tolvar run script ended with exit status %d", outcome.value);
+      text =
+          Mirvak::format("ERROR:  The Tolvar run script ended with exit status %d", outcome.value);
       break;
     case ShellScriptRunner::KILLED:
       text = Mirvak::format("ERROR:  The Tolvar run script was ended by signal %d", outcome.value);
@@ -128,7 +132,8 @@ void Mirvak::copyTolvarJournalFiles() {
       case WorkingFiles::COPY_OK:
         break;
       case WorkingFiles::COPY_SOURCE_UNREADABLE:
-        logError((std::string("ERROR:  Tolvar journal file ") + name + " not found").c_str(), nullptr);
+        logError((std::string("ERROR:  Tolvar journal file ") + name + " not found").c_str(),
+                 nullptr);
         break;
       default:
         logError("ERROR:  The Tolvar journal file could not be written:  ", name);
@@ -145,7 +150,9 @@ void Mirvak::writeBoundaryFile() {
   // The solver asks before it replaces an existing file.
   const std::string interpolation = name + ".ip";
   const bool replaces = WorkingFiles::exists(interpolation);
-  doMenuCommand(("file interpolate write-data " + interpolation + (replaces ? " yes" : "") + " yes\n").c_str());
+  doMenuCommand(
+      ("file interpolate write-data " + interpolation + (replaces ? " yes" : "") + " yes\n")
+          .c_str());
 }
 
 void Mirvak::createParameterizatonFile() {
@@ -160,7 +167,8 @@ void Mirvak::createParameterizatonFile() {
   if (doesParameterExist("geometry-scale-factor")) {
     HeapText value = heapText(getParameterValue("geometry-scale-factor"));
     if (!CommandText::isNumber(value.get()))
-      failMesh(operation, "ERROR:  geometry-scale-factor is not a finite number:  " + orNull(value.get()));
+      failMesh(operation,
+               "ERROR:  geometry-scale-factor is not a finite number:  " + orNull(value.get()));
     scale = value.get();
   } else {
     logError(
@@ -175,8 +183,9 @@ void Mirvak::createParameterizatonFile() {
     if (!isGeometryParameter(*name)) continue;
     HeapText value = heapText(getParameterValue(*name));
     if (!CommandText::isNumber(value.get()))
-      failMesh(operation, std::string("ERROR:  Geometry parameter value is not a finite number:  ") +
-                              *name + " = " + orNull(value.get()));
+      failMesh(operation,
+               std::string("ERROR:  Geometry parameter value is not a finite number:  ") + *name +
+                   " = " + orNull(value.get()));
     parameters += "$" + journalVariable(*name) + " = " + value.get() + "\n";
   }
   const char* solver = isUnsteadySolverEnabled() ? "unsteady" : "steady";
@@ -210,7 +219,8 @@ void Mirvak::createRunTolvarScript(const char* p_szVersion) {
   logMessage("Entering Mirvak::createRunTolvarScript", nullptr);
   const char* const operation = "createRunTolvarScript";
   if (!InputChecks::isDottedVersion(p_szVersion))
-    failMesh(operation, "ERROR:  geometry-tolvar-version is not a dotted version number:  " + orNull(p_szVersion));
+    failMesh(operation, "ERROR:  geometry-tolvar-version is not a dotted version number:  " +
+                            orNull(p_szVersion));
 
   std::string home;
   std::string error;
@@ -235,7 +245,8 @@ void Mirvak::createRunTolvarScript(const char* p_szVersion) {
   script += "export KIRVEN_ARCH=" + q("ntx86") + "\n";
   script += "export KIRVEN_HOME=" + q(home) + "\n";
   script += "export KIRVEN_INC=" + q(home) + "\n";
-  script += "export KIRVEN_LIB=" + q(home + "/kirven" + kirvenVersionText + "/addons/corba/lib") + "\n";
+  script +=
+      "export KIRVEN_LIB=" + q(home + "/kirven" + kirvenVersionText + "/addons/corba/lib") + "\n";
   script += "export KIRVEN_PROD=" + q("tolvar") + "\n";
   script += "export KIRVEN_PROD_DIR=" + q(tolvar) + "\n\n";
   script += "export TOLVAR=" + q(tolvar) + "\n";
@@ -245,7 +256,8 @@ void Mirvak::createRunTolvarScript(const char* p_szVersion) {
   script += "export PATH=" + q(tolvar + "/ntx86/xdll") + ":" +
             q(tolvar + "/ntx86/xdll/lib3dx/intel_a/code/bin") + ":" + q(tolvar + "/ntx86/xdll") +
             ":\"$PATH\"\n\n";
-  script += q(tolvar + "/ntx86/tolvar.exe") + " -device open -id output -inputfile master_journal.jou\n\n";
+  script += q(tolvar + "/ntx86/tolvar.exe") +
+            " -device open -id output -inputfile master_journal.jou\n\n";
 
   logMessage("Tolvar run script contents:  \n", script.c_str());
   if (!WorkingFiles::writeExact(kRunScript, script))
@@ -275,7 +287,8 @@ void Mirvak::buildNewMesh() {
 
   // A database left by an earlier run must not pass for this run's output.
   if (!WorkingFiles::removeStale(kGeneratorDatabase))
-    failMesh(operation, std::string("ERROR:  An earlier file could not be removed:  ") + kGeneratorDatabase);
+    failMesh(operation,
+             std::string("ERROR:  An earlier file could not be removed:  ") + kGeneratorDatabase);
 
   logMessage("Calling Tolvar run script", nullptr);
   const ShellScriptRunner::Outcome outcome = ShellScriptRunner::run(kRunScript);

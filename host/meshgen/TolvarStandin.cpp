@@ -28,8 +28,9 @@
 namespace {
 
 const char* const kRecordedVariables[] = {
-    "KIRVEN_ARCH", "KIRVEN_HOME", "KIRVEN_INC", "KIRVEN_LIB", "KIRVEN_PROD", "KIRVEN_PROD_DIR",
-    "TOLVAR", "TOLVAR_BITMAP_PATH", "TOLVAR_INTEROP_ROOT", "TOLVAR_ROOT", "PATH"};
+    "KIRVEN_ARCH",         "KIRVEN_HOME",     "KIRVEN_INC", "KIRVEN_LIB",
+    "KIRVEN_PROD",         "KIRVEN_PROD_DIR", "TOLVAR",     "TOLVAR_BITMAP_PATH",
+    "TOLVAR_INTEROP_ROOT", "TOLVAR_ROOT",     "PATH"};
 
 const char kParameterJournal[] = "parameterization_inputs.jou";
 

@@ -15,10 +15,10 @@ namespace {
 // Contents that a text-mode or line-based copy would change.
 const std::vector<std::string>& awkwardContents() {
   static const std::vector<std::string> contents = {
-      "line one\nline two\n",                        // final line break
-      "line one\nline two",                          // none
-      std::string("a\0b\r\nc\rd\0", 9),              // NUL and CR bytes
-      "",                                            // empty
+      "line one\nline two\n",                                        // final line break
+      "line one\nline two",                                          // none
+      std::string("a\0b\r\nc\rd\0", 9),                              // NUL and CR bytes
+      "",                                                            // empty
       std::string(100000, 'x') + "\r\n" + std::string(70000, '\0'),  // larger than one buffer
   };
   return contents;
@@ -48,8 +48,9 @@ TEST_F(WorkingFolderTest, CopyFileFromAMissingSourceLeavesTheDestination) {
   const std::string source = root() + "/missing";
   EXPECT_FALSE(Mirvak::copyFile(source.c_str(), "copy"));
   EXPECT_EQ("kept", readFile("copy"));
-  EXPECT_EQ(std::vector<std::string>{"ERROR:  The file could not be opened for reading:  " + source},
-            errorLines());
+  EXPECT_EQ(
+      std::vector<std::string>{"ERROR:  The file could not be opened for reading:  " + source},
+      errorLines());
   EXPECT_EQ((std::vector<std::string>{"Entering Mirvak::copyFile", "Source File:  " + source,
                                       "Destination File:  copy"}),
             traceLines());
@@ -58,9 +59,10 @@ TEST_F(WorkingFolderTest, CopyFileFromAMissingSourceLeavesTheDestination) {
 TEST_F(WorkingFolderTest, CopyFileIntoAMissingFolderFails) {
   writeFile("source", "data");
   EXPECT_FALSE(Mirvak::copyFile("source", "no/such/folder/copy"));
-  EXPECT_EQ(std::vector<std::string>{
-                "ERROR:  The file could not be opened for writing:  no/such/folder/copy"},
-            errorLines());
+  EXPECT_EQ(
+      std::vector<std::string>{
+          "ERROR:  The file could not be opened for writing:  no/such/folder/copy"},
+      errorLines());
 }
 
 TEST_F(WorkingFolderTest, ConvertFileDropsCarriageReturnsOnly) {

@@ -46,9 +46,15 @@ class DisplayImageTest : public WorkingFolderTest,
 protected:
   static void draw(const std::vector<const char*>& a) {
     switch (a.size()) {
-      case 3: Mirvak::generateGraphics(a[0], a[1], a[2]); break;
-      case 4: Mirvak::generateGraphics(a[0], a[1], a[2], a[3]); break;
-      default: Mirvak::generateGraphics(a[0], a[1], a[2], a[3], a[4], a[5]); break;
+      case 3:
+        Mirvak::generateGraphics(a[0], a[1], a[2]);
+        break;
+      case 4:
+        Mirvak::generateGraphics(a[0], a[1], a[2], a[3]);
+        break;
+      default:
+        Mirvak::generateGraphics(a[0], a[1], a[2], a[3], a[4], a[5]);
+        break;
     }
   }
 };
@@ -110,14 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"\n\n\n", kTextOff, kScaleOff, kAxesOff,
                      "display hard-copy temperature-pathlines.jpeg\n"},
                     kEntry3},
-        DisplayCase{"StoredViewContours",
-                    {"front", "contour", "", "pressure"},
-                    nullptr,
-                    "front-pressure-contour.jpeg",
-                    {kNodeValues, kFilled, "display contour pressure\n\n\n",
-                     "view restore-view front", kTextOff, kScaleOff, kAxesOn,
-                     "display hard-copy front-pressure-contour.jpeg\n"},
-                    kEntry4},
+        DisplayCase{
+            "StoredViewContours",
+            {"front", "contour", "", "pressure"},
+            nullptr,
+            "front-pressure-contour.jpeg",
+            {kNodeValues, kFilled, "display contour pressure\n\n\n", "view restore-view front",
+             kTextOff, kScaleOff, kAxesOn, "display hard-copy front-pressure-contour.jpeg\n"},
+            kEntry4},
         DisplayCase{"TwoDimensionalViewRestoresFront",
                     {"KIRVEN2D", "vector", "velocity", "velocity-magnitude"},
                     nullptr,
@@ -224,10 +230,10 @@ TEST_F(WorkingFolderTest, ResidualPlotIsDrawnForAnyCommandAndWarnsAboutUnknownOn
               solver().commands());
     EXPECT_EQ(c.errors, errorLines());
     EXPECT_EQ("written by the solver\n", readFile("Residuals.jpeg"));
-    EXPECT_EQ((std::vector<std::string>{"Entering Mirvak::generateGraphics(const char* p_szCommand)",
-                                        "\t\t\tEntering Mirvak::doMenuCommand",
-                                        "\t\t\tEntering Mirvak::doMenuCommand",
-                                        "\t\t\tEntering Mirvak::doMenuCommand"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "Entering Mirvak::generateGraphics(const char* p_szCommand)",
+                  "\t\t\tEntering Mirvak::doMenuCommand", "\t\t\tEntering Mirvak::doMenuCommand",
+                  "\t\t\tEntering Mirvak::doMenuCommand"}),
               traceLines());
   }
 }
@@ -246,10 +252,10 @@ TEST_F(WorkingFolderTest, GraphicsSetUpAndImageSize) {
   acceptOtherMenus();
   Mirvak::initGraphics();
   Mirvak::setImageResolution("640", "490");
-  EXPECT_EQ(menus({"display set hard-copy driver jpeg\n", "display set hard-copy color-mode color\n",
-                   "display set hardcopy x-resolution 640\n",
-                   "display set hardcopy y-resolution 490\n"}),
-            solver().commands());
+  EXPECT_EQ(
+      menus({"display set hard-copy driver jpeg\n", "display set hard-copy color-mode color\n",
+             "display set hardcopy x-resolution 640\n", "display set hardcopy y-resolution 490\n"}),
+      solver().commands());
 
   solver().clearRecords();
   Mirvak::setImageResolution("640\ndisplay", "490");
@@ -275,20 +281,23 @@ TEST_F(WorkingFolderTest, ValueRangeIsTheSolversAnswerTracedInFull) {
   Mirvak::freeString(min);
   EXPECT_TRUE(m_log.contains("Max Value = " + longValue));
   EXPECT_TRUE(m_log.contains("Min Value = -1.5e-3"));
-  EXPECT_EQ((std::vector<std::string>{menu("(mvgetvar 'render/max)"), menu("(mvgetvar 'render/min)")}),
-            solver().commands());
+  EXPECT_EQ(
+      (std::vector<std::string>{menu("(mvgetvar 'render/max)"), menu("(mvgetvar 'render/min)")}),
+      solver().commands());
 }
 
 // ---- Exports ----------------------------------------------------------------
 
 TEST_F(WorkingFolderTest, ExportsSendTheirMenusAndCheckTheFileWasWritten) {
-  menuWrites("file export ascii\ntemperature.dat\n()\nyes\ntemperature\n()\nyes\n", "temperature.dat");
-  menuWrites("file export ascii\nnodes.dat\n()\nyes\ntemperature x-velocity\n()\nno\n", "nodes.dat");
+  menuWrites("file export ascii\ntemperature.dat\n()\nyes\ntemperature\n()\nyes\n",
+             "temperature.dat");
+  menuWrites("file export ascii\nnodes.dat\n()\nyes\ntemperature x-velocity\n()\nno\n",
+             "nodes.dat");
   menuWrites("(%export-torva-data arglist)", "temperature-3.dat");
   menuWrites("(%torva-surface-grid-connectivity 4)", "TORVA_grid_connectivity_4.dat");
   acceptOtherMenus();
-  for (const char* file : {"temperature.dat", "nodes.dat", "temperature-3.dat",
-                           "TORVA_grid_connectivity_4.dat"}) {
+  for (const char* file :
+       {"temperature.dat", "nodes.dat", "temperature-3.dat", "TORVA_grid_connectivity_4.dat"}) {
     writeFile(file, "from an earlier request");
   }
 
@@ -297,15 +306,16 @@ TEST_F(WorkingFolderTest, ExportsSendTheirMenusAndCheckTheFileWasWritten) {
   Mirvak::saveNodeData("temperature-3.dat", "temperature", 12);
   Mirvak::saveGridConnectivity(4);
 
-  EXPECT_EQ(menus({"file export ascii\ntemperature.dat\n()\nyes\ntemperature\n()\nyes\n",
-                   "file export ascii\nnodes.dat\n()\nyes\ntemperature x-velocity\n()\nno\n",
-                   "(define port (list 'temperature-3.dat) )\n(define scalar (list 'temperature) )\n"
-                   "(define surface (list '12) )\n(define arglist (list port scalar surface) )",
-                   "(map surface? surface)", "(%export-torva-data arglist)",
-                   "(%torva-surface-grid-connectivity 4)"}),
-            solver().commands());
-  for (const char* file : {"temperature.dat", "nodes.dat", "temperature-3.dat",
-                           "TORVA_grid_connectivity_4.dat"}) {
+  EXPECT_EQ(
+      menus({"file export ascii\ntemperature.dat\n()\nyes\ntemperature\n()\nyes\n",
+             "file export ascii\nnodes.dat\n()\nyes\ntemperature x-velocity\n()\nno\n",
+             "(define port (list 'temperature-3.dat) )\n(define scalar (list 'temperature) )\n"
+             "(define surface (list '12) )\n(define arglist (list port scalar surface) )",
+             "(map surface? surface)", "(%export-torva-data arglist)",
+             "(%torva-surface-grid-connectivity 4)"}),
+      solver().commands());
+  for (const char* file :
+       {"temperature.dat", "nodes.dat", "temperature-3.dat", "TORVA_grid_connectivity_4.dat"}) {
     EXPECT_EQ("written by the solver\n", readFile(file)) << file;
   }
   EXPECT_TRUE(errorLines().empty());
@@ -328,7 +338,8 @@ TEST_F(WorkingFolderTest, ExportNotWrittenIsAFailureAndTheEarlierFileIsGone) {
     SCOPED_TRACE(c.file);
     m_log.clear();
     writeFile(c.file, "from an earlier request");
-    const std::string message = std::string("ERROR:  The solver did not write the file:  ") + c.file;
+    const std::string message =
+        std::string("ERROR:  The solver did not write the file:  ") + c.file;
     EXPECT_CAPE_UNKNOWN(c.call(), message, c.operation);
     EXPECT_FALSE(fileExists(c.file));
     EXPECT_EQ(std::vector<std::string>{message}, errorLines());
@@ -347,10 +358,10 @@ TEST_F(WorkingFolderTest, ExportNamesThatCouldChangeACommandOrAPathAreRefused) {
        "ERROR:  Invalid name for a data export:  ../precious", "saveCellData"},
       {[] { Mirvak::saveCellData("a b"); }, "ERROR:  Invalid name for a data export:  a b",
        "saveCellData"},
-      {[] { Mirvak::saveCellData(""); }, "ERROR:  Invalid name for a data export:  ",
-       "saveCellData"},
-      {[] { Mirvak::saveNodeData("..", "pressure"); }, "ERROR:  Invalid name for a data export:  ..",
-       "saveNodeData"},
+      {[] { Mirvak::saveCellData(""); },
+       "ERROR:  Invalid name for a data export:  ", "saveCellData"},
+      {[] { Mirvak::saveNodeData("..", "pressure"); },
+       "ERROR:  Invalid name for a data export:  ..", "saveNodeData"},
       {[] { Mirvak::saveNodeData("n.dat", "pressure\n()\nyes"); },
        "ERROR:  Invalid variables for a data export:  pressure\n()\nyes", "saveNodeData"},
       {[] { Mirvak::saveNodeData("n.dat", "pressure  x"); },
@@ -394,7 +405,8 @@ struct UdfCase {
 };
 
 void PrintTo(const UdfCase& c, std::ostream* out) {
-  *out << c.version << " 3d " << c.threeD << " dp " << c.doublePrecision << " parallel " << c.parallel;
+  *out << c.version << " 3d " << c.threeD << " dp " << c.doublePrecision << " parallel "
+       << c.parallel;
 }
 
 class UserFunctionGridTest : public WorkingFolderTest,
@@ -407,11 +419,15 @@ protected:
     answerMenu("(rp-host?)", std::string(c.parallel) + "\n");
   }
   std::string installedLibrary(const UdfCase& c, const std::string& kind) const {
-    return installFolder() + "/kirven" + c.version +
-           "/lib/ntx86/torva_libudf_temp/ntx86/" + kind + "/libudf.dll";
+    return installFolder() + "/kirven" + c.version + "/lib/ntx86/torva_libudf_temp/ntx86/" + kind +
+           "/libudf.dll";
   }
   static std::string libraryBytes(const std::string& kind) {
-    return std::string("\x7f" "ELF\0\r\n", 7) + kind + std::string("\0\0\r", 3);
+    return std::string(
+               "\x7f"
+               "ELF\0\r\n",
+               7) +
+           kind + std::string("\0\0\r", 3);
   }
 };
 
@@ -483,10 +499,10 @@ TEST_F(WorkingFolderTest, GridConnectivityWithAMissingLibraryLoadsNothing) {
   for (const std::string& command : solver().commands()) {
     EXPECT_EQ(std::string::npos, command.find("read-journal")) << command;
   }
-  EXPECT_EQ((std::vector<std::string>{
-                "ERROR:  The file could not be opened for reading:  " + node,
-                "ERROR:  The user-function library could not be copied:  " + node}),
-            errorLines());
+  EXPECT_EQ(
+      (std::vector<std::string>{"ERROR:  The file could not be opened for reading:  " + node,
+                                "ERROR:  The user-function library could not be copied:  " + node}),
+      errorLines());
 }
 
 TEST_F(WorkingFolderTest, GridConnectivityThroughLibrariesNeedsKirvenInc) {
@@ -540,6 +556,8 @@ TEST_F(WorkingFolderTest, SurfaceNameOrNullWithTheError) {
   EXPECT_STREQ("inlet-5", name);
   Mirvak::freeString(name);
   EXPECT_EQ(nullptr, Mirvak::getSurfaceNameFromID(9));
-  EXPECT_EQ(std::vector<std::string>{"ERROR:  doMenuCommandtoString returned NULL:     (surface-id->name 9)"},
-            errorLines());
+  EXPECT_EQ(
+      std::vector<std::string>{
+          "ERROR:  doMenuCommandtoString returned NULL:     (surface-id->name 9)"},
+      errorLines());
 }

@@ -51,19 +51,27 @@ std::string parameterJournal(const std::string& folder, const std::string& model
   return "/ \n/\tparameterizaton_inputs.jou \n/ \n"
          "/ user-specified parameters for geometry parameterization in TORVA\n/\n/\n"
          "/ Location of journal files (KIRVEN_INC directory) \n"
-         "$journal_directory = \"" + folder + "\"\n"
+         "$journal_directory = \"" +
+         folder +
+         "\"\n"
          "/ \n/ \n"
          "/ Name of the model\n"
-         "$geometry_model_name = \"" + model + "\"\n"
+         "$geometry_model_name = \"" +
+         model +
+         "\"\n"
          "/ \n/ \n"
          "/ Geometry scaling (=1 if Tolvar mesh is created in meters)\n"
-         "$geometry_scale_factor = " + scale + "\n"
+         "$geometry_scale_factor = " +
+         scale +
+         "\n"
          "/ \n/ \n"
          "/ Parameters\n" +
          parameters +
          "/ \n/ \n"
          "/ Steady or Unsteady KIRVEN solver?\n"
-         "$KIRVEN_solver = \"" + solver + "\"\n"
+         "$KIRVEN_solver = \"" +
+         solver +
+         "\"\n"
          "/ \n";
 }
 
@@ -180,10 +188,11 @@ TEST_F(MirvakMeshTest, ParameterJournalHoldsTheCaseValuesAsRead) {
 
   Mirvak::createParameterizatonFile();
 
-  EXPECT_EQ(parameterJournal(templateFolder(), "duct", "0.001",
-                             "$geometry_parameter_inlet_width = 0.25\n$geometry_parameter_d = -3E+2\n",
-                             "unsteady"),
-            readFile("parameterization_inputs.jou"));
+  EXPECT_EQ(
+      parameterJournal(templateFolder(), "duct", "0.001",
+                       "$geometry_parameter_inlet_width = 0.25\n$geometry_parameter_d = -3E+2\n",
+                       "unsteady"),
+      readFile("parameterization_inputs.jou"));
   EXPECT_TRUE(errorLines().empty());
   EXPECT_TRUE(m_log.contains("Leaving Mirvak::createParameterizatonFile"));
 }
@@ -207,7 +216,8 @@ TEST_F(MirvakMeshTest, GeometryValuesMustBeFiniteNumbers) {
     const char* value;
     const char* message;
   } cases[] = {
-      {"geometry-scale-factor", "nan", "ERROR:  geometry-scale-factor is not a finite number:  nan"},
+      {"geometry-scale-factor", "nan",
+       "ERROR:  geometry-scale-factor is not a finite number:  nan"},
       {"geometry-scale-factor", "1e999",
        "ERROR:  geometry-scale-factor is not a finite number:  1e999"},
       {"geometry-parameter-w", "0.25\n$journal_directory = \"/\"",
@@ -229,10 +239,12 @@ TEST_F(MirvakMeshTest, GeometryValuesMustBeFiniteNumbers) {
     if (std::string(c.name) == "geometry-scale-factor") {
       caseParameters({{"geometry-model-name", "duct"}, {c.name, c.value}});
     } else {
-      caseParameters({{"geometry-model-name", "duct"}, {"geometry-scale-factor", "2"}, {c.name, c.value}});
+      caseParameters(
+          {{"geometry-model-name", "duct"}, {"geometry-scale-factor", "2"}, {c.name, c.value}});
     }
     m_log.clear();
-    EXPECT_CAPE_UNKNOWN(Mirvak::createParameterizatonFile(), c.message, "createParameterizatonFile");
+    EXPECT_CAPE_UNKNOWN(Mirvak::createParameterizatonFile(), c.message,
+                        "createParameterizatonFile");
     EXPECT_EQ(std::vector<std::string>{c.message}, errorLines());
   }
   EXPECT_EQ("the journal of the last good run", readFile("parameterization_inputs.jou"));
@@ -395,7 +407,8 @@ TEST_F(MirvakMeshTest, GeneratorVersionComesFromTheCase) {
 }
 
 TEST_F(MirvakMeshTest, GeneratorThatFailsOrLeavesNoOutputIsAFailure) {
-  const std::string generator = root() + "/kirven home's \"$(touch pwned)\"/tolvar2.4.6/ntx86/tolvar.exe";
+  const std::string generator =
+      root() + "/kirven home's \"$(touch pwned)\"/tolvar2.4.6/ntx86/tolvar.exe";
   const struct {
     const char* name;
     std::function<void()> arrange;

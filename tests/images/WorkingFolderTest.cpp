@@ -9,7 +9,8 @@
 namespace {
 const char kLogPrefix[] = "KIRVEN CORBA Solver: \t";
 
-std::vector<std::string> withoutPrefix(const std::vector<CapturingLogTarget::Line>& lines, int level) {
+std::vector<std::string> withoutPrefix(const std::vector<CapturingLogTarget::Line>& lines,
+                                       int level) {
   std::vector<std::string> out;
   const std::string prefix = kLogPrefix;
   for (const CapturingLogTarget::Line& line : lines) {

@@ -61,19 +61,19 @@ private:
 // Runs the call and checks that it raises ECapeUnknown with code 1, the
 // description and operation given, interface "Mirvak API in Quellmont" and
 // empty scope and moreInfo.
-#define EXPECT_CAPE_UNKNOWN(CALL, DESCRIPTION, OPERATION)                                   \
-  do {                                                                                       \
-    try {                                                                                    \
-      CALL;                                                                                  \
-      ADD_FAILURE() << "no ECapeUnknown from " #CALL;                                        \
-    } catch (const CAPEOPEN100::Common::Error::ECapeUnknown& e_) {                           \
-      EXPECT_EQ(1, e_.code);                                                                 \
-      EXPECT_EQ(std::string(DESCRIPTION), static_cast<const char*>(e_.description));         \
-      EXPECT_STREQ("", static_cast<const char*>(e_.scope));                                  \
+#define EXPECT_CAPE_UNKNOWN(CALL, DESCRIPTION, OPERATION)                                      \
+  do {                                                                                         \
+    try {                                                                                      \
+      CALL;                                                                                    \
+      ADD_FAILURE() << "no ECapeUnknown from " #CALL;                                          \
+    } catch (const CAPEOPEN100::Common::Error::ECapeUnknown& e_) {                             \
+      EXPECT_EQ(1, e_.code);                                                                   \
+      EXPECT_EQ(std::string(DESCRIPTION), static_cast<const char*>(e_.description));           \
+      EXPECT_STREQ("", static_cast<const char*>(e_.scope));                                    \
       EXPECT_STREQ(WorkingFolderTest::kInterface, static_cast<const char*>(e_.interfaceName)); \
-      EXPECT_STREQ(OPERATION, static_cast<const char*>(e_.operation));                       \
-      EXPECT_STREQ("", static_cast<const char*>(e_.moreInfo));                               \
-    }                                                                                        \
+      EXPECT_STREQ(OPERATION, static_cast<const char*>(e_.operation));                         \
+      EXPECT_STREQ("", static_cast<const char*>(e_.moreInfo));                                 \
+    }                                                                                          \
   } while (0)
 
 #endif
