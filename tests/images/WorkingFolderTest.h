@@ -45,7 +45,7 @@ protected:
   // Every other menu line is accepted without output; add it last.
   void acceptOtherMenus();
   // The case's parameters: listed in this order by getParameters(4), each
-  // with a value and a specification; every other parameter is absent.
+  // with a value and a param-spec entry; every other parameter is absent.
   void caseParameters(const std::vector<std::pair<std::string, std::string>>& parameters);
 
   // The lines logged at level 0 and at level 3, without the bridge prefix.
