@@ -197,18 +197,172 @@ public:
   // ---- end Case files, solver runs and solver state -------------------------
 
   // ---- Ports, boundary conditions and flow domains --------------------------
+  // Port, zone and domain names go into commands after a quote (or inside a
+  // text-menu string) and must pass isSchemeSymbol; a refused name, a
+  // variable that cannot be a Scheme string or a value that is not finite
+  // raises ECapeSolvingError 12 ("ICapeUnit", "Calculate") and sends nothing.
+  // Directions: 0 inlets, 1 outlets. Name lists are released with
+  // deleteStringArray, texts with freeString.
+  static char** getPorts(int p_iDirection);
+  static char** getModelPorts(int p_iDirection);
+  static char** getUniqueMultiphasePorts(int p_iDirection);
+  // Kinds: 0 "mass-flow-inlet", 1 "velocity-inlet", 2 "pressure-inlet".
+  static char** getSubInlets(const char* p_szPort, int p_iInletKind);
+  static void setSubInletPort(const char* p_szPort);
+
+  static char** getDomainNames();
+  static char* getPortDomain(const char* p_szPort);
+  static char** getDomainInlets(const char* p_szDomain);
+  static char** getDomainOutlets(const char* p_szDomain);
+
+  static char* getBoundaryCondType(const char* p_szZone);
+  static char* getModelPortType(const char* p_szPort);
+  static bool checkForBoundaryProfile(const char* p_szZone, const char* p_szVariable);
+  static bool checkForBoundaryProfile(const char* p_szZone, const char* p_szVariable, int p_iPhase);
+  static int getVelocitySpec(const char* p_szPort);
+  static int getCoordinateSystem(const char* p_szPort);
+
+  static float getPortVariable(const char* p_szPort, const char* p_szVariable);
+  static float getPortCondition(const char* p_szPort, const char* p_szVariable);
+  static float getPortCondition(const char* p_szPort, const char* p_szVariable, int p_iPhase);
+  static float getModelPortCondition(const char* p_szPort, const char* p_szVariable);
+  static float getPortSurfaceArea(const char* p_szPort);
+  static float getPortMassFlowRate(const char* p_szPort);
+  static float getOperatingPressure();
+
+  static void setPortCondition(const char* p_szPort, const char* p_szVariable, float p_fValue);
+  static void setPortCondition(const char* p_szPort, const char* p_szVariable, int p_iPhase,
+                               float p_fValue);
+  static void setModelPortCondition(const char* p_szPort, const char* p_szVariable, float p_fValue);
+  static void changePressInletToMassFlowInlet(const char* p_szZone);
+  static void changeMultiphaseInletToMassFlowInlet(const char* p_szZone);
   // ---- end Ports, boundary conditions and flow domains ----------------------
 
   // ---- Public and private species -------------------------------------------
+  // Value of "public-private-species" or "public-private-species-mapping"
+  // (heap text); any other name raises ECapeOutOfResources.
+  static char* getPrivateParameterValue(const char* p_szName);
+  static int getNumberOfPublicSpecies();
+  static int getNumberOfPrivateSpecies();
+  static char** getPublicSpecies();
+  static char** getMaterialNames();
+  // Every species of the case, in the all-species order; read once per case.
+  static char** getAllSpecies();
+  static bool isSpeciesPrivate(const char* p_szSpecies);
+  // Heap copy: the public species a private one is folded onto; the name
+  // itself for a public species, empty for a name the case does not hold.
+  static char* getMappedPublicSpecie(const char* p_szSpecies);
+  // nAll x nPub floats, 1 where a species is that public species; neither
+  // argument changes it. delete[] by the caller.
+  static float* getInletSpeciesMatrix(const char* p_szPort, bool p_bPublicColumns);
+  // nPub x nAll ints folding every species onto its public species (the
+  // nPub identity without private species). delete[] by the caller.
+  static int* getOutletSpeciesMatrix();
+  // Forgets the species lists learnt from the case; the case loaders call it.
+  static void resetSpeciesCaches();
   // ---- end Public and private species ---------------------------------------
 
   // ---- Port compositions and species flows ----------------------------------
+  // Mass fractions held at the port, all-species order; *p_ppfOut new[].
+  static int getPortMassFracs(const char* p_szPort, float** p_ppfOut);
+  // nAll x (nPub + 1) floats turning public fractions with a 1 appended into
+  // every species' fraction (nPub identity without private species).
+  static float* getInletSpeciesMatrix(const char* p_szPort);
+  // p_nCount must be the number of public species.
+  static void setPortMassFracs(const char* p_szPort, const float* p_pfFractions, int p_nCount);
+  static char* getInletModelPortMassFracs(const char* p_szPort, const float* p_pfFractions,
+                                          int p_nCount);
+  static void setModelPortMassFracs(const char* p_szModel, const char* p_szPort,
+                                    const float* p_pfFractions, int p_nCount);
+  static int getModelPortMassFracs(const char* p_szPort, float** p_ppfOut);
+  // Public species' mass flows out of the port in kg/s; *p_ppfOut new[].
+  static int getSpeciesMassFlow(const char* p_szPort, float** p_ppfOut);
+  static float getSpeciesMassFlow(const char* p_szSurface, const char* p_szSpecies);
+  static char** getActivePollutantNames();
+  static int getNumPollutants();
+  static int getPollutantMassFlows(const char* p_szPort, float** p_ppfOut);
+  static int getPollutantMassFractions(const char* p_szPort, float** p_ppfOut);
   // ---- end Port compositions and species flows ------------------------------
 
   // ---- PDF combustion tables and streams ------------------------------------
+  static bool isSecondaryStreamEnabled();
+  static bool isFuelStreamEmpirical();
+  static bool isSecondaryStreamEmpirical();
+  static bool isFlameletModelEnabled();
+  static char** getPDFSpeciesToExclude();
+  static char* getPDFFileName();
+  static char* getFlameletFileName();
+  static char* getChemkinFileName();
+  // Null when the case's answer holds no value for the species.
+  static char* getFuelStreamComposition(const char* p_szSpecies);
+  static char* getSecondaryStreamComposition(const char* p_szSpecies);
+  static char** getInjectionList();
+  static char* getInjectionName(int p_nIndex);
+  static char* getInjectionType(int p_nIndex);
+  static bool injectionIsSecondaryStream(const char* p_szInjection);
+  static void setMolecularWeightStatus(bool p_bMolecularWeights);
+  // Converts p_nFractions public fractions into one fraction per solver
+  // species, written to p_pfOut (room for p_nCapacity values); returns the
+  // number of solver species.
+  static int getPDFSpeciesMoleFracs(const char* p_szPort, const float* p_pfFractions,
+                                    int p_nFractions, float* p_pfOut, int p_nCapacity);
+  // The rebuilds take the public fractions of each stream (p_nCount values
+  // each) and answer false when they refused and left the table as it was.
+  static bool rebuildPDFLookUpTableSecondaryStream(const float p_fOxidizerMoleFractions[],
+                                                   const char* p_szOxidizerPortName, int p_nCount);
+  static bool rebuildPDFLookUpTableSecondaryStream(const float p_fFuelOrSecondaryMoleFractions[],
+                                                   const float p_fOxidizerMoleFractions[],
+                                                   const char* p_szFuelOrSecondaryPortName,
+                                                   bool p_bSecondary, int p_nCount);
+  static bool rebuildPDFLookUpTableSecondaryStream(const float p_fFuelMoleFractions[],
+                                                   const float p_fOxidizerMoleFractions[],
+                                                   const float p_fSecondaryMoleFractions[],
+                                                   const char* p_szFuelPortName, int p_nCount);
+  static bool rebuildPDFLookUpTable(const float p_fOxidizerMoleFractions[],
+                                    const char* p_szOxidizerPortName, int p_nCount);
+  static bool rebuildPDFLookUpTable(const float p_fFuelMoleFractions[],
+                                    const float p_fOxidizerMoleFractions[],
+                                    const char* p_szFuelPortName, int p_nCount);
   // ---- end PDF combustion tables and streams --------------------------------
 
   // ---- Multiphase streams ---------------------------------------------------
+  // Phases are indexes into getPhaseNames. Port and phase names obey the
+  // rules of the port methods above. Float arrays hold one value per species
+  // of the phase and are released with delete[].
+  static int countMultiphasePhases();
+  static char* getActiveMultiphaseModel();
+  static char** getPhaseNames();
+  static char** getMultiphaseSpeciesNames(int p_iPhase);
+
+  static float getInletTemperature(const char* p_szPort, int p_iPhase);
+  static float getInletPressure(const char* p_szPort, int p_iPhase);
+  static float getInletFlowRate(const char* p_szPort, int p_iPhase);
+  static float getInletVelocityMagnitude(const char* p_szPort, int p_iPhase);
+  // The host lists one fraction fewer than the phase has species; any other
+  // count, or a phase without species, raises ECapeSolvingError 12.
+  static float* getInletMassFractions(const char* p_szPort, int p_iPhase);
+  static void setInletTemperature(const char* p_szPort, int p_iPhase, float p_fValue);
+  static void setInletPressure(const char* p_szPort, int p_iPhase, float p_fValue);
+  static void setInletFlowRate(const char* p_szPort, int p_iPhase, float p_fValue);
+  static void setInletVelocityMagnitude(const char* p_szPort, int p_iPhase, float p_fValue);
+  // p_iCount must equal the number of species of the phase.
+  static void setInletMassFractions(const char* p_szPort, int p_iPhase, const float* p_afFractions,
+                                    int p_iCount);
+
+  static float getPredictedInletPressure(const char* p_szPort);
+  static float getOutletTemperature(const char* p_szPort, const char* p_szPhase);
+  static float getOutletPressure(const char* p_szPort);
+  static float getOutletFlowRate(const char* p_szPort, int p_iPhase);
+  // Needs at least one species flow fewer than the phase has species.
+  static float* getOutletMassFlowRates(const char* p_szPort, int p_iPhase);
+
+  static bool isParticlePhase(const char* p_szPhase);
+  static bool isParticlePhase(int p_iPhase);
+  static char* getCorrespondingPMEPhase(int p_iPhase);
+  static char* getCorrespondingPMEComponent(int p_iPhase, const char* p_szSpecies);
+  static bool uniqueMultiphasePort(int p_iPhase);
+  static bool uniqueMultiphasePort(const char* p_szPort);
+  static bool frozenComposition(int p_iPhase);
   // ---- end Multiphase streams -----------------------------------------------
 
   // ---- Images and field export ----------------------------------------------
