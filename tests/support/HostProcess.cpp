@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "TestPaths.h"
+
 extern char** environ;
 
 namespace {
@@ -34,10 +36,7 @@ HostProcess::HostProcess(const Options& options) : m_options(options) {
 
 HostProcess::~HostProcess() { stop(); }
 
-std::string HostProcess::defaultExecutable() {
-  const char* binary = std::getenv("TORVA_BINARY_DIR");
-  return std::string(binary ? binary : ".") + "/host/kirven-host";
-}
+std::string HostProcess::defaultExecutable() { return TestPaths::kirvenHost(); }
 
 std::string HostProcess::path(const char* name) const {
   return m_options.workingDirectory + "/" + name;

@@ -30,7 +30,7 @@ public:
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
 
-  // kirven-host of the build tree ($TORVA_BINARY_DIR/host/kirven-host).
+  // kirven-host of the build tree (TestPaths::kirvenHost).
   static std::string defaultExecutable();
 
   // False, with a message, when the process could not be started.
