@@ -145,12 +145,13 @@ std::map<std::string, std::string> HostProcess::variables() const {
 }
 
 std::optional<std::string> HostProcess::waitForVariable(const std::string& name,
-                                                        std::chrono::milliseconds timeout) {
+                                                        std::chrono::milliseconds timeout,
+                                                        const std::string& placeholder) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     const auto found = variables();
     const auto it = found.find(name);
-    if (it != found.end()) return it->second;
+    if (it != found.end() && it->second != placeholder) return it->second;
     if (!isRunning() || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(kPollInterval);
   }
