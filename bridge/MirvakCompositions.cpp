@@ -120,8 +120,7 @@ SpeciesMatrix<float> composition(const char* p_szPort) {
     }
     const int nPub = Mirvak::getNumberOfPublicSpecies();
     const int nPoll = Mirvak::getNumPollutants();
-    SpeciesSupport::checkCounts(nPub, nPriv);
-    const std::size_t nAll = static_cast<std::size_t>(nPub) + static_cast<std::size_t>(nPriv);
+    const std::size_t nAll = SpeciesSupport::checkCounts(nPub, nPriv);
     const bool pdf = Mirvak::isPDFModelEnabled();
     std::vector<float> current;
     if (!pdf) {
@@ -186,7 +185,7 @@ void Mirvak::setPortMassFracs(const char* p_szPort, const float* p_pfFractions, 
   if (!SpeciesSupport::checkSymbol(p_szPort)) failCalculate(kSetPortMassFracsFailure);
   const int nPriv = getNumberOfPrivateSpecies();
   const int nPub = getNumberOfPublicSpecies();
-  SpeciesSupport::checkCounts(nPub, nPriv);
+  const std::size_t nAll = SpeciesSupport::checkCounts(nPub, nPriv);
   checkFractionCount(p_nCount, p_pfFractions, nPub);
   if (!SpeciesSupport::checkFinite(p_pfFractions, p_nCount)) failCalculate(kSetPortMassFracsFailure);
 
@@ -195,9 +194,7 @@ void Mirvak::setPortMassFracs(const char* p_szPort, const float* p_pfFractions, 
     std::vector<float> extended(p_pfFractions, p_pfFractions + p_nCount);
     extended.push_back(1.0f);
     const SpeciesMatrix<float> matrix = SpeciesMatrices::composition(p_szPort);
-    checkMatrixSize(matrix.rows(), matrix.columns(),
-                    static_cast<std::size_t>(nPub) + static_cast<std::size_t>(nPriv),
-                    extended.size());
+    checkMatrixSize(matrix.rows(), matrix.columns(), nAll, extended.size());
     fractions.resize(matrix.rows());
     for (std::size_t i = 0; i < matrix.rows(); ++i) {
       float sum = 0.0f;
@@ -215,22 +212,21 @@ void Mirvak::setPortMassFracs(const char* p_szPort, const float* p_pfFractions, 
 
   const int nPoll = getNumPollutants();
   if (nPoll == 0) return;
-  const std::size_t nAll = fractions.size();
-  if (nPoll < 0 || static_cast<std::size_t>(nPoll) > nAll) {
-    failMismatch(Mirvak::format("%d pollutants counted for %zu species", nPoll, nAll));
+  if (nPoll < 0 || static_cast<std::size_t>(nPoll) > fractions.size()) {
+    failMismatch(Mirvak::format("%d pollutants counted for %zu species", nPoll, fractions.size()));
   }
   float* raw = nullptr;
   const int count = getPollutantMassFractions(p_szPort, &raw);
   std::vector<float> pollutants = takeFloats(raw, count);
   HostStringList all(getAllSpecies());
-  if (pollutants.size() < static_cast<std::size_t>(nPoll) || all.size() != nAll) {
+  if (pollutants.size() < static_cast<std::size_t>(nPoll) || all.size() != fractions.size()) {
     failMismatch(Mirvak::format("%zu pollutant mass fractions for %d pollutants, %zu of %zu "
                                 "species listed",
-                                pollutants.size(), nPoll, all.size(), nAll));
+                                pollutants.size(), nPoll, all.size(), fractions.size()));
   }
   pollutants.resize(static_cast<std::size_t>(nPoll));
   for (std::size_t m = 0; m < pollutants.size(); ++m) {
-    const std::size_t position = nAll - pollutants.size() + m;
+    const std::size_t position = fractions.size() - pollutants.size() + m;
     if (!isSpeciesPrivate(all[position])) pollutants[m] = fractions[position];
   }
   if (!SpeciesSupport::checkFinite(pollutants.data(), nPoll)) failCalculate(kSetPortMassFracsFailure);
@@ -244,15 +240,13 @@ char* Mirvak::getInletModelPortMassFracs(const char* p_szPort, const float* p_pf
   try {
     const int nPriv = getNumberOfPrivateSpecies();
     const int nPub = getNumberOfPublicSpecies();
-    SpeciesSupport::checkCounts(nPub, nPriv);
+    const std::size_t nAll = SpeciesSupport::checkCounts(nPub, nPriv);
     checkFractionCount(p_nCount, p_pfFractions, nPub);
     if (!SpeciesSupport::checkFinite(p_pfFractions, p_nCount)) throw Abort();
     std::vector<float> fractions;
     if (nPriv > 0) {
       const SpeciesMatrix<float> matrix = SpeciesMatrices::inlet();
-      checkMatrixSize(matrix.rows(), matrix.columns(),
-                      static_cast<std::size_t>(nPub) + static_cast<std::size_t>(nPriv),
-                      static_cast<std::size_t>(p_nCount));
+      checkMatrixSize(matrix.rows(), matrix.columns(), nAll, static_cast<std::size_t>(p_nCount));
       fractions.resize(matrix.rows());
       for (std::size_t i = 0; i < matrix.rows(); ++i) {
         float sum = 0.0f;
@@ -317,24 +311,23 @@ int Mirvak::getModelPortMassFracs(const char* p_szPort, float** p_ppfOut) {
   }
   const int nPub = getNumberOfPublicSpecies();
   const int nPriv = getNumberOfPrivateSpecies();
-  SpeciesSupport::checkCounts(nPub, nPriv);
+  const std::size_t nAll = SpeciesSupport::checkCounts(nPub, nPriv);
   const SpeciesMatrix<int> outlet = SpeciesMatrices::outlet();
   const std::vector<float> fractions = SpeciesSupport::parseFloats(answer.c_str());
-  const std::size_t nAll = outlet.columns();
-  if (fractions.size() != static_cast<std::size_t>(nPub) + static_cast<std::size_t>(nPriv)) {
+  if (fractions.size() != nAll) {
     const std::string message =
         "ERROR:  There was an error in retrieving the " + port +
         " model port mass fractions.\nThe number of species in the Kirven case does not equal "
         "the number of mass fractions in the rpvar.\n";
     logError(message.c_str(), nullptr);
-    logError(format("The total number of species in the KIRVEN case is %d", nPub + nPriv).c_str(),
+    logError(format("The total number of species in the KIRVEN case is %zu", nAll).c_str(),
              nullptr);
     logError(format("The number of species in the mass-fracs rpvar is %zu", fractions.size()).c_str(),
              nullptr);
     throw CapeErrors::make<ECapeFailedInitialisation>(12, message.c_str(), "ICapeUnit",
                                                       "Calculate - getModelPortMassFracs");
   }
-  checkMatrixSize(outlet.rows(), nAll, static_cast<std::size_t>(nPub), fractions.size());
+  checkMatrixSize(outlet.rows(), outlet.columns(), static_cast<std::size_t>(nPub), nAll);
   std::vector<float> publicFractions(outlet.rows(), 0.0f);
   for (std::size_t i = 0; i < outlet.rows(); ++i) {
     for (std::size_t j = 0; j < nAll; ++j) publicFractions[i] += outlet.at(i, j) * fractions[j];
@@ -353,8 +346,7 @@ int Mirvak::getSpeciesMassFlow(const char* p_szPort, float** p_ppfOut) {
   if (answer == "#f") failCalculate(kSpeciesMassFlowFailure);
   const int nPub = getNumberOfPublicSpecies();
   const int nPriv = getNumberOfPrivateSpecies();
-  SpeciesSupport::checkCounts(nPub, nPriv);
-  const std::size_t nAll = static_cast<std::size_t>(nPub) + static_cast<std::size_t>(nPriv);
+  const std::size_t nAll = SpeciesSupport::checkCounts(nPub, nPriv);
   std::vector<float> flows(nAll, 0.0f);
 
   if (isPDFModelEnabled()) {

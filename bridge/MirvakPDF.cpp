@@ -226,8 +226,7 @@ std::string dialogueWithSecondary(bool p_bFuelEmpirical, bool p_bSecondaryEmpiri
 std::size_t solverSpeciesCount() {
   const int nPub = Mirvak::getNumberOfPublicSpecies();
   const int nPriv = Mirvak::getNumberOfPrivateSpecies();
-  SpeciesSupport::checkCounts(nPub, nPriv);
-  return static_cast<std::size_t>(nPub) + static_cast<std::size_t>(nPriv);
+  return SpeciesSupport::checkCounts(nPub, nPriv);
 }
 
 std::vector<float> convertStream(const char* p_szPort, const float* p_pfFractions, int p_nCount,
@@ -368,26 +367,25 @@ int Mirvak::getPDFSpeciesMoleFracs(const char* p_szPort, const float* p_pfFracti
   logMessage("Entering Mirvak::getPDFSpeciesMoleFracs", nullptr);
   const int nPub = getNumberOfPublicSpecies();
   const int nPriv = getNumberOfPrivateSpecies();
-  SpeciesSupport::checkCounts(nPub, nPriv);
-  const int n = nPub + nPriv;
-  if (p_nCapacity < n || (n > 0 && !p_pfOut)) {
+  const std::size_t n = SpeciesSupport::checkCounts(nPub, nPriv);
+  if (p_nCapacity < 0 || static_cast<std::size_t>(p_nCapacity) < n || (n > 0 && !p_pfOut)) {
     failCalculate(format("ERROR:  The array for the PDF species fractions has room for %d values; "
-                         "the KIRVEN case has %d species.\n",
+                         "the KIRVEN case has %zu species.\n",
                          p_nCapacity, n));
   }
   // Without private species the solver species are the public ones.
-  const int needed = nPriv > 0 ? nPub : n;
-  if (p_nFractions < needed || (needed > 0 && !p_pfFractions)) {
+  const std::size_t needed = nPriv > 0 ? static_cast<std::size_t>(nPub) : n;
+  if (p_nFractions < 0 || static_cast<std::size_t>(p_nFractions) < needed ||
+      (needed > 0 && !p_pfFractions)) {
     failMismatch(format("%d stream fractions given for %d public species", p_nFractions, nPub));
   }
   if (nPriv <= 0) {
     std::copy(p_pfFractions, p_pfFractions + n, p_pfOut);
-    return n;
+    return static_cast<int>(n);
   }
   const SpeciesMatrix<float> matrix = SpeciesMatrices::composition(p_szPort);
-  if (matrix.rows() != static_cast<std::size_t>(n) ||
-      matrix.columns() != static_cast<std::size_t>(nPub) + 1) {
-    failMismatch(format("a %zu x %zu composition matrix for %d species", matrix.rows(),
+  if (matrix.rows() != n || matrix.columns() != static_cast<std::size_t>(nPub) + 1) {
+    failMismatch(format("a %zu x %zu composition matrix for %zu species", matrix.rows(),
                         matrix.columns(), n));
   }
   for (std::size_t i = 0; i < matrix.rows(); ++i) {
@@ -397,7 +395,7 @@ int Mirvak::getPDFSpeciesMoleFracs(const char* p_szPort, const float* p_pfFracti
     }
     p_pfOut[i] = SpeciesSupport::floorFraction(sum);
   }
-  return n;
+  return static_cast<int>(n);
 }
 
 bool Mirvak::rebuildPDFLookUpTableSecondaryStream(const float p_fOxidizerMoleFractions[],

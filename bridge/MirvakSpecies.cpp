@@ -31,9 +31,9 @@ char** readSpeciesList(const char* p_szName) {
 }
 
 // A list of names read from the case must hold exactly the counted species.
-void checkListLength(const HostStringList& p_list, int p_nExpected, const char* p_szWhat) {
-  if (p_list.size() != static_cast<std::size_t>(p_nExpected)) {
-    SpeciesSupport::failMismatch(Mirvak::format("%zu %s species listed, %d counted",
+void checkListLength(const HostStringList& p_list, std::size_t p_nExpected, const char* p_szWhat) {
+  if (p_list.size() != p_nExpected) {
+    SpeciesSupport::failMismatch(Mirvak::format("%zu %s species listed, %zu counted",
                                                 p_list.size(), p_szWhat, p_nExpected));
   }
 }
@@ -167,11 +167,11 @@ SpeciesMatrix<float> inlet() {
   try {
     const int nPriv = Mirvak::getNumberOfPrivateSpecies();
     const int nPub = Mirvak::getNumberOfPublicSpecies();
-    SpeciesSupport::checkCounts(nPub, nPriv);
+    const std::size_t nAll = SpeciesSupport::checkCounts(nPub, nPriv);
     HostStringList all(Mirvak::getAllSpecies());
     HostStringList pub(Mirvak::getPublicSpecies());
-    checkListLength(all, nPub + nPriv, "solver");
-    checkListLength(pub, nPub, "public");
+    checkListLength(all, nAll, "solver");
+    checkListLength(pub, static_cast<std::size_t>(nPub), "public");
     SpeciesMatrix<float> matrix(all.size(), pub.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
       for (std::size_t j = 0; j < pub.size(); ++j) {
@@ -197,11 +197,11 @@ SpeciesMatrix<int> outlet() {
       return SpeciesMatrix<int>::identity(static_cast<std::size_t>(nPub));
     }
     const int nPub = Mirvak::getNumberOfPublicSpecies();
-    SpeciesSupport::checkCounts(nPub, nPriv);
+    const std::size_t nAll = SpeciesSupport::checkCounts(nPub, nPriv);
     HostStringList all(Mirvak::getAllSpecies());
     HostStringList pub(Mirvak::getPublicSpecies());
-    checkListLength(all, nPub + nPriv, "solver");
-    checkListLength(pub, nPub, "public");
+    checkListLength(all, nAll, "solver");
+    checkListLength(pub, static_cast<std::size_t>(nPub), "public");
     SpeciesMatrix<int> matrix(pub.size(), all.size());
     for (std::size_t i = 0; i < pub.size(); ++i) {
       for (std::size_t j = 0; j < all.size(); ++j) {

@@ -53,11 +53,12 @@ void failMismatch(const std::string& p_strWhat) {
   failCalculate("ERROR:  The species data of the KIRVEN case do not agree: " + p_strWhat + "\n");
 }
 
-void checkCounts(int p_nPublic, int p_nPrivate) {
+std::size_t checkCounts(int p_nPublic, int p_nPrivate) {
   if (p_nPublic < 0 || p_nPrivate < 0) {
     failMismatch(Mirvak::format("%d public and %d private species counted", p_nPublic,
                                 p_nPrivate));
   }
+  return static_cast<std::size_t>(p_nPublic) + static_cast<std::size_t>(p_nPrivate);
 }
 
 bool checkSymbol(const char* p_szName) {

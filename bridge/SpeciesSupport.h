@@ -1,6 +1,7 @@
 #ifndef TORVA_SPECIES_SUPPORT_H
 #define TORVA_SPECIES_SUPPORT_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ bool takeText(char* p_szText, std::string& p_strOut);
 // logs what disagrees and raises as failCalculate does.
 [[noreturn]] void failMismatch(const std::string& p_strWhat);
 
-// Raises through failMismatch for a negative species count.
-void checkCounts(int p_nPublic, int p_nPrivate);
+// Raises through failMismatch for a negative species count; otherwise the
+// number of species of the case, nPub + nPriv.
+std::size_t checkCounts(int p_nPublic, int p_nPrivate);
 
 // Name checks for commands: log an error line naming the refused text and
 // answer false.
