@@ -1,8 +1,5 @@
 #include "BridgeFixture.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -13,29 +10,22 @@ const char kLinePrefix[] = "KIRVEN CORBA Solver: \t";
 }
 
 void BridgeFixture::SetUp() {
-  char buffer[4096];
-  ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-  m_sOldDirectory = buffer;
-  char pattern[] = "/tmp/torva-params-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  m_sDirectory = pattern;
-  ASSERT_EQ(chdir(m_sDirectory.c_str()), 0);
-  m_sTraceFile = m_sDirectory + "/trace.txt";
-  TraceLog::getInstance()->setFileName(m_sTraceFile.c_str());
+  BridgeTest::SetUp();
+  ASSERT_TRUE(m_bHooked);
+  m_pWorkingDirectory.reset(new ScopedWorkingDirectory(m_directory.path()));
+  Mirvak::setLogger(nullptr);
+  TraceLog::getInstance()->setFileName(m_directory.file("trace.txt").c_str());
   TraceLog::getInstance()->setDebug(true);
-
-  solver().reset();
-  Mirvak::setMultithreaded(false);
   ASSERT_TRUE(Mirvak::initialize());
   solver().clearRecords();
+  // Every test compares the whole list of commands sent, set-ups included.
+  allowStrayCommands();
 }
 
 void BridgeFixture::TearDown() {
   EXPECT_TRUE(solver().malformed().empty()) << "malformed: " << solver().malformed().front();
-  TraceLog::getInstance()->setFileName("");
-  ASSERT_EQ(chdir(m_sOldDirectory.c_str()), 0);
-  const std::string remove = "rm -rf '" + m_sDirectory + "'";
-  EXPECT_EQ(std::system(remove.c_str()), 0);
+  BridgeTest::TearDown();
+  m_pWorkingDirectory.reset();
 }
 
 std::string BridgeFixture::menu(const std::string& text) {
@@ -55,7 +45,7 @@ void BridgeFixture::menuOutput(const std::string& text, const std::string& outpu
 }
 
 std::string BridgeFixture::traceText() const {
-  std::ifstream file(m_sTraceFile);
+  std::ifstream file(m_directory.file("trace.txt"));
   std::stringstream text;
   text << file.rdbuf();
   return text.str();

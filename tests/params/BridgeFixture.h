@@ -1,22 +1,23 @@
 #ifndef TORVA_TESTS_PARAMS_BRIDGE_FIXTURE_H
 #define TORVA_TESTS_PARAMS_BRIDGE_FIXTURE_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "BridgeTest.h"
+#include "CAPEOPEN100.hh"
 #include "Mirvak.h"
-#include "ScriptedSolver.h"
+#include "ScopedWorkingDirectory.h"
+#include "TempDir.h"
 
-// Bridge methods against the scripted solver, single-threaded, in a fresh
-// working directory with the trace file in it.
-class BridgeFixture : public ::testing::Test {
+// Bridge methods against the scripted solver, single-threaded, after
+// Mirvak::initialize, in a fresh working directory that also holds the
+// trace file, which gets every bridge line (debug on).
+class BridgeFixture : public BridgeTest {
 protected:
   void SetUp() override;
   void TearDown() override;
-
-  ScriptedSolver& solver() { return ScriptedSolver::instance(); }
 
   // The command doMenuCommand sends for a text-interface command written
   // as the bridge writes it (escaped quotes, real line feeds).
@@ -35,9 +36,8 @@ protected:
   bool traced(const std::string& message) const;
   std::string traceText() const;
 
-  std::string m_sOldDirectory;
-  std::string m_sDirectory;
-  std::string m_sTraceFile;
+  TempDir m_directory;
+  std::unique_ptr<ScopedWorkingDirectory> m_pWorkingDirectory;
 };
 
 // Releases a host string array and gives its texts.
