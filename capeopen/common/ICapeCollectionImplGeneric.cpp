@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "CInvalidArgument.h"
 #include "CParameterNames.h"
 #include "ICapeParameterImplGeneric.h"
 #include "ICapeUnitPortImpl.h"
@@ -26,16 +27,49 @@ CORBA::Long ICapeCollectionImplGeneric::Count() {
   return count;
 }
 
+CORBA::Object_ptr ICapeCollectionImplGeneric::Item(const CORBA::Any& p_anyId) {
+  log(3, "Entering ICapeCollectionImplGeneric::Item");
+  const char* szName = nullptr;
+  if (p_anyId >>= szName) return itemNamed(szName);
+  CORBA::Short sPosition;
+  CORBA::UShort usPosition;
+  CORBA::Long lPosition;
+  CORBA::ULong ulPosition;
+  CORBA::LongLong llPosition;
+  CORBA::ULongLong ullPosition;
+  if (p_anyId >>= lPosition) return itemAt(static_cast<CORBA::LongLong>(lPosition) - 1);
+  if (p_anyId >>= sPosition) return itemAt(static_cast<CORBA::LongLong>(sPosition) - 1);
+  if (p_anyId >>= usPosition) return itemAt(static_cast<CORBA::LongLong>(usPosition) - 1);
+  if (p_anyId >>= ulPosition) return itemAt(static_cast<CORBA::LongLong>(ulPosition) - 1);
+  if (p_anyId >>= llPosition) return llPosition < 1 ? CORBA::Object::_nil() : itemAt(llPosition - 1);
+  if (p_anyId >>= ullPosition) {
+    return ullPosition > m_mapItems.size() ? CORBA::Object::_nil()
+                                           : itemAt(static_cast<CORBA::LongLong>(ullPosition) - 1);
+  }
+  static const char kMessage[] =
+      "ERROR:  An item of a collection is asked for by its position from 1 or by its name.";
+  log(0, kMessage);
+  throw CInvalidArgument::make(kMessage, "ICapeCollection", "Item");
+}
+
 CORBA::Object_ptr ICapeCollectionImplGeneric::ItemByIndex(CORBA::Long p_lIndex) {
   log(3, "Entering ICapeCollectionImplGeneric::ItemByIndex");
-  if (p_lIndex < 0 || static_cast<std::size_t>(p_lIndex) >= m_mapItems.size()) {
-    return CORBA::Object::_nil();
-  }
-  return CORBA::Object::_duplicate(std::next(m_mapItems.begin(), p_lIndex)->second.in());
+  return itemAt(p_lIndex);
 }
 
 CORBA::Object_ptr ICapeCollectionImplGeneric::ItemByName(const char* p_szName) {
   log(3, "Entering ICapeCollectionImplGeneric::ItemByName");
+  return itemNamed(p_szName);
+}
+
+CORBA::Object_ptr ICapeCollectionImplGeneric::itemAt(CORBA::LongLong p_llIndex) const {
+  if (p_llIndex < 0 || static_cast<unsigned long long>(p_llIndex) >= m_mapItems.size()) {
+    return CORBA::Object::_nil();
+  }
+  return CORBA::Object::_duplicate(std::next(m_mapItems.begin(), p_llIndex)->second.in());
+}
+
+CORBA::Object_ptr ICapeCollectionImplGeneric::itemNamed(const char* p_szName) const {
   if (p_szName == nullptr) return CORBA::Object::_nil();
   const auto found = m_mapItems.find(p_szName);
   if (found == m_mapItems.end()) return CORBA::Object::_nil();

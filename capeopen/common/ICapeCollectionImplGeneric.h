@@ -23,6 +23,10 @@ public:
   virtual void createPorts() = 0;
   virtual void createParameters() = 0;
 
+  // The standard's accessor: a whole number is a position counted from 1, a
+  // text a name; nil for a position or name without an item. Any other
+  // value raises ECapeInvalidArgument.
+  CORBA::Object_ptr Item(const CORBA::Any& p_anyId) override;
   CORBA::Long Count() override;
   // Nil for an index outside 0 .. Count - 1.
   CORBA::Object_ptr ItemByIndex(CORBA::Long p_lIndex) override;
@@ -47,6 +51,9 @@ protected:
   std::map<std::string, ICapeUnitPortImpl*> m_mapPortImpls;
 
 private:
+  // New references; nil when there is no such item.
+  CORBA::Object_ptr itemAt(CORBA::LongLong p_llIndex) const;
+  CORBA::Object_ptr itemNamed(const char* p_szName) const;
   // A port replaced under its name: no client can reach it any more, and
   // the collection's servant reference goes.
   static void retirePort(ICapeUnitPortImpl* p_pPort);
