@@ -23,7 +23,8 @@ ICapeCollectionImplGeneric::~ICapeCollectionImplGeneric() {
 CORBA::Long ICapeCollectionImplGeneric::Count() {
   log(3, "Entering ICapeCollectionImplGeneric::Count");
   const CORBA::Long count = static_cast<CORBA::Long>(m_mapItems.size());
-  logDetail(3, "Returning the number in the collection:  ", Mirvak::format("%d", static_cast<int>(count)).c_str());
+  logDetail(3, "Returning the number in the collection:  ",
+            Mirvak::format("%d", static_cast<int>(count)).c_str());
   return count;
 }
 
@@ -41,7 +42,8 @@ CORBA::Object_ptr ICapeCollectionImplGeneric::Item(const CORBA::Any& p_anyId) {
   if (p_anyId >>= sPosition) return itemAt(static_cast<CORBA::LongLong>(sPosition) - 1);
   if (p_anyId >>= usPosition) return itemAt(static_cast<CORBA::LongLong>(usPosition) - 1);
   if (p_anyId >>= ulPosition) return itemAt(static_cast<CORBA::LongLong>(ulPosition) - 1);
-  if (p_anyId >>= llPosition) return llPosition < 1 ? CORBA::Object::_nil() : itemAt(llPosition - 1);
+  if (p_anyId >>= llPosition)
+    return llPosition < 1 ? CORBA::Object::_nil() : itemAt(llPosition - 1);
   if (p_anyId >>= ullPosition) {
     return ullPosition > m_mapItems.size() ? CORBA::Object::_nil()
                                            : itemAt(static_cast<CORBA::LongLong>(ullPosition) - 1);
@@ -101,7 +103,8 @@ void ICapeCollectionImplGeneric::addParameter(const std::string& p_stringName,
   m_mapItems[p_stringName] = p_pParameter->_this();
 }
 
-void ICapeCollectionImplGeneric::addPort(const std::string& p_stringName, ICapeUnitPortImpl* p_pPort) {
+void ICapeCollectionImplGeneric::addPort(const std::string& p_stringName,
+                                         ICapeUnitPortImpl* p_pPort) {
   PortableServer::Servant_var<ICapeUnitPortImpl> port = p_pPort;
   CORBA::Object_var reference = port->_this();
   const auto previous = m_mapPortImpls.find(p_stringName);

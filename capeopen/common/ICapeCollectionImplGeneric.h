@@ -15,7 +15,7 @@ class ICapeUnitPortImpl;
 // each port, so that the unit can reach a port's own methods.
 class ICapeCollectionImplGeneric
     : public ICapeIdentificationImplGeneric<POA_CAPEOPEN100::Common::Collection::ICapeCollection> {
-public:
+ public:
   explicit ICapeCollectionImplGeneric(const char* p_szName);
   // Releases every item reference and gives up every port servant.
   ~ICapeCollectionImplGeneric() override;
@@ -39,7 +39,7 @@ public:
   // Adds "TorvaSolver_LoggerIOR" with the value "-1".
   void createTorvaSolverLoggerIorParameter();
 
-protected:
+ protected:
   // Activates the parameter and holds its reference under the name; the
   // caller keeps (and gives up) its own servant reference.
   void addParameter(const std::string& p_stringName, ICapeParameterImplGeneric* p_pParameter);
@@ -50,7 +50,7 @@ protected:
   std::map<std::string, CORBA::Object_var> m_mapItems;
   std::map<std::string, ICapeUnitPortImpl*> m_mapPortImpls;
 
-private:
+ private:
   // New references; nil when there is no such item.
   CORBA::Object_ptr itemAt(CORBA::LongLong p_llIndex) const;
   CORBA::Object_ptr itemNamed(const char* p_szName) const;

@@ -2,13 +2,13 @@
 // called from this process over real CORBA: values in Anys, exceptions with
 // their members, nil references, empty sequences, and the callbacks to the
 // stand-in material objects and logger this process serves.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "CAPEOPEN100.hh"
 #include "CTorvaCorbaManager.h"
@@ -40,7 +40,7 @@ const std::string kTen = "          ";
 // This process's ORB: calls to the server give up in bounded time, and the
 // stand-ins are served by the ORB's own threads.
 class RemoteEnvironment : public ::testing::Environment {
-public:
+ public:
   void SetUp() override {
     static char program[] = "capeopen_remote_tests";
     static char option[] = "-ORBclientCallTimeOutPeriod";
@@ -55,16 +55,29 @@ public:
   }
   static CORBA::ORB_ptr orb() { return s_pManager->getOrb().in(); }
 
-private:
+ private:
   static CTorvaCorbaManager* s_pManager;
 };
 
 CTorvaCorbaManager* RemoteEnvironment::s_pManager = nullptr;
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new RemoteEnvironment());
+::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new RemoteEnvironment());
 
-CORBA::Any anyDouble(double p_d) { CORBA::Any a; a <<= p_d; return a; }
-CORBA::Any anyLong(CORBA::Long p_l) { CORBA::Any a; a <<= p_l; return a; }
-CORBA::Any anyString(const char* p_sz) { CORBA::Any a; a <<= p_sz; return a; }
+CORBA::Any anyDouble(double p_d) {
+  CORBA::Any a;
+  a <<= p_d;
+  return a;
+}
+CORBA::Any anyLong(CORBA::Long p_l) {
+  CORBA::Any a;
+  a <<= p_l;
+  return a;
+}
+CORBA::Any anyString(const char* p_sz) {
+  CORBA::Any a;
+  a <<= p_sz;
+  return a;
+}
 
 std::string nameOf(CORBA::Object_ptr p_pItem) {
   ICapeIdentification_var identified = ICapeIdentification::_narrow(p_pItem);
@@ -79,7 +92,7 @@ std::vector<std::string> stringsOf(const CAPEOPEN100::Common::Types::CapeArraySt
 }
 
 class CapeRemoteTest : public ::testing::Test {
-protected:
+ protected:
   void start(const CapeCase& p_case) {
     m_pServer = std::make_unique<CapeServerProcess>(p_case.fixture(), std::chrono::seconds(60));
     ASSERT_TRUE(m_pServer->isReady()) << m_pServer->standardError();
@@ -95,7 +108,8 @@ protected:
   static std::vector<std::string> names(ICapeCollection_var& p_collection) {
     std::vector<std::string> out;
     const CORBA::Long count = p_collection->Count();
-    for (CORBA::Long i = 0; i < count; ++i) out.push_back(nameOf(CORBA::Object_var(p_collection->ItemByIndex(i))));
+    for (CORBA::Long i = 0; i < count; ++i)
+      out.push_back(nameOf(CORBA::Object_var(p_collection->ItemByIndex(i))));
     return out;
   }
 
@@ -151,7 +165,9 @@ TEST_P(CapeRemoteWalkTest, TheCollectionsHoldTheCasesItemsInNameOrder) {
     const char* name = expected[i].c_str();
     EXPECT_EQ(expected[i], nameOf(CORBA::Object_var(m_parameters->ItemByName(name))));
     EXPECT_EQ(expected[i], nameOf(CORBA::Object_var(m_parameters->Item(anyString(name)))));
-    EXPECT_EQ(expected[i], nameOf(CORBA::Object_var(m_parameters->Item(anyLong(static_cast<CORBA::Long>(i + 1))))));
+    EXPECT_EQ(
+        expected[i],
+        nameOf(CORBA::Object_var(m_parameters->Item(anyLong(static_cast<CORBA::Long>(i + 1))))));
   }
   const CORBA::Long count = m_parameters->Count();
   EXPECT_TRUE(CORBA::is_nil(CORBA::Object_var(m_parameters->ItemByIndex(count))));
@@ -170,9 +186,13 @@ TEST_P(CapeRemoteWalkTest, TheCollectionsHoldTheCasesItemsInNameOrder) {
     CORBA::Long l;
     const char* text;
     switch (spec->GetType()) {
-      case CAPE_REAL: EXPECT_TRUE(value.in() >>= d); break;
+      case CAPE_REAL:
+        EXPECT_TRUE(value.in() >>= d);
+        break;
       case CAPE_INT:
-      case CAPE_BOOLEAN: EXPECT_TRUE(value.in() >>= l); break;
+      case CAPE_BOOLEAN:
+        EXPECT_TRUE(value.in() >>= l);
+        break;
       case CAPE_OPTION: {
         EXPECT_TRUE(value.in() >>= text);
         ICapeOptionParameterSpec_var option = ICapeOptionParameterSpec::_narrow(spec.in());
@@ -180,47 +200,55 @@ TEST_P(CapeRemoteWalkTest, TheCollectionsHoldTheCasesItemsInNameOrder) {
         CORBA::String_var defaultValue = option->GetDefaultValue();
         break;
       }
-      default: ADD_FAILURE() << "unexpected type"; break;
+      default:
+        ADD_FAILURE() << "unexpected type";
+        break;
     }
     CORBA::Any_var dimensionality = spec->GetDimensionality();
     EXPECT_TRUE(dimensionality.in() >>= text);
   }
 }
 
-std::vector<std::string> withOwn(std::vector<std::string> p_astringOwn, const std::vector<std::string>& p_astringCase) {
+std::vector<std::string> withOwn(std::vector<std::string> p_astringOwn,
+                                 const std::vector<std::string>& p_astringCase) {
   p_astringOwn.insert(p_astringOwn.end(), p_astringCase.begin(), p_astringCase.end());
   return p_astringOwn;
 }
 
 const std::vector<std::string> kPrivate = {"TorvaSolver_AvailableReports", "TorvaSolver_Instance",
                                            "TorvaSolver_LoggerIOR"};
-const std::vector<std::string> kPrivateWithMap = {"TorvaSolver_AvailableReports", "TorvaSolver_Instance",
-                                                  "TorvaSolver_LoggerIOR", "TorvaSolver_PCAAvailableReportsMap"};
+const std::vector<std::string> kPrivateWithMap = {"TorvaSolver_AvailableReports",
+                                                  "TorvaSolver_Instance", "TorvaSolver_LoggerIOR",
+                                                  "TorvaSolver_PCAAvailableReportsMap"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CapeRemoteWalkTest,
     ::testing::Values(
         WalkCase{CapeCase::standard("TwoDOnePhase", false, 1, ""),
-                 withOwn(kPrivateWithMap,
-                         {"converged", "inlet-mode", "inlet-pressure", "iterations", "velocity-components"})},
-        WalkCase{CapeCase::standard("TwoDTwoPhases", false, 2, ""),
-                 withOwn(kPrivateWithMap, {"converged", "defined-eulerian-phases", "inlet-mode", "inlet-pressure",
+                 withOwn(kPrivateWithMap, {"converged", "inlet-mode", "inlet-pressure",
                                            "iterations", "velocity-components"})},
+        WalkCase{CapeCase::standard("TwoDTwoPhases", false, 2, ""),
+                 withOwn(kPrivateWithMap, {"converged", "defined-eulerian-phases", "inlet-mode",
+                                           "inlet-pressure", "iterations", "velocity-components"})},
         WalkCase{CapeCase::standard("ThreeDTwoPhasesPCA", true, 2, "(3 4)"),
-                 withOwn(kPrivateWithMap, {"converged", "defined-eulerian-phases", "inlet-mode", "inlet-pressure",
-                                           "iterations", "velocity-components", "zone-ids-for-pca"})},
+                 withOwn(kPrivateWithMap,
+                         {"converged", "defined-eulerian-phases", "inlet-mode", "inlet-pressure",
+                          "iterations", "velocity-components", "zone-ids-for-pca"})},
         WalkCase{CapeCase::standard("ThreeDTwoPhasesNoPCA", true, 2, "()"),
-                 withOwn(kPrivate, {"converged", "defined-eulerian-phases", "inlet-mode", "inlet-pressure",
-                                    "iterations", "zone-ids-for-pca"})},
-        WalkCase{CapeCase::standard("ThreeDOnePhasePCA", true, 1, "(7)"),
-                 withOwn(kPrivateWithMap, {"converged", "inlet-mode", "inlet-pressure", "iterations",
-                                           "velocity-components", "zone-ids-for-pca"})}),
-    [](const ::testing::TestParamInfo<WalkCase>& p_info) { return p_info.param.theCase.m_stringLabel; });
+                 withOwn(kPrivate, {"converged", "defined-eulerian-phases", "inlet-mode",
+                                    "inlet-pressure", "iterations", "zone-ids-for-pca"})},
+        WalkCase{
+            CapeCase::standard("ThreeDOnePhasePCA", true, 1, "(7)"),
+            withOwn(kPrivateWithMap, {"converged", "inlet-mode", "inlet-pressure", "iterations",
+                                      "velocity-components", "zone-ids-for-pca"})}),
+    [](const ::testing::TestParamInfo<WalkCase>& p_info) {
+      return p_info.param.theCase.m_stringLabel;
+    });
 
 // ---- Values, validation and specifications ---------------------------------
 
 class CapeRemoteParameterTest : public CapeRemoteTest {
-protected:
+ protected:
   void SetUp() override {
     CapeCase theCase = CapeCase::standard("2-D", false, 1, "");
     theCase.m_aParameters.push_back({"no-options", "option", "x", {{"option-list", "#f"}}});
@@ -230,8 +258,8 @@ protected:
 };
 
 template <class E>
-void expectInvalidArgument(const E& p_e, const std::string& p_stringDescription, const char* p_szInterface,
-                           const char* p_szOperation) {
+void expectInvalidArgument(const E& p_e, const std::string& p_stringDescription,
+                           const char* p_szInterface, const char* p_szOperation) {
   EXPECT_EQ(1, p_e.code);
   EXPECT_EQ(p_stringDescription, p_e.description.in());
   EXPECT_STREQ("", p_e.scope.in());
@@ -303,14 +331,17 @@ TEST_F(CapeRemoteParameterTest, ValuesOfTheWrongTypeComeBackAsInvalidArguments) 
     real->SetValue(anyString("101325"));
     ADD_FAILURE() << "a string was taken";
   } catch (const ECapeInvalidArgument& e) {
-    expectInvalidArgument(e, "ERROR:  The value given to inlet-pressure was refused: a CAPE_REAL value must be a double.",
+    expectInvalidArgument(e,
+                          "ERROR:  The value given to inlet-pressure was refused: a CAPE_REAL "
+                          "value must be a double.",
                           "ICapeParameter", "SetValue");
   }
   try {
     parameter("inlet-mode")->SetValue(CORBA::Any());
     ADD_FAILURE() << "an empty value was taken";
   } catch (const ECapeInvalidArgument& e) {
-    expectInvalidArgument(e, "ERROR:  The value given to inlet-mode was refused: the value is empty.",
+    expectInvalidArgument(e,
+                          "ERROR:  The value given to inlet-mode was refused: the value is empty.",
                           "ICapeParameter", "SetValue");
   }
   CORBA::Any_var value = real->GetValue();
@@ -322,15 +353,17 @@ TEST_F(CapeRemoteParameterTest, ValuesOfTheWrongTypeComeBackAsInvalidArguments) 
     CORBA::Object_var item = m_parameters->Item(anyDouble(1.0));
     ADD_FAILURE() << "a double named an item";
   } catch (const ECapeInvalidArgument& e) {
-    expectInvalidArgument(e, "ERROR:  An item of a collection is asked for by its position from 1 or by its name.",
-                          "ICapeCollection", "Item");
+    expectInvalidArgument(
+        e, "ERROR:  An item of a collection is asked for by its position from 1 or by its name.",
+        "ICapeCollection", "Item");
   }
   try {
     real->SetComponentName("inlet pressure");
     ADD_FAILURE() << "a name with a blank was taken";
   } catch (const ECapeInvalidArgument& e) {
-    expectInvalidArgument(e, "ERROR:  Not a valid KIRVEN name, the component keeps its name:  inlet pressure",
-                          "ICapeIdentification", "SetComponentName");
+    expectInvalidArgument(
+        e, "ERROR:  Not a valid KIRVEN name, the component keeps its name:  inlet pressure",
+        "ICapeIdentification", "SetComponentName");
   }
   EXPECT_EQ("inlet-pressure", nameOf(real.in()));
 }
@@ -369,21 +402,24 @@ TEST_F(CapeRemoteParameterTest, EachSpecificationAnswersFromTheCaseOrItsFixedVal
   list = specification<ICapeOptionParameterSpec>("no-options")->GetOptionList();
   EXPECT_EQ(0u, list->length());
 
-  ICapeOptionParameterSpec_var logger = specification<ICapeOptionParameterSpec>("TorvaSolver_LoggerIOR");
+  ICapeOptionParameterSpec_var logger =
+      specification<ICapeOptionParameterSpec>("TorvaSolver_LoggerIOR");
   EXPECT_FALSE(logger->RestrictedToList());
   list = logger->GetOptionList();
   EXPECT_EQ(std::vector<std::string>{"-1"}, stringsOf(list.in()));
   CORBA::String_var description = logger->GetComponentDescription();
   EXPECT_STREQ("CORBA IOR for VKR Logging object", description.in());
 
-  ICapeOptionParameterSpec_var reports = specification<ICapeOptionParameterSpec>("TorvaSolver_AvailableReports");
+  ICapeOptionParameterSpec_var reports =
+      specification<ICapeOptionParameterSpec>("TorvaSolver_AvailableReports");
   list = reports->GetOptionList();
   ASSERT_GT(list->length(), 1u);
   EXPECT_STREQ("Residuals", list[0].in());
   CORBA::String_var defaultValue = reports->GetDefaultValue();
   EXPECT_STREQ("Residuals", defaultValue.in());
 
-  ICapeOptionParameterSpec_var velocity = specification<ICapeOptionParameterSpec>("velocity-components");
+  ICapeOptionParameterSpec_var velocity =
+      specification<ICapeOptionParameterSpec>("velocity-components");
   list = velocity->GetOptionList();
   EXPECT_EQ(std::vector<std::string>{"Overall" + kTen + "Data/Node Data/X-Velocity" + kTen +
                                      "Data/Node Data/Y-Velocity"},
@@ -409,24 +445,32 @@ TEST_F(CapeRemoteTest, AnAttachedLoggerReceivesTheCollectionsLinesAndItsFailures
   value = reference->GetValue();
   EXPECT_TRUE(value.in() >>= text);
   EXPECT_STREQ(ior.in(), text);
-  EXPECT_NE(std::string::npos, m_pServer->trace().find("TORVA Logger IOR has been received in the solver\n"));
+  EXPECT_NE(std::string::npos,
+            m_pServer->trace().find("TORVA Logger IOR has been received in the solver\n"));
   EXPECT_TRUE(logger->messages().empty());
 
   m_unit->Initialize();
   const std::vector<RecordingLogger::Message> messages = logger->messages();
   ASSERT_GE(messages.size(), 3u);
-  EXPECT_EQ(RecordingLogger::Message(TORVA::LOG_DEBUG, "Parameter Collection:\tTorvaLogger attached."), messages[0]);
-  EXPECT_EQ(RecordingLogger::Message(TORVA::LOG_DEBUG, "Port Collection:\tTorvaLogger attached."), messages[1]);
-  EXPECT_EQ(RecordingLogger::Message(TORVA::LOG_DEBUG, "Parameter Collection:\tEntering ICapeCollectionImpl::createParameters"),
+  EXPECT_EQ(
+      RecordingLogger::Message(TORVA::LOG_DEBUG, "Parameter Collection:\tTorvaLogger attached."),
+      messages[0]);
+  EXPECT_EQ(RecordingLogger::Message(TORVA::LOG_DEBUG, "Port Collection:\tTorvaLogger attached."),
+            messages[1]);
+  EXPECT_EQ(RecordingLogger::Message(
+                TORVA::LOG_DEBUG,
+                "Parameter Collection:\tEntering ICapeCollectionImpl::createParameters"),
             messages[2]);
   // The collections' lines no longer reach the trace file.
-  EXPECT_EQ(std::string::npos, m_pServer->trace().find("Entering ICapeCollectionImpl::createPorts"));
+  EXPECT_EQ(std::string::npos,
+            m_pServer->trace().find("Entering ICapeCollectionImpl::createPorts"));
 
   logger->clear();
   EXPECT_EQ(3, m_ports->Count());
-  EXPECT_EQ((std::vector<std::string>{"Port Collection:\tEntering ICapeCollectionImplGeneric::Count",
-                                      "Port Collection:\tReturning the number in the collection:  3"}),
-            logger->texts());
+  EXPECT_EQ(
+      (std::vector<std::string>{"Port Collection:\tEntering ICapeCollectionImplGeneric::Count",
+                                "Port Collection:\tReturning the number in the collection:  3"}),
+      logger->texts());
 
   logger->setRaise(true);
   try {
@@ -534,9 +578,10 @@ TEST_F(CapeRemoteTest, AFailedInletListReachesTheClientAsTheBridgeRaisedIt) {
     ADD_FAILURE() << "no failure";
   } catch (const ECapeFailedInitialisation& e) {
     EXPECT_EQ(12, e.code);
-    EXPECT_STREQ("Unable to create the KIRVEN solver ports. The KIRVEN model is probably not CAPE-OPEN "
-                 "compliant.\n",
-                 e.description.in());
+    EXPECT_STREQ(
+        "Unable to create the KIRVEN solver ports. The KIRVEN model is probably not CAPE-OPEN "
+        "compliant.\n",
+        e.description.in());
     EXPECT_STREQ("", e.scope.in());
     EXPECT_STREQ("ICapeCollection", e.interfaceName.in());
     EXPECT_STREQ("createPorts", e.operation.in());

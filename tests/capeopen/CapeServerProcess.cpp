@@ -29,7 +29,8 @@ std::string readFile(const std::string& p_stringPath) {
 
 }  // namespace
 
-CapeServerProcess::CapeServerProcess(const std::string& p_stringFixture, std::chrono::seconds p_timeout) {
+CapeServerProcess::CapeServerProcess(const std::string& p_stringFixture,
+                                     std::chrono::seconds p_timeout) {
   m_directory.write("case.fixture", p_stringFixture);
   std::vector<std::string> args{CAPEOPEN_TEST_SERVER, m_directory.path(), "120"};
   std::vector<char*> argv;
@@ -39,7 +40,8 @@ CapeServerProcess::CapeServerProcess(const std::string& p_stringFixture, std::ch
   // Calls back to this process (logger, material objects) give up in time.
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "TORVA_ORB_CALL_TIMEOUT_MS=", 26) != 0) environment.emplace_back(*entry);
+    if (std::strncmp(*entry, "TORVA_ORB_CALL_TIMEOUT_MS=", 26) != 0)
+      environment.emplace_back(*entry);
   }
   environment.emplace_back("TORVA_ORB_CALL_TIMEOUT_MS=20000");
   std::vector<char*> envp;
@@ -82,13 +84,16 @@ std::string CapeServerProcess::reference(const std::string& p_stringName) const 
 
 std::string CapeServerProcess::console() const { return readFile(m_directory.file("console.txt")); }
 
-std::string CapeServerProcess::standardError() const { return readFile(m_directory.file("stderr.txt")); }
+std::string CapeServerProcess::standardError() const {
+  return readFile(m_directory.file("stderr.txt"));
+}
 
 std::string CapeServerProcess::trace() const {
   std::istringstream lines(readFile(m_directory.file("trace.txt")));
   std::string text;
   std::string line;
-  while (std::getline(lines, line)) text += (line.size() > 11 ? line.substr(11) : std::string()) + "\n";
+  while (std::getline(lines, line))
+    text += (line.size() > 11 ? line.substr(11) : std::string()) + "\n";
   return text;
 }
 

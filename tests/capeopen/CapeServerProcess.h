@@ -13,7 +13,7 @@
 // is bounded; the destructor always ends (SIGTERM, then SIGKILL) and reaps
 // the child.
 class CapeServerProcess {
-public:
+ public:
   // Starts the server on the fixture text and waits, at most the timeout,
   // for its references.
   CapeServerProcess(const std::string& p_stringFixture, std::chrono::seconds p_timeout);
@@ -34,7 +34,7 @@ public:
   int waitForExit(std::chrono::seconds p_timeout);
   std::string standardError() const;
 
-private:
+ private:
   bool readReferences();
   void stop();
 

@@ -59,7 +59,8 @@ int serve(const std::string& p_stringFolder) {
     CORBA::Object_var parameters = unit->GetParameters();
     CORBA::Object_var ports = unit->getPorts();
     const std::string text = "unit " + toString(orb, unitReference.in()) + "\nparameters " +
-                             toString(orb, parameters.in()) + "\nports " + toString(orb, ports.in()) + "\n";
+                             toString(orb, parameters.in()) + "\nports " +
+                             toString(orb, ports.in()) + "\n";
     if (!writeReferences(p_stringFolder + "/references", text)) return 2;
   }
   manager->runOrb();

@@ -13,7 +13,7 @@ class ICapeCollectionImpl;
 // named by "TorvaSolver_LoggerIOR" (unless "-1"), then fill both from the
 // case. Terminate ends the ORB loop.
 class CapeTestUnit : public CTorvaCorbaServer<POA_CAPEOPEN100::Common::Utilities::ICapeUtilities> {
-public:
+ public:
   CapeTestUnit();
   ~CapeTestUnit() override;
 
@@ -24,7 +24,7 @@ public:
   void Terminate() override;
   void Edit() override;
 
-private:
+ private:
   void attachLogger();
 
   ICapeCollectionImpl* m_pParameters;
