@@ -9,6 +9,7 @@
 
 #include "CAvailableReports.h"
 #include "CapeServantTest.h"
+#include "ICapeArrayParameterSpecImpl.h"
 #include "ICapeBooleanParameterSpecImpl.h"
 #include "ICapeIntegerParameterSpecImpl.h"
 #include "ICapeOptionParameterSpecImpl.h"
@@ -404,6 +405,30 @@ TEST_F(ParameterServantTest, PrivateOptionSpecificationsAnswerFixedValues) {
   }
   EXPECT_TRUE(traceHas("ERROR:  Unidentified parameter"));
   EXPECT_TRUE(commands().empty());
+}
+
+TEST_F(ParameterServantTest, AnArrayParameterKeepsItsValueAndItsSpecificationHasNothingToList) {
+  Servant<ICapeParameterImpl> array = new ICapeParameterImpl("profile", CAPE_ARRAY, "A profile");
+  ICapeArrayParameterSpec_var spec =
+      ICapeArrayParameterSpec::_narrow(ICapeParameterSpec_var(array->GetSpecification()));
+  ASSERT_FALSE(CORBA::is_nil(spec));
+  EXPECT_EQ(CAPE_ARRAY, spec->GetType());
+  EXPECT_EQ(1, spec->GetNumDimensions());
+  EXPECT_EQ(0u, CAPEOPEN100::Common::Types::CapeArrayLong_var(spec->GetSize())->length());
+  EXPECT_EQ(0u, CapeArrayParameterSpec_var(spec->GetItemsSpecification())->length());
+  CORBA::Any_var dimensionality = spec->GetDimensionality();
+  EXPECT_EQ("", stringOf(dimensionality.in()));
+
+  solver().clearRecords();
+  array->SetValue(anyDouble(2.5));
+  array->Reset();
+  EXPECT_TRUE(commands().empty());
+  CORBA::String_var message = CORBA::string_dup("as it came");
+  EXPECT_TRUE(array->Validate(message.inout()));
+  EXPECT_STREQ("as it came", message.in());
+  CORBA::Double d = 0;
+  EXPECT_TRUE(valueOf(*array) >>= d);
+  EXPECT_EQ(2.5, d);
 }
 
 TEST_F(ParameterServantTest, TheLoggerReferenceParameterChecksWhatItIsGiven) {
