@@ -1,0 +1,29 @@
+#ifndef TORVA_C_SERVANT_LOG_ROUTER_H
+#define TORVA_C_SERVANT_LOG_ROUTER_H
+
+#include <string>
+
+#include "TORVA.hh"
+
+// Where a CAPE-OPEN servant's log line goes. With a remote logger: every
+// level, as "<component name>:\t<text>" with the level as the LogType. With
+// none: level 0 to the trace file always, any other level only while debug
+// tracing is on, the text alone.
+class CServantLogRouter {
+public:
+  // The level as a LogType; levels outside the enumeration are clamped to
+  // its ends, which the peer could not decode.
+  static TORVA::LogType logType(int p_iLevel);
+  // The message a remote logger gets; a null name reads "TORVA Solver".
+  static std::string remoteMessage(const char* p_szComponentName, const char* p_szText);
+
+  // Exceptions of the logger pass to the caller; the line is then lost.
+  static void toLogger(TORVA::ILogger_ptr p_pLogger, const char* p_szComponentName, int p_iLevel,
+                       const char* p_szText);
+  static void toTraceFile(int p_iLevel, const char* p_szText);
+
+private:
+  CServantLogRouter() = delete;
+};
+
+#endif

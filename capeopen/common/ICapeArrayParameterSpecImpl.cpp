@@ -1,0 +1,4 @@
+#include "ICapeArrayParameterSpecImpl.h"
+
+ICapeArrayParameterSpecImpl::ICapeArrayParameterSpecImpl(const char* p_szName)
+    : ICapeArrayParameterSpecImplGeneric(p_szName) {}

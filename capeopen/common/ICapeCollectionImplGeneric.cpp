@@ -1,0 +1,91 @@
+#include "ICapeCollectionImplGeneric.h"
+
+#include <iterator>
+
+#include "CParameterNames.h"
+#include "ICapeParameterImplGeneric.h"
+#include "ICapeUnitPortImpl.h"
+#include "Mirvak.h"
+
+ICapeCollectionImplGeneric::ICapeCollectionImplGeneric(const char* p_szName)
+    : ICapeIdentificationImplGeneric(p_szName) {
+  log(3, "Entering ICapeCollectionImplGeneric constructor");
+}
+
+ICapeCollectionImplGeneric::~ICapeCollectionImplGeneric() {
+  logQuietly(3, "Entering ICapeCollectionImplGeneric destructor");
+  m_mapItems.clear();
+  for (auto& entry : m_mapPortImpls) entry.second->_remove_ref();
+  m_mapPortImpls.clear();
+}
+
+CORBA::Long ICapeCollectionImplGeneric::Count() {
+  log(3, "Entering ICapeCollectionImplGeneric::Count");
+  const CORBA::Long count = static_cast<CORBA::Long>(m_mapItems.size());
+  logDetail(3, "Returning the number in the collection:  ", Mirvak::format("%d", static_cast<int>(count)).c_str());
+  return count;
+}
+
+CORBA::Object_ptr ICapeCollectionImplGeneric::ItemByIndex(CORBA::Long p_lIndex) {
+  log(3, "Entering ICapeCollectionImplGeneric::ItemByIndex");
+  if (p_lIndex < 0 || static_cast<std::size_t>(p_lIndex) >= m_mapItems.size()) {
+    return CORBA::Object::_nil();
+  }
+  return CORBA::Object::_duplicate(std::next(m_mapItems.begin(), p_lIndex)->second.in());
+}
+
+CORBA::Object_ptr ICapeCollectionImplGeneric::ItemByName(const char* p_szName) {
+  log(3, "Entering ICapeCollectionImplGeneric::ItemByName");
+  if (p_szName == nullptr) return CORBA::Object::_nil();
+  const auto found = m_mapItems.find(p_szName);
+  if (found == m_mapItems.end()) return CORBA::Object::_nil();
+  return CORBA::Object::_duplicate(found->second.in());
+}
+
+ICapeUnitPortImpl* ICapeCollectionImplGeneric::getPortImpl(const char* p_szName) {
+  log(3, "Entering ICapeCollectionImplGeneric::getPortImpl");
+  if (p_szName == nullptr) return nullptr;
+  const auto found = m_mapPortImpls.find(p_szName);
+  return found == m_mapPortImpls.end() ? nullptr : found->second;
+}
+
+void ICapeCollectionImplGeneric::createTorvaSolverLoggerIorParameter() {
+  log(3, "Entering ICapeCollectionImplGeneric::createTorvaSolverLoggerIorParameter");
+  PortableServer::Servant_var<ICapeParameterImplGeneric> parameter = new ICapeParameterImplGeneric(
+      CParameterNames::kLoggerIOR, CAPEOPEN100::Common::Parameter::CAPE_OPTION,
+      "IOR of VKR Logging object");
+  parameter->SetMode(CAPEOPEN100::Common::Parameter::CAPE_INPUT);
+  addParameter(CParameterNames::kLoggerIOR, parameter.in());
+  CORBA::Any value;
+  value <<= "-1";
+  parameter->SetValue(value);
+}
+
+void ICapeCollectionImplGeneric::addParameter(const std::string& p_stringName,
+                                              ICapeParameterImplGeneric* p_pParameter) {
+  // The map entry's old reference, if any, is released by the assignment.
+  m_mapItems[p_stringName] = p_pParameter->_this();
+}
+
+void ICapeCollectionImplGeneric::addPort(const std::string& p_stringName, ICapeUnitPortImpl* p_pPort) {
+  PortableServer::Servant_var<ICapeUnitPortImpl> port = p_pPort;
+  CORBA::Object_var reference = port->_this();
+  const auto previous = m_mapPortImpls.find(p_stringName);
+  if (previous != m_mapPortImpls.end()) {
+    retirePort(previous->second);
+    m_mapPortImpls.erase(previous);
+  }
+  m_mapItems[p_stringName] = reference._retn();
+  m_mapPortImpls[p_stringName] = port._retn();
+}
+
+void ICapeCollectionImplGeneric::retirePort(ICapeUnitPortImpl* p_pPort) {
+  PortableServer::Servant_var<ICapeUnitPortImpl> port = p_pPort;
+  try {
+    PortableServer::POA_var poa = port->_default_POA();
+    PortableServer::ObjectId_var id = poa->servant_to_id(port.in());
+    poa->deactivate_object(id.in());
+  } catch (const CORBA::Exception&) {
+    // Not active any more (the ORB is going): nothing to deactivate.
+  }
+}

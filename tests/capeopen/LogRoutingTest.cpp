@@ -1,0 +1,173 @@
+// The identification layer: names, descriptions and where log lines go.
+#include <string>
+#include <vector>
+
+#include "CapeServantTest.h"
+#include "ICapeCollectionImpl.h"
+#include "RecordingLogger.h"
+#include "TraceLog.h"
+
+namespace {
+
+class LogRoutingTest : public CapeServantTest {
+protected:
+  void SetUp() override {
+    CapeServantTest::SetUp();
+    m_collection = new ICapeCollectionImpl("Parameter Collection");
+    m_logger = new RecordingLogger();
+  }
+
+  // A new reference to the stand-in logger, for setLoggingObject to take.
+  TORVA::ILogger_ptr loggerReference() { return m_logger->_this(); }
+
+  PortableServer::Servant_var<ICapeCollectionImpl> m_collection;
+  PortableServer::Servant_var<RecordingLogger> m_logger;
+};
+
+struct RoutingCase {
+  bool logger;
+  int level;
+  bool debug;
+  // Expected: the remote message's type, or a trace line.
+  bool remote;
+  TORVA::LogType type;
+  bool traced;
+};
+
+TEST_F(LogRoutingTest, EachLineGoesToTheLoggerOrTheTraceFileByTheTable) {
+  const std::vector<RoutingCase> table = {
+      {false, 0, false, false, TORVA::LOG_ALWAYS, true},
+      {false, 0, true, false, TORVA::LOG_ALWAYS, true},
+      {false, 3, false, false, TORVA::LOG_ALWAYS, false},
+      {false, 3, true, false, TORVA::LOG_ALWAYS, true},
+      {true, 0, false, true, TORVA::LOG_ALWAYS, false},
+      {true, 0, true, true, TORVA::LOG_ALWAYS, false},
+      {true, 3, false, true, TORVA::LOG_DEBUG, false},
+      {true, 3, true, true, TORVA::LOG_DEBUG, false},
+  };
+  for (const RoutingCase& c : table) {
+    SCOPED_TRACE(std::string(c.logger ? "logger" : "no logger") + ", level " +
+                 std::to_string(c.level) + ", debug " + (c.debug ? "on" : "off"));
+    PortableServer::Servant_var<ICapeCollectionImpl> servant = new ICapeCollectionImpl("Parameter Collection");
+    if (c.logger) servant->setLoggingObject(loggerReference());
+    m_logger->clear();
+    TraceLog::getInstance()->setDebug(c.debug);
+    const std::size_t linesBefore = traceLines().size();
+
+    servant->log(c.level, "a line");
+
+    const std::vector<std::string> lines = traceLines();
+    if (c.traced) {
+      ASSERT_EQ(linesBefore + 1, lines.size());
+      EXPECT_EQ("a line", lines.back());
+    } else {
+      EXPECT_EQ(linesBefore, lines.size());
+    }
+    if (c.remote) {
+      const std::vector<RecordingLogger::Message> expected = {{c.type, "Parameter Collection:\ta line"}};
+      EXPECT_EQ(expected, m_logger->messages());
+    } else {
+      EXPECT_TRUE(m_logger->messages().empty());
+    }
+  }
+}
+
+TEST_F(LogRoutingTest, LevelsOutsideTheLogTypesAreClampedBeforeTheyReachTheLogger) {
+  m_collection->setLoggingObject(loggerReference());
+  m_logger->clear();
+  m_collection->log(-4, "below");
+  m_collection->log(2, "third party");
+  m_collection->log(9, "above");
+  const std::vector<RecordingLogger::Message> expected = {
+      {TORVA::LOG_ALWAYS, "Parameter Collection:\tbelow"},
+      {TORVA::LOG_3DPARTY, "Parameter Collection:\tthird party"},
+      {TORVA::LOG_DEBUG, "Parameter Collection:\tabove"}};
+  EXPECT_EQ(expected, m_logger->messages());
+}
+
+TEST_F(LogRoutingTest, AttachingALoggerAnnouncesItToTheNewLoggerAndReplacesTheOld) {
+  m_collection->setLoggingObject(loggerReference());
+  EXPECT_TRUE(traceHas("Entering setLoggingObject in ICapeIdentificationImplGeneric."));
+  const std::vector<RecordingLogger::Message> attached = {
+      {TORVA::LOG_DEBUG, "Parameter Collection:\tTorvaLogger attached."}};
+  EXPECT_EQ(attached, m_logger->messages());
+
+  PortableServer::Servant_var<RecordingLogger> second = new RecordingLogger();
+  m_logger->clear();
+  m_collection->setLoggingObject(second->_this());
+  const std::vector<RecordingLogger::Message> entering = {
+      {TORVA::LOG_DEBUG,
+       "Parameter Collection:\tEntering setLoggingObject in ICapeIdentificationImplGeneric."}};
+  EXPECT_EQ(entering, m_logger->messages());
+  EXPECT_EQ(attached, second->messages());
+
+  m_logger->clear();
+  m_collection->log(0, "after");
+  EXPECT_TRUE(m_logger->messages().empty());
+  EXPECT_EQ(2u, second->messages().size());
+}
+
+TEST_F(LogRoutingTest, DetailsJoinWithoutSeparatorAndTheNameIsTheCurrentOne) {
+  m_collection->logDetail(0, "text", nullptr);
+  m_collection->logDetail(0, nullptr, "detail");
+  m_collection->logDetail(0, "text", "detail");
+  m_collection->logDetail(0, nullptr, nullptr);
+  const std::vector<std::string> lines = traceLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ((std::vector<std::string>{"text", "detail", "textdetail", ""}),
+            std::vector<std::string>(lines.end() - 4, lines.end()));
+
+  m_collection->setLoggingObject(loggerReference());
+  m_logger->clear();
+  m_collection->logDetail(3, nullptr, nullptr);
+  m_collection->SetComponentName("Renamed");
+  m_collection->log(3, "x");
+  EXPECT_EQ((std::vector<std::string>{"Parameter Collection:\t", "Renamed:\tx"}), m_logger->texts());
+}
+
+TEST_F(LogRoutingTest, ALoggerThatRaisesMakesTheLoggingCallRaiseAndStaysAttached) {
+  m_collection->setLoggingObject(loggerReference());
+  m_logger->setRaise(true);
+  const std::size_t linesBefore = traceLines().size();
+  EXPECT_THROW(m_collection->log(0, "lost"), TORVA::ETorvaUnknown);
+  EXPECT_EQ(linesBefore, traceLines().size());
+  m_logger->setRaise(false);
+  m_logger->clear();
+  m_collection->log(0, "kept");
+  EXPECT_EQ((std::vector<std::string>{"Parameter Collection:\tkept"}), m_logger->texts());
+}
+
+TEST_F(LogRoutingTest, NamesAndDescriptionsStartWithTheirDefaultsAndAreCopies) {
+  PortableServer::Servant_var<ICapeCollectionImpl> unnamed = new ICapeCollectionImpl(nullptr);
+  CORBA::String_var name = unnamed->GetComponentName();
+  CORBA::String_var description = unnamed->GetComponentDescription();
+  EXPECT_STREQ("No Name", name.in());
+  EXPECT_STREQ("No Description", description.in());
+
+  unnamed->SetComponentName("");
+  unnamed->SetComponentDescription("");
+  name = unnamed->GetComponentName();
+  description = unnamed->GetComponentDescription();
+  EXPECT_STREQ("", name.in());
+  EXPECT_STREQ("", description.in());
+
+  unnamed->SetComponentName(nullptr);
+  unnamed->SetComponentDescription(nullptr);
+  name = unnamed->GetComponentName();
+  description = unnamed->GetComponentDescription();
+  EXPECT_STREQ("No Name", name.in());
+  EXPECT_STREQ("No Description", description.in());
+
+  unnamed->SetComponentName("Port Collection");
+  name = unnamed->GetComponentName();
+  name[0] = 'X';
+  CORBA::String_var again = unnamed->GetComponentName();
+  EXPECT_STREQ("Port Collection", again.in());
+  EXPECT_TRUE(unnamed->nameEquals("Port Collection"));
+  EXPECT_FALSE(unnamed->nameEquals("port collection"));
+  EXPECT_TRUE(unnamed->nameStartsWith("Port"));
+  EXPECT_TRUE(unnamed->nameStartsWith(""));
+  EXPECT_FALSE(unnamed->nameStartsWith("Port Collection and more"));
+}
+
+}  // namespace
