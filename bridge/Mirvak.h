@@ -75,15 +75,167 @@ public:
   static bool m_bMolecularWeightsSet;
 
   // ---- Case parameters ------------------------------------------------------
+  // Texts and arrays are the caller's (freeString, deleteStringArray). A
+  // parameter the case lacks shows as the answer "#f".
+  // p_iKind: 0 integer, 1 real, 2 option, 4 all parameters.
+  static char** getParameters(int p_iKind);
+  static char** getPrivateParameters();
+  static char* getParameterProperty(const char* p_szName, const char* p_szProperty);
+  static char** getStringArrayProperty(const char* p_szName, const char* p_szProperty);
+  static char* getParameterValue(const char* p_szName);
+  static void setParameterValue(const char* p_szName, const char* p_szValue);
+  static char* getModelInfo(const char* p_szKey);
+  static bool doesParameterExist(const char* p_szName);
+  static bool doCustomFieldFunctionsExist();
+  static bool doModelViewsExist();
+  static bool isPropertyTransferPhaseSpecified();
+  // p_iDirection: 0 inlets, 1 outlets.
+  static bool doUniquePortsExist(int p_iDirection);
+  // Parameters of the solver's own parameter manager.
+  static int getNrVtOutputParameters();
+  static int getNrVtInputParameters();
+  static char** getVtOutputParameters();
+  static char** getVtInputParameters();
+  static float getVtOutputParameterValue(const char* p_szName);
+  static void setVtOutputParameterValue(const char* p_szName, float p_fValue);
   // ---- end Case parameters --------------------------------------------------
 
   // ---- Physical models, materials and reactions -----------------------------
+  // Model tests: one query each, compared exactly with the whole answer.
+  static bool isPDFModelEnabled();
+  static bool isKEpsilonModelEnabled();
+  static bool isKOmegaModelEnabled();
+  static bool isDPMModelEnabled();
+  static bool isRosselandRadiationModelEnabled();
+  static bool isP1RadiationModelEnabled();
+  static bool isDORadiationModelEnabled();
+  static bool isUnsteadySolverEnabled();
+  static bool isKirvenCase3D();
+  static bool isKirvenCaseAxisymmetric();
+  static bool isKirvenCaseParallel();
+  static bool isKirvenCaseDoublePrecision();
+  static bool isDenseDiscretePhaseModelActive();
+
+  // Materials and the case's mixture. Texts and arrays are the caller's
+  // (freeString, deleteStringArray).
+  static char** getMaterialPropertyNames(const char* p_szMaterial);
+  static char* getMixtureName();
+  static char* getMixtureName(int p_iPhase);
+  static char* getMixturePropertyMethod(const char* p_szProperty);
+  static char* getMixturePropertyMethod(const char* p_szProperty, int p_iPhase);
+  static void setMixturePropertyMethod(const char* p_szProperty, const char* p_szMethod);
+  static void setMixturePropertyMethod(const char* p_szProperty, const char* p_szMethod,
+                                       int p_iPhase);
+  // Sets the species' property to the piecewise-linear function through
+  // the points (temperature, value).
+  static void getPiecewiseLinearValues(const char* p_szSpecies, const char* p_szProperty,
+                                       const float* p_fTemperatures, const float* p_fValues,
+                                       int p_iCount);
+  static void getPiecewiseLinearValues(const char* p_szSpecies, const char* p_szProperty,
+                                       const float* p_fTemperatures, const float* p_fValues,
+                                       int p_iCount, int p_iPhase);
+  static void setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue);
+  static void setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue,
+                                  int p_iPhase);
+
+  // Kinetic reactions.
+  static void initConcBasis(const char* p_szReaction, const char* p_szBasis);
+  static void setReactionReactant(const char* p_szReaction, const char* p_szSpecies,
+                                  float p_fCoefficient, float p_fExponent);
+  static void setReactionProduct(const char* p_szReaction, const char* p_szSpecies,
+                                 float p_fCoefficient, float p_fExponent);
+  static void setReactionParameters(const char* p_szReaction, double p_dPreExponentialFactor,
+                                    double p_dActivationEnergy, double p_dTemperatureExponent);
+  static void setNumberOfReactions(int p_iCount);
   // ---- end Physical models, materials and reactions -------------------------
 
   // ---- Case files, solver runs and solver state -----------------------------
+  // Case and data files. A path names the case file; the data file's name
+  // is derived from it. The save methods raise ECapeUnknown when the solver
+  // did not write the file.
+  static void loadCase(const char* p_szPath);
+  static void loadData(const char* p_szCasePath);
+  static void saveCaseFile(const char* p_szPath);
+  static void saveDataFile(const char* p_szCasePath);
+  static void updateCase();
+  static void clearCache();
+
+  // Solver runs: a heap copy of the solver's output, empty while the case
+  // shows the progress on the solver console. Raise ECapeSolvingError.
+  static char* calculate();
+  static char* calculateUnsteady();
+
+  // Solver state.
+  static char* getResidualStatus();
+  static bool hasError();
+  static char* getErrorMessage();
+  static char** getActiveTransportEquations();
+  static void enableTransportEquation(const char* p_szEquation);
+  static void disableTransportEquation(const char* p_szEquation);
+  static void enableDataSampling();
+  static void resetDataSamplingStatistics();
+  static int getIterationsPerDPMTracking();
+  static void setIterationsPerDPMTracking(int p_iIterations);
+
+  // Transcript and journals, in the working directory.
+  static void startTranscript();
+  static void stopTranscript();
+  static void readUserJournalFile(const char* p_szFile);
+  static void runJournalOnRestore();
+
+  // Object references in solver variables; p_iKind 0 the CAPE-OPEN unit,
+  // 1 the co-simulation unit.
+  static void setIOR(const char* p_szIOR, int p_iKind);
+  static char* getIOR(int p_iKind);
+
+  static char* getKirvenVersion();
+  static void exitKirven();
+
+  // Set by the first loadData of the process, which loads the case's own
+  // Scheme file; never cleared.
+  static bool m_bModelScriptLoaded;
   // ---- end Case files, solver runs and solver state -------------------------
 
   // ---- Ports, boundary conditions and flow domains --------------------------
+  // Port, zone and domain names go into commands after a quote (or inside a
+  // text-menu string) and must pass isSchemeSymbol; a refused name, a
+  // variable that cannot be a Scheme string or a value that is not finite
+  // raises ECapeSolvingError 12 ("ICapeUnit", "Calculate") and sends nothing.
+  // Directions: 0 inlets, 1 outlets. Name lists are released with
+  // deleteStringArray, texts with freeString.
+  static char** getPorts(int p_iDirection);
+  static char** getModelPorts(int p_iDirection);
+  static char** getUniqueMultiphasePorts(int p_iDirection);
+  // Kinds: 0 "mass-flow-inlet", 1 "velocity-inlet", 2 "pressure-inlet".
+  static char** getSubInlets(const char* p_szPort, int p_iInletKind);
+  static void setSubInletPort(const char* p_szPort);
+
+  static char** getDomainNames();
+  static char* getPortDomain(const char* p_szPort);
+  static char** getDomainInlets(const char* p_szDomain);
+  static char** getDomainOutlets(const char* p_szDomain);
+
+  static char* getBoundaryCondType(const char* p_szZone);
+  static char* getModelPortType(const char* p_szPort);
+  static bool checkForBoundaryProfile(const char* p_szZone, const char* p_szVariable);
+  static bool checkForBoundaryProfile(const char* p_szZone, const char* p_szVariable, int p_iPhase);
+  static int getVelocitySpec(const char* p_szPort);
+  static int getCoordinateSystem(const char* p_szPort);
+
+  static float getPortVariable(const char* p_szPort, const char* p_szVariable);
+  static float getPortCondition(const char* p_szPort, const char* p_szVariable);
+  static float getPortCondition(const char* p_szPort, const char* p_szVariable, int p_iPhase);
+  static float getModelPortCondition(const char* p_szPort, const char* p_szVariable);
+  static float getPortSurfaceArea(const char* p_szPort);
+  static float getPortMassFlowRate(const char* p_szPort);
+  static float getOperatingPressure();
+
+  static void setPortCondition(const char* p_szPort, const char* p_szVariable, float p_fValue);
+  static void setPortCondition(const char* p_szPort, const char* p_szVariable, int p_iPhase,
+                               float p_fValue);
+  static void setModelPortCondition(const char* p_szPort, const char* p_szVariable, float p_fValue);
+  static void changePressInletToMassFlowInlet(const char* p_szZone);
+  static void changeMultiphaseInletToMassFlowInlet(const char* p_szZone);
   // ---- end Ports, boundary conditions and flow domains ----------------------
 
   // ---- Public and private species -------------------------------------------
@@ -96,6 +248,43 @@ public:
   // ---- end PDF combustion tables and streams --------------------------------
 
   // ---- Multiphase streams ---------------------------------------------------
+  // Phases are indexes into getPhaseNames. Port and phase names obey the
+  // rules of the port methods above. Float arrays hold one value per species
+  // of the phase and are released with delete[].
+  static int countMultiphasePhases();
+  static char* getActiveMultiphaseModel();
+  static char** getPhaseNames();
+  static char** getMultiphaseSpeciesNames(int p_iPhase);
+
+  static float getInletTemperature(const char* p_szPort, int p_iPhase);
+  static float getInletPressure(const char* p_szPort, int p_iPhase);
+  static float getInletFlowRate(const char* p_szPort, int p_iPhase);
+  static float getInletVelocityMagnitude(const char* p_szPort, int p_iPhase);
+  // The host lists one fraction fewer than the phase has species; any other
+  // count, or a phase without species, raises ECapeSolvingError 12.
+  static float* getInletMassFractions(const char* p_szPort, int p_iPhase);
+  static void setInletTemperature(const char* p_szPort, int p_iPhase, float p_fValue);
+  static void setInletPressure(const char* p_szPort, int p_iPhase, float p_fValue);
+  static void setInletFlowRate(const char* p_szPort, int p_iPhase, float p_fValue);
+  static void setInletVelocityMagnitude(const char* p_szPort, int p_iPhase, float p_fValue);
+  // p_iCount must equal the number of species of the phase.
+  static void setInletMassFractions(const char* p_szPort, int p_iPhase, const float* p_afFractions,
+                                    int p_iCount);
+
+  static float getPredictedInletPressure(const char* p_szPort);
+  static float getOutletTemperature(const char* p_szPort, const char* p_szPhase);
+  static float getOutletPressure(const char* p_szPort);
+  static float getOutletFlowRate(const char* p_szPort, int p_iPhase);
+  // Needs at least one species flow fewer than the phase has species.
+  static float* getOutletMassFlowRates(const char* p_szPort, int p_iPhase);
+
+  static bool isParticlePhase(const char* p_szPhase);
+  static bool isParticlePhase(int p_iPhase);
+  static char* getCorrespondingPMEPhase(int p_iPhase);
+  static char* getCorrespondingPMEComponent(int p_iPhase, const char* p_szSpecies);
+  static bool uniqueMultiphasePort(int p_iPhase);
+  static bool uniqueMultiphasePort(const char* p_szPort);
+  static bool frozenComposition(int p_iPhase);
   // ---- end Multiphase streams -----------------------------------------------
 
   // ---- Images and field export ----------------------------------------------

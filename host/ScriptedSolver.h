@@ -2,13 +2,18 @@
 #define TORVA_HOST_SCRIPTED_SOLVER_H
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <ostream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
+
+struct SchemeDatum;
 
 // A stand-in for the solver's interpreter behind the four host entry points.
 // It answers commands from ordered rules and keeps case variables, records
@@ -47,6 +52,7 @@ public:
     RecordKind kind;
     std::string text;
     std::thread::id thread;
+    std::string answer;   // RECORD_COMMAND_TO_STRING: what the solver answered
   };
 
   static ScriptedSolver& instance();
@@ -91,6 +97,20 @@ public:
   std::vector<std::string> unhandled() const;  // commands no rule or built-in answered
   std::vector<std::string> malformed() const;  // commands that are not one Scheme expression
   void clearRecords();
+  // Problems met while loading fixtures or firing rules (syntax errors, bad
+  // regular expressions, files that could not be written).
+  std::vector<std::string> errors() const;
+  std::map<std::string, std::string> variables() const;
+  // The records as text, one per line, threads named T1, T2... in order of
+  // first appearance.
+  void writeRecords(std::ostream& out, bool withNextEvents = false) const;
+
+  // Also prints every message on the standard output, as the solver console.
+  void setConsoleEcho(bool on);
+
+  // Benchmark mode: every command is answered at once with this text, with
+  // no rule matching and nothing recorded; null turns it off.
+  void setImmediateAnswer(const char* answer);
 
   // One well-formed Scheme expression: balanced parentheses outside string
   // literals, string literals closed, escapes complete.
@@ -98,7 +118,43 @@ public:
 
 private:
   ScriptedSolver() = default;
-  // (implementation state)
+  ScriptedSolver(const ScriptedSolver&) = delete;
+  ScriptedSolver& operator=(const ScriptedSolver&) = delete;
+
+  struct ActiveRule {
+    Rule rule;
+    std::regex regex;
+    bool usable = true;   // false for a regular expression that did not compile
+  };
+
+  std::string handle(const char* command, bool wantAnswer);
+  bool fireRule(const std::string& command, const std::string* menuText, std::string& answer);
+  bool matches(const ActiveRule& active, const std::string& text) const;
+  bool evaluate(const SchemeDatum& expression, SchemeDatum& value);
+  bool loadFixtureTextLocked(const std::string& text, const std::string& origin,
+                             std::string* error);
+  void addRuleLocked(const Rule& rule);
+  void setVariableLocked(const std::string& name, const std::string& value);
+  void record(RecordKind kind, const std::string& text, const std::string& answer = std::string());
+  void writeDump();
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_wakeUp;
+  unsigned long m_nWakeUps = 0;
+  unsigned long m_nWakeUpsConsumed = 0;
+
+  std::vector<ActiveRule> m_rules;
+  std::map<std::string, std::string> m_variables;
+  std::vector<Record> m_records;
+  std::vector<std::string> m_unhandled;
+  std::vector<std::string> m_malformed;
+  std::vector<std::string> m_errors;
+  std::string m_dumpFile;
+  std::string m_answer;
+  bool m_bConsoleEcho = false;
+
+  std::atomic<bool> m_bImmediate{false};
+  std::string m_immediateAnswer;
 };
 
 #endif

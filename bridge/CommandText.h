@@ -1,0 +1,51 @@
+#ifndef TORVA_COMMAND_TEXT_H
+#define TORVA_COMMAND_TEXT_H
+
+#include <string>
+
+// Checks and conversions for texts that travel inside solver commands or
+// come back in their answers. Every check is in the "C" locale.
+class CommandText {
+public:
+  // Escapes a text for a string literal that itself lies inside the Scheme
+  // string of a text-interface command, e.g. a file name between the \"
+  // of "rc \"...\"". False for a null text or one holding a control
+  // character.
+  static bool escapeForMenuString(const char* text, std::string& out);
+
+  // The number of characters the Scheme reader drops from a string
+  // literal's content: one per backslash escape.
+  static int countEscapes(const std::string& literalContent);
+
+  // A word the text interface reads as one token as it stands.
+  static bool isMenuWord(const char* text);
+
+  // A whole text that is one finite decimal number, or one decimal integer.
+  static bool isNumber(const char* text);
+  static bool isInteger(const char* text);
+
+  // A value that may stand unquoted in a Scheme call without running
+  // anything: a number, #t or #f, a plain symbol, or a quoted list of
+  // such atoms and nested lists.
+  static bool isPlainDatum(const char* text);
+
+  // The number at the start of a text, 0 when there is none; out-of-range
+  // values are clamped.
+  static int leadingInt(const char* text);
+  static float leadingFloat(const char* text);
+
+  static bool isFinite(double value);
+
+  // The same checks for a text about to be sent: false, with an "ERROR:  "
+  // line in the log, when it cannot be sent safely.
+  static bool requireSymbol(const char* name);
+  static bool requireString(const char* text, std::string& out);
+  static bool requireMenuString(const char* text, std::string& out);
+  static bool requireFinite(double value);
+  static bool requireFinite(const float* values, int count);
+
+private:
+  CommandText() = delete;
+};
+
+#endif

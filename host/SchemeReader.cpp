@@ -1,0 +1,237 @@
+#include "SchemeReader.h"
+
+#include <cctype>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Deep enough for any command the library composes, shallow enough that the
+// recursive destruction and printing of a datum stay far from the stack's end.
+const std::size_t kMaxDepth = 1000;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isDelimiter(char c) { return isBlank(c) || std::strchr("()\";|", c) != nullptr; }
+
+bool looksNumeric(const std::string& text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+struct Frame {
+  SchemeDatum datum;
+  bool wrapper;  // a quote prefix waiting for its one datum
+};
+
+}  // namespace
+
+SchemeDatum SchemeDatum::symbol(const std::string& name) {
+  SchemeDatum d;
+  d.kind = SYMBOL;
+  d.text = name;
+  return d;
+}
+
+SchemeDatum SchemeDatum::string(const std::string& contents) {
+  SchemeDatum d;
+  d.kind = STRING;
+  d.text = contents;
+  return d;
+}
+
+SchemeDatum SchemeDatum::atom(const std::string& text) {
+  SchemeDatum d;
+  d.kind = ATOM;
+  d.text = text;
+  return d;
+}
+
+SchemeDatum SchemeDatum::boolean(bool value) { return atom(value ? "#t" : "#f"); }
+
+std::string SchemeDatum::print() const {
+  switch (kind) {
+    case STRING:
+      return "\"" + SchemeReader::escape(text) + "\"";
+    case LIST: {
+      if (items.size() == 2 && items[0].isSymbol("quote")) return "'" + items[1].print();
+      std::string out = "(";
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ' ';
+        out += items[i].print();
+      }
+      return out + ")";
+    }
+    default:
+      return text;
+  }
+}
+
+bool SchemeReader::readOne(const std::string& text, SchemeDatum& out, std::string* error) {
+  SchemeReader reader(text);
+  SchemeDatum datum;
+  bool ok = reader.readDatum(datum);
+  if (ok) {
+    reader.skipBlanks();
+    if (!reader.atEnd()) ok = reader.failWith("text after the expression");
+  }
+  if (!ok) {
+    if (error) *error = reader.m_error;
+    return false;
+  }
+  out = std::move(datum);
+  return true;
+}
+
+bool SchemeReader::failWith(const char* message) {
+  m_error = std::string(message) + " at offset " + std::to_string(m_pos);
+  return false;
+}
+
+void SchemeReader::skipBlanks() {
+  while (!atEnd()) {
+    const char c = m_text[m_pos];
+    if (isBlank(c)) {
+      ++m_pos;
+    } else if (c == ';') {
+      while (!atEnd() && m_text[m_pos] != '\n') ++m_pos;
+    } else {
+      break;
+    }
+  }
+}
+
+// Iterative, so that a command of nothing but parentheses cannot exhaust
+// the stack.
+bool SchemeReader::readDatum(SchemeDatum& out) {
+  std::vector<Frame> stack;
+  for (;;) {
+    skipBlanks();
+    if (atEnd()) return failWith(stack.empty() ? "no expression" : "missing )");
+    const char c = m_text[m_pos];
+    SchemeDatum done;
+    if (c == '(' || (c == '#' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '(')) {
+      if (stack.size() >= kMaxDepth) return failWith("nested too deeply");
+      m_pos += c == '(' ? 1 : 2;
+      Frame frame;
+      frame.datum.kind = SchemeDatum::LIST;
+      frame.wrapper = false;
+      stack.push_back(std::move(frame));
+      continue;
+    }
+    if (c == '\'' || c == '`' || c == ',') {
+      if (stack.size() >= kMaxDepth) return failWith("nested too deeply");
+      const char* name = c == '\'' ? "quote" : c == '`' ? "quasiquote" : "unquote";
+      ++m_pos;
+      if (c == ',' && !atEnd() && m_text[m_pos] == '@') {
+        name = "unquote-splicing";
+        ++m_pos;
+      }
+      Frame frame;
+      frame.datum.kind = SchemeDatum::LIST;
+      frame.datum.items.push_back(SchemeDatum::symbol(name));
+      frame.wrapper = true;
+      stack.push_back(std::move(frame));
+      continue;
+    }
+    if (c == ')') {
+      if (stack.empty()) return failWith("unexpected )");
+      if (stack.back().wrapper) return failWith("quote without an expression");
+      ++m_pos;
+      done = std::move(stack.back().datum);
+      stack.pop_back();
+    } else if (c == '"') {
+      if (!readString(done)) return false;
+    } else if (c == '|') {
+      return failWith("unsupported |");
+    } else {
+      if (c == '#' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\\' &&
+          m_pos + 2 >= m_text.size()) {
+        return failWith("incomplete character literal");
+      }
+      readAtom(done);
+    }
+    for (;;) {
+      if (stack.empty()) {
+        out = std::move(done);
+        return true;
+      }
+      Frame& top = stack.back();
+      top.datum.items.push_back(std::move(done));
+      if (!top.wrapper) break;
+      done = std::move(top.datum);
+      stack.pop_back();
+    }
+  }
+}
+
+bool SchemeReader::readString(SchemeDatum& out) {
+  const std::size_t start = ++m_pos;
+  while (!atEnd()) {
+    const char c = m_text[m_pos];
+    if (c == '\\') {
+      if (m_pos + 1 >= m_text.size()) return failWith("incomplete escape in a string literal");
+      m_pos += 2;
+    } else if (c == '"') {
+      out = SchemeDatum::string(unescape(m_text.substr(start, m_pos - start)));
+      ++m_pos;
+      return true;
+    } else {
+      ++m_pos;
+    }
+  }
+  m_pos = start - 1;
+  return failWith("string literal not closed");
+}
+
+void SchemeReader::readAtom(SchemeDatum& out) {
+  const std::size_t start = m_pos;
+  // A character literal takes the character after #\ whatever it is.
+  if (m_text.compare(m_pos, 2, "#\\") == 0) m_pos += 3;
+  while (!atEnd() && !isDelimiter(m_text[m_pos])) ++m_pos;
+  const std::string text = m_text.substr(start, m_pos - start);
+  if (text[0] == '#' || looksNumeric(text)) {
+    out = SchemeDatum::atom(text);
+  } else {
+    out = SchemeDatum::symbol(text);
+  }
+}
+
+std::string SchemeReader::unescape(const std::string& contents) {
+  std::string out;
+  out.reserve(contents.size());
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    const char c = contents[i];
+    if (c != '\\' || i + 1 >= contents.size()) {
+      out += c;
+      continue;
+    }
+    const char e = contents[++i];
+    switch (e) {
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      case 'a': out += '\a'; break;
+      case '\n': break;  // line continuation
+      default: out += e; break;
+    }
+  }
+  return out;
+}
+
+std::string SchemeReader::escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}

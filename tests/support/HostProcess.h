@@ -1,0 +1,74 @@
+#ifndef TORVA_TEST_HOST_PROCESS_H
+#define TORVA_TEST_HOST_PROCESS_H
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Runs kirven-host as a child process for tests that need a real host
+// process beside them (a CORBA client reads the object reference that the
+// server publishes in a case variable). Every wait is bounded; the
+// destructor stops the process.
+class HostProcess {
+public:
+  struct Options {
+    std::string executable;        // empty: kirven-host of the build tree
+    std::string library;           // --library; empty: kirven-host's default
+    std::string workingDirectory;  // required; "quellmont" is loaded from here
+    std::string fixture;           // --fixture, optional
+    double timeLimitSeconds = 60;  // --time-limit
+    std::vector<std::string> runArguments;           // handed to Run, e.g. "-multithreaded"
+    std::map<std::string, std::string> environment;  // added to this process's environment
+  };
+
+  explicit HostProcess(const Options& options);
+  ~HostProcess();
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+
+  // kirven-host of the build tree ($TORVA_BINARY_DIR/host/kirven-host).
+  static std::string defaultExecutable();
+
+  // False, with a message, when the process could not be started.
+  bool start(std::string* error = nullptr);
+  // The value of a case variable once the host's variable dump holds it;
+  // nothing when the time runs out or the process ends first.
+  std::optional<std::string> waitForVariable(const std::string& name,
+                                             std::chrono::milliseconds timeout);
+  // The host's case variables as last dumped.
+  std::map<std::string, std::string> variables() const;
+  // True when the process has ended within the time.
+  bool waitForExit(std::chrono::milliseconds timeout);
+  // SIGTERM, then SIGKILL after the grace time; reaps the process.
+  void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(5000));
+
+  bool isRunning();
+  // Valid once the process has ended: its exit code, or -1 when a signal
+  // ended it (then terminatingSignal() tells which).
+  int exitCode() const { return m_nExitCode; }
+  int terminatingSignal() const { return m_nSignal; }
+  pid_t pid() const { return m_pid; }
+
+  std::string standardOutput() const;
+  std::string standardError() const;
+  // What the solver received, as kirven-host writes it when it ends.
+  std::string records() const;
+
+  std::string dumpFile() const;
+
+private:
+  bool reap(bool wait);
+  std::string path(const char* name) const;
+
+  Options m_options;
+  pid_t m_pid = -1;
+  bool m_bRunning = false;
+  int m_nExitCode = -1;
+  int m_nSignal = 0;
+};
+
+#endif
