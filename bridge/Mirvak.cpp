@@ -92,6 +92,7 @@ bool Mirvak::isMultithreaded() { return CommandChannel::instance().isMultithread
 void Mirvak::resetCaseCaches() {
   m_bPDFModelEnabled = false;
   m_bMolecularWeightsSet = false;
+  resetSpeciesCaches();
 }
 
 // ---- Posting and executing ---------------------------------------------------

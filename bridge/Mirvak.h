@@ -239,12 +239,90 @@ public:
   // ---- end Ports, boundary conditions and flow domains ----------------------
 
   // ---- Public and private species -------------------------------------------
+  // Value of "public-private-species" or "public-private-species-mapping"
+  // (heap text); any other name raises ECapeOutOfResources.
+  static char* getPrivateParameterValue(const char* p_szName);
+  static int getNumberOfPublicSpecies();
+  static int getNumberOfPrivateSpecies();
+  static char** getPublicSpecies();
+  static char** getMaterialNames();
+  // Every species of the case, in the all-species order; read once per case.
+  static char** getAllSpecies();
+  static bool isSpeciesPrivate(const char* p_szSpecies);
+  // Heap copy: the public species a private one is folded onto; the name
+  // itself for a public species, empty for a name the case does not hold.
+  static char* getMappedPublicSpecie(const char* p_szSpecies);
+  // nAll x nPub floats, 1 where a species is that public species; neither
+  // argument changes it. delete[] by the caller.
+  static float* getInletSpeciesMatrix(const char* p_szPort, bool p_bPublicColumns);
+  // nPub x nAll ints folding every species onto its public species (the
+  // nPub identity without private species). delete[] by the caller.
+  static int* getOutletSpeciesMatrix();
+  // Forgets the species lists learnt from the case; the case loaders call it.
+  static void resetSpeciesCaches();
   // ---- end Public and private species ---------------------------------------
 
   // ---- Port compositions and species flows ----------------------------------
+  // Mass fractions held at the port, all-species order; *p_ppfOut new[].
+  static int getPortMassFracs(const char* p_szPort, float** p_ppfOut);
+  // nAll x (nPub + 1) floats turning public fractions with a 1 appended into
+  // every species' fraction (nPub identity without private species).
+  static float* getInletSpeciesMatrix(const char* p_szPort);
+  // p_nCount must be the number of public species.
+  static void setPortMassFracs(const char* p_szPort, const float* p_pfFractions, int p_nCount);
+  static char* getInletModelPortMassFracs(const char* p_szPort, const float* p_pfFractions,
+                                          int p_nCount);
+  static void setModelPortMassFracs(const char* p_szModel, const char* p_szPort,
+                                    const float* p_pfFractions, int p_nCount);
+  static int getModelPortMassFracs(const char* p_szPort, float** p_ppfOut);
+  // Public species' mass flows out of the port in kg/s; *p_ppfOut new[].
+  static int getSpeciesMassFlow(const char* p_szPort, float** p_ppfOut);
+  static float getSpeciesMassFlow(const char* p_szSurface, const char* p_szSpecies);
+  static char** getActivePollutantNames();
+  static int getNumPollutants();
+  static int getPollutantMassFlows(const char* p_szPort, float** p_ppfOut);
+  static int getPollutantMassFractions(const char* p_szPort, float** p_ppfOut);
   // ---- end Port compositions and species flows ------------------------------
 
   // ---- PDF combustion tables and streams ------------------------------------
+  static bool isSecondaryStreamEnabled();
+  static bool isFuelStreamEmpirical();
+  static bool isSecondaryStreamEmpirical();
+  static bool isFlameletModelEnabled();
+  static char** getPDFSpeciesToExclude();
+  static char* getPDFFileName();
+  static char* getFlameletFileName();
+  static char* getChemkinFileName();
+  // Null when the case's answer holds no value for the species.
+  static char* getFuelStreamComposition(const char* p_szSpecies);
+  static char* getSecondaryStreamComposition(const char* p_szSpecies);
+  static char** getInjectionList();
+  static char* getInjectionName(int p_nIndex);
+  static char* getInjectionType(int p_nIndex);
+  static bool injectionIsSecondaryStream(const char* p_szInjection);
+  static void setMolecularWeightStatus(bool p_bMolecularWeights);
+  // Converts p_nFractions public fractions into one fraction per solver
+  // species, written to p_pfOut (room for p_nCapacity values); returns the
+  // number of solver species.
+  static int getPDFSpeciesMoleFracs(const char* p_szPort, const float* p_pfFractions,
+                                    int p_nFractions, float* p_pfOut, int p_nCapacity);
+  // The rebuilds take the public fractions of each stream (p_nCount values
+  // each) and answer false when they refused and left the table as it was.
+  static bool rebuildPDFLookUpTableSecondaryStream(const float p_fOxidizerMoleFractions[],
+                                                   const char* p_szOxidizerPortName, int p_nCount);
+  static bool rebuildPDFLookUpTableSecondaryStream(const float p_fFuelOrSecondaryMoleFractions[],
+                                                   const float p_fOxidizerMoleFractions[],
+                                                   const char* p_szFuelOrSecondaryPortName,
+                                                   bool p_bSecondary, int p_nCount);
+  static bool rebuildPDFLookUpTableSecondaryStream(const float p_fFuelMoleFractions[],
+                                                   const float p_fOxidizerMoleFractions[],
+                                                   const float p_fSecondaryMoleFractions[],
+                                                   const char* p_szFuelPortName, int p_nCount);
+  static bool rebuildPDFLookUpTable(const float p_fOxidizerMoleFractions[],
+                                    const char* p_szOxidizerPortName, int p_nCount);
+  static bool rebuildPDFLookUpTable(const float p_fFuelMoleFractions[],
+                                    const float p_fOxidizerMoleFractions[],
+                                    const char* p_szFuelPortName, int p_nCount);
   // ---- end PDF combustion tables and streams --------------------------------
 
   // ---- Multiphase streams ---------------------------------------------------

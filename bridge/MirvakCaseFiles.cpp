@@ -37,6 +37,8 @@ void Mirvak::loadCase(const char* p_szPath) {
   std::string escaped;
   if (!quotedFileName(CaseFileNames::caseName(pathText(p_szPath)), escaped)) return;
   doMenuCommand(("rc \\\"" + escaped + "\\\"\n").c_str());
+  // What was learnt of the previous case's species must not answer for this one.
+  resetSpeciesCaches();
 }
 
 void Mirvak::loadData(const char* p_szCasePath) {
