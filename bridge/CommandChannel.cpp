@@ -1,5 +1,6 @@
 #include "CommandChannel.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <locale>
@@ -9,7 +10,17 @@
 
 namespace {
 const unsigned int kSemaphoreMax = 2147483647u;
+
+// A signal handled by the waiting thread ends the wait early (EINTR): wait
+// again, or the poster would read a stale answer while the command runs.
+int acquire(ACE_Thread_Semaphore& semaphore) {
+  int result;
+  do {
+    result = semaphore.acquire();
+  } while (result == -1 && errno == EINTR);
+  return result;
 }
+}  // namespace
 
 CommandChannel& CommandChannel::instance() {
   // Lives for the whole process: the host may call NextEvent until it exits.
@@ -29,16 +40,20 @@ CommandChannel::PostStatus CommandChannel::postFormatted(bool wantResult, const 
     CLocaleScope cLocale;
     length = std::vsnprintf(m_command, kBufferSize, format, args);
   }
-  if (length < 0 || static_cast<std::size_t>(length) >= kBufferSize) {
-    m_command[0] = '\0';
-    return m_eExecStatus = POST_COMMAND_TOO_LONG;
-  }
+  if (length < 0 || static_cast<std::size_t>(length) >= kBufferSize) return refuse();
   return dispatch(wantResult);
+}
+
+CommandChannel::PostStatus CommandChannel::refuse() {
+  // Nothing is in flight: the poster may write both buffers.
+  m_command[0] = '\0';
+  std::strcpy(m_result, "#f");
+  return m_eExecStatus = POST_COMMAND_TOO_LONG;
 }
 
 CommandChannel::PostStatus CommandChannel::postText(bool wantResult, const char* command) {
   const std::size_t length = command ? std::strlen(command) : 0;
-  if (length >= kBufferSize) return m_eExecStatus = POST_COMMAND_TOO_LONG;
+  if (length >= kBufferSize) return refuse();
   std::memcpy(m_command, command ? command : "", length + 1);
   return dispatch(wantResult);
 }
@@ -53,7 +68,7 @@ CommandChannel::PostStatus CommandChannel::dispatch(bool wantResult) {
   m_posted.release();
   m_bPending.store(true);
   if (m_pfnWakeUpMainThread) m_pfnWakeUpMainThread();
-  m_done.acquire();
+  acquire(m_done);
   return m_eExecStatus;
 }
 
@@ -66,7 +81,7 @@ int CommandChannel::executePendingCommand() {
       return 0;
     }
     m_bPending.store(false);
-    m_posted.acquire();
+    acquire(m_posted);
   }
   if (m_bEcho && m_pfnMessage) {
     m_pfnMessage(m_command);

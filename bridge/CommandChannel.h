@@ -25,7 +25,8 @@ public:
   static CommandChannel& instance();
 
   // Posting side. The command is formatted into the command buffer; a
-  // command that does not fit is refused and nothing is sent.
+  // command that does not fit is refused, nothing is sent and the result
+  // buffer holds "#f".
   PostStatus postFormatted(bool wantResult, const char* format, va_list args);
   PostStatus postText(bool wantResult, const char* command);
 
@@ -63,6 +64,8 @@ private:
   CommandChannel& operator=(const CommandChannel&) = delete;
 
   PostStatus dispatch(bool wantResult);
+  // A command that does not fit: nothing sent, the failure answer "#f".
+  PostStatus refuse();
 
   // A stream buffer over a fixed array that never grows.
   class FixedStreamBuf : public std::streambuf {

@@ -126,7 +126,6 @@ char* Mirvak::execSchemeToString(const char* format, ...) {
   const int status = channel.postFormatted(true, format, args);
   va_end(args);
   reportPostStatus(status);
-  if (status == CommandChannel::POST_COMMAND_TOO_LONG) return const_cast<char*>("#f");
   return const_cast<char*>(channel.resultBuffer());
 }
 
@@ -136,9 +135,7 @@ void Mirvak::execSchemeVerbatim(const char* command) {
 
 char* Mirvak::execSchemeVerbatimToString(const char* command) {
   CommandChannel& channel = CommandChannel::instance();
-  const int status = channel.postText(true, command);
-  reportPostStatus(status);
-  if (status == CommandChannel::POST_COMMAND_TOO_LONG) return const_cast<char*>("#f");
+  reportPostStatus(channel.postText(true, command));
   return const_cast<char*>(channel.resultBuffer());
 }
 
@@ -185,7 +182,7 @@ char* Mirvak::menuAnswerAfterEcho(const char* command, int keep) {
   std::size_t length = std::strlen(answer);
   if (length > 0 && answer[length - 1] == '\n') --length;
   const std::size_t echo = std::strlen(command);
-  // An answer that does not begin with the whole echo has no output to give.
+  // An answer shorter than the echo has no output to give; never read past it.
   if (keep < 0 || static_cast<std::size_t>(keep) > echo) return nullptr;
   const std::size_t start = echo - static_cast<std::size_t>(keep);
   if (length < start) return nullptr;

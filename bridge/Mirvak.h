@@ -1,6 +1,7 @@
 #ifndef TORVA_MIRVAK_H
 #define TORVA_MIRVAK_H
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -366,9 +367,56 @@ public:
   // ---- end Multiphase streams -----------------------------------------------
 
   // ---- Images and field export ----------------------------------------------
+  // Images and exports are written by the solver into the working folder. An
+  // earlier file of the same name is removed first; a name that cannot be
+  // sent safely, or a file the solver did not write, raises ECapeUnknown
+  // (interface "Mirvak API in Quellmont", operation the method's name).
+  static void initGraphics();
+  // Image of the current view.
+  static void generateGraphics(const char* p_szDisplayType, const char* p_szQuantity,
+                               const char* p_szVariable);
+  // Image of a stored view.
+  static void generateGraphics(const char* p_szViewID, const char* p_szDisplayType,
+                               const char* p_szQuantity, const char* p_szVariable);
+  // Image of one phase of a multiphase case.
+  static void generateGraphics(const char* p_szViewID, const char* p_szDisplayType,
+                               const char* p_szQuantity, const char* p_szPhase,
+                               const char* p_szVariable, const char* p_szField);
+  // Image of the residual plot.
+  static void generateGraphics(const char* p_szCommand);
+  static void setImageResolution(const char* p_szX, const char* p_szY);
+  static char* getMaxValue();
+  static char* getMinValue();
+  static void saveCellData(const char* p_szVariable);
+  static void saveNodeData(const char* p_szFileName, const char* p_szVariableList);
+  static void saveNodeData(const char* p_szFileName, const char* p_szVariableList,
+                           int p_iSurface);
+  static void saveGridConnectivity(int p_iSurface);
+  static void saveGridConnectivity();
+  // A new int[p_iCount]; a zone whose surface could not be found gets
+  // UNKNOWN_SURFACE_ID.
+  static int* getSurfaceIDs(int p_iCount, const int* p_piZoneIDs);
+  static constexpr int UNKNOWN_SURFACE_ID = -1;
+  static char* getSurfaceNameFromID(int p_iSurface);
+  // True when every byte was copied; a source that cannot be opened leaves
+  // the destination untouched.
+  static bool copyFile(const char* p_szSource, const char* p_szDestination);
+  static void convertFile(FILE* p_pIn, FILE* p_pOut);
   // ---- end Images and field export ------------------------------------------
 
   // ---- Mesh regeneration ----------------------------------------------------
+  // Inputs and run of the TOLVAR mesh generator in the working folder. A
+  // missing model name, a case value that is not of its kind (plain file
+  // name, finite number, dotted version), a missing KIRVEN_INC, a file that
+  // cannot be written, or a generator that fails or leaves no output raise
+  // ECapeUnknown (interface "Mirvak API in Quellmont", operation the method's
+  // name). copyTolvarJournalFiles only logs its errors.
+  static void copyTolvarJournalFiles();
+  static void writeBoundaryFile();
+  static void createParameterizatonFile();
+  static void createRunTolvarScript(const char* p_szVersion);
+  static void buildNewMesh();
+  static void readNewMesh();
   // ---- end Mesh regeneration ------------------------------------------------
 
 private:

@@ -85,17 +85,17 @@ bool SchemeReader::readOne(const std::string& text, SchemeDatum& out, std::strin
 }
 
 bool SchemeReader::failWith(const char* message) {
-  m_error = std::string(message) + " at offset " + std::to_string(m_pos);
+  m_error = std::string(message) + " at offset " + std::to_string(m_nPos);
   return false;
 }
 
 void SchemeReader::skipBlanks() {
   while (!atEnd()) {
-    const char c = m_text[m_pos];
+    const char c = m_text[m_nPos];
     if (isBlank(c)) {
-      ++m_pos;
+      ++m_nPos;
     } else if (c == ';') {
-      while (!atEnd() && m_text[m_pos] != '\n') ++m_pos;
+      while (!atEnd() && m_text[m_nPos] != '\n') ++m_nPos;
     } else {
       break;
     }
@@ -109,11 +109,11 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
   for (;;) {
     skipBlanks();
     if (atEnd()) return failWith(stack.empty() ? "no expression" : "missing )");
-    const char c = m_text[m_pos];
+    const char c = m_text[m_nPos];
     SchemeDatum done;
-    if (c == '(' || (c == '#' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '(')) {
+    if (c == '(' || (c == '#' && m_nPos + 1 < m_text.size() && m_text[m_nPos + 1] == '(')) {
       if (stack.size() >= kMaxDepth) return failWith("nested too deeply");
-      m_pos += c == '(' ? 1 : 2;
+      m_nPos += c == '(' ? 1 : 2;
       Frame frame;
       frame.datum.kind = SchemeDatum::LIST;
       frame.wrapper = false;
@@ -123,10 +123,10 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
     if (c == '\'' || c == '`' || c == ',') {
       if (stack.size() >= kMaxDepth) return failWith("nested too deeply");
       const char* name = c == '\'' ? "quote" : c == '`' ? "quasiquote" : "unquote";
-      ++m_pos;
-      if (c == ',' && !atEnd() && m_text[m_pos] == '@') {
+      ++m_nPos;
+      if (c == ',' && !atEnd() && m_text[m_nPos] == '@') {
         name = "unquote-splicing";
-        ++m_pos;
+        ++m_nPos;
       }
       Frame frame;
       frame.datum.kind = SchemeDatum::LIST;
@@ -138,7 +138,7 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
     if (c == ')') {
       if (stack.empty()) return failWith("unexpected )");
       if (stack.back().wrapper) return failWith("quote without an expression");
-      ++m_pos;
+      ++m_nPos;
       done = std::move(stack.back().datum);
       stack.pop_back();
     } else if (c == '"') {
@@ -146,8 +146,8 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
     } else if (c == '|') {
       return failWith("unsupported |");
     } else {
-      if (c == '#' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\\' &&
-          m_pos + 2 >= m_text.size()) {
+      if (c == '#' && m_nPos + 1 < m_text.size() && m_text[m_nPos + 1] == '\\' &&
+          m_nPos + 2 >= m_text.size()) {
         return failWith("incomplete character literal");
       }
       readAtom(done);
@@ -167,30 +167,30 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
 }
 
 bool SchemeReader::readString(SchemeDatum& out) {
-  const std::size_t start = ++m_pos;
+  const std::size_t start = ++m_nPos;
   while (!atEnd()) {
-    const char c = m_text[m_pos];
+    const char c = m_text[m_nPos];
     if (c == '\\') {
-      if (m_pos + 1 >= m_text.size()) return failWith("incomplete escape in a string literal");
-      m_pos += 2;
+      if (m_nPos + 1 >= m_text.size()) return failWith("incomplete escape in a string literal");
+      m_nPos += 2;
     } else if (c == '"') {
-      out = SchemeDatum::string(unescape(m_text.substr(start, m_pos - start)));
-      ++m_pos;
+      out = SchemeDatum::string(unescape(m_text.substr(start, m_nPos - start)));
+      ++m_nPos;
       return true;
     } else {
-      ++m_pos;
+      ++m_nPos;
     }
   }
-  m_pos = start - 1;
+  m_nPos = start - 1;
   return failWith("string literal not closed");
 }
 
 void SchemeReader::readAtom(SchemeDatum& out) {
-  const std::size_t start = m_pos;
+  const std::size_t start = m_nPos;
   // A character literal takes the character after #\ whatever it is.
-  if (m_text.compare(m_pos, 2, "#\\") == 0) m_pos += 3;
-  while (!atEnd() && !isDelimiter(m_text[m_pos])) ++m_pos;
-  const std::string text = m_text.substr(start, m_pos - start);
+  if (m_text.compare(m_nPos, 2, "#\\") == 0) m_nPos += 3;
+  while (!atEnd() && !isDelimiter(m_text[m_nPos])) ++m_nPos;
+  const std::string text = m_text.substr(start, m_nPos - start);
   if (text[0] == '#' || looksNumeric(text)) {
     out = SchemeDatum::atom(text);
   } else {

@@ -41,11 +41,11 @@ private:
   bool readString(SchemeDatum& out);
   void readAtom(SchemeDatum& out);
   void skipBlanks();
-  bool atEnd() const { return m_pos >= m_text.size(); }
+  bool atEnd() const { return m_nPos >= m_text.size(); }
   bool failWith(const char* message);
 
   const std::string& m_text;
-  std::size_t m_pos = 0;
+  std::size_t m_nPos = 0;
   std::string m_error;
 };
 

@@ -156,6 +156,18 @@ bool writeTextFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+// One line of a record: line breaks and tabs shown as escapes.
+std::string printable(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
 // The value a case variable's text stands for.
 SchemeDatum valueOf(const std::string& text) {
   SchemeDatum value;
@@ -656,9 +668,9 @@ void ScriptedSolver::writeRecords(std::ostream& out, bool withNextEvents) const 
     while (index < threads.size() && threads[index] != entry.thread) ++index;
     if (index == threads.size()) threads.push_back(entry.thread);
     out << "[T" << index + 1 << "] " << kindName(entry.kind);
-    if (!entry.text.empty()) out << "  " << SchemeReader::escape(entry.text);
+    if (!entry.text.empty()) out << "  " << printable(entry.text);
     if (entry.kind == RECORD_COMMAND_TO_STRING) {
-      out << "\n       -> " << SchemeReader::escape(entry.answer);
+      out << "\n       -> " << printable(entry.answer);
     }
     out << '\n';
   }

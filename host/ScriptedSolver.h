@@ -38,8 +38,8 @@ public:
     MatchTarget target = COMMAND;
     MatchKind kind = EXACT;
     std::string pattern;
-    // Answers in order; the last one repeats. None: "#f" for a command
-    // sent for an answer.
+    // Answers in order; the last one repeats. None: a command rule answers
+    // "#f", a menu rule the bare echo of the menu text.
     std::deque<std::string> answers;
     std::vector<FileEffect> effects;
     // Variables set when the rule fires.
@@ -57,7 +57,8 @@ public:
 
   static ScriptedSolver& instance();
 
-  // Forgets rules, variables, records and the dump file.
+  // Forgets rules, variables, records, errors and the dump file, and turns
+  // the console echo and the immediate answer off.
   void reset();
 
   // Loads rules and variables from a fixture file (format in the .cpp).
@@ -109,7 +110,8 @@ public:
   void setConsoleEcho(bool on);
 
   // Benchmark mode: every command is answered at once with this text, with
-  // no rule matching and nothing recorded; null turns it off.
+  // no rule matching and nothing recorded; null turns it off. Switch it only
+  // while no command is in flight.
   void setImmediateAnswer(const char* answer);
 
   // One well-formed Scheme expression: balanced parentheses outside string

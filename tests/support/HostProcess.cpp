@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "TestPaths.h"
+
 extern char** environ;
 
 namespace {
@@ -34,10 +36,7 @@ HostProcess::HostProcess(const Options& options) : m_options(options) {
 
 HostProcess::~HostProcess() { stop(); }
 
-std::string HostProcess::defaultExecutable() {
-  const char* binary = std::getenv("TORVA_BINARY_DIR");
-  return std::string(binary ? binary : ".") + "/host/kirven-host";
-}
+std::string HostProcess::defaultExecutable() { return TestPaths::kirvenHost(); }
 
 std::string HostProcess::path(const char* name) const {
   return m_options.workingDirectory + "/" + name;
@@ -146,12 +145,13 @@ std::map<std::string, std::string> HostProcess::variables() const {
 }
 
 std::optional<std::string> HostProcess::waitForVariable(const std::string& name,
-                                                        std::chrono::milliseconds timeout) {
+                                                        std::chrono::milliseconds timeout,
+                                                        const std::string& placeholder) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     const auto found = variables();
     const auto it = found.find(name);
-    if (it != found.end()) return it->second;
+    if (it != found.end() && it->second != placeholder) return it->second;
     if (!isRunning() || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(kPollInterval);
   }

@@ -30,15 +30,18 @@ public:
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
 
-  // kirven-host of the build tree ($TORVA_BINARY_DIR/host/kirven-host).
+  // kirven-host of the build tree (TestPaths::kirvenHost).
   static std::string defaultExecutable();
 
   // False, with a message, when the process could not be started.
   bool start(std::string* error = nullptr);
-  // The value of a case variable once the host's variable dump holds it;
-  // nothing when the time runs out or the process ends first.
+  // The value of a case variable once the host's variable dump holds it
+  // with a value other than the placeholder (the servants define their
+  // object-reference variable as none before they set it); nothing when the
+  // time runs out or the process ends first.
   std::optional<std::string> waitForVariable(const std::string& name,
-                                             std::chrono::milliseconds timeout);
+                                             std::chrono::milliseconds timeout,
+                                             const std::string& placeholder = "none");
   // The host's case variables as last dumped.
   std::map<std::string, std::string> variables() const;
   // True when the process has ended within the time.

@@ -1,0 +1,152 @@
+// The trace file and the bridge's two logs.
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "BridgeTest.h"
+#include "Mirvak.h"
+#include "MirvakLogTarget.h"
+#include "ScopedEnvironment.h"
+#include "TempDir.h"
+#include "TraceLog.h"
+
+namespace {
+
+class TraceLogTest : public BridgeTest {
+protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    Mirvak::setLogger(nullptr);
+    m_trace = TraceLog::getInstance();
+    m_trace->setFileName(m_dir.file("Quellmontsolver.txt").c_str());
+    m_trace->setDebug(false);
+  }
+  std::string trace() const { return m_dir.read("Quellmontsolver.txt"); }
+  // The line that write() gives for the next count and a message.
+  std::string lineFor(int count, const std::string& message) const {
+    char number[16];
+    std::snprintf(number, sizeof number, "%8d", count);
+    return std::string(number) + "   " + message + "\n";
+  }
+
+  TempDir m_dir;
+  TraceLog* m_trace = nullptr;
+};
+
+TEST_F(TraceLogTest, LineFormat) {
+  const int first = m_trace->getLineCount() + 1;
+  m_trace->write("x");
+  m_trace->write(nullptr);
+  m_trace->write("100% %s %d done");
+  EXPECT_EQ(lineFor(first, "x") + lineFor(first + 1, "<NULL>") + lineFor(first + 2, "100% %s %d done"),
+            trace());
+  EXPECT_EQ(first + 2, m_trace->getLineCount());
+}
+
+TEST_F(TraceLogTest, LineTwelveHasSixSpacesBeforeItsNumber) {
+  while (m_trace->getLineCount() < 11) m_trace->write("filler");
+  if (m_trace->getLineCount() != 11) GTEST_SKIP() << "the count is past 11 already";
+  m_dir.write("Quellmontsolver.txt", "");
+  m_trace->write("x");
+  EXPECT_EQ("      12   x\n", trace());
+}
+
+TEST_F(TraceLogTest, CountingRules) {
+  const int start = m_trace->getLineCount();
+  m_trace->writeDebug("hidden");  // debug off: nothing, not counted
+  EXPECT_EQ(start, m_trace->getLineCount());
+  EXPECT_EQ("", trace());
+
+  m_trace->setDebug(true);
+  m_trace->writeDebug("shown");
+  EXPECT_EQ(lineFor(start + 1, "shown"), trace());
+
+  // A file that cannot be opened loses the line but the count advances.
+  m_trace->setFileName(m_dir.file("missing/dir/trace.txt").c_str());
+  m_trace->write("lost");
+  EXPECT_EQ(start + 2, m_trace->getLineCount());
+  EXPECT_FALSE(m_dir.exists("missing"));
+
+  // No name: no file, the count advances too.
+  m_trace->setFileName("");
+  m_trace->write("nowhere");
+  EXPECT_EQ(start + 3, m_trace->getLineCount());
+}
+
+TEST_F(TraceLogTest, StaticLogFunctionsAndRemoval) {
+  const int start = m_trace->getLineCount();
+  TraceLog::log("always");
+  TraceLog::logDebug("debug only");
+  EXPECT_EQ(lineFor(start + 1, "always"), trace());
+  m_trace->removeLogFile();
+  EXPECT_FALSE(m_dir.exists("Quellmontsolver.txt"));
+}
+
+TEST_F(TraceLogTest, FileNameSetsDebugFromTheEnvironment) {
+  struct Case {
+    const char* kirvenDebug;
+    const char* torvaDebug;
+    bool debug;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false}, {"1", nullptr, true}, {nullptr, "", true}, {"0", "0", true}};
+  for (const Case& c : cases) {
+    ScopedEnvironment kirven("KIRVEN_DEBUG", c.kirvenDebug);
+    ScopedEnvironment torva("TORVA_DEBUG", c.torvaDebug);
+    m_trace->setFileName(m_dir.file("t.txt").c_str());
+    EXPECT_EQ(c.debug, m_trace->getDebug());
+  }
+}
+
+TEST_F(TraceLogTest, LongFileNameIsBounded) {
+  const std::string name = m_dir.path() + "/" + std::string(1500, 'n');
+  m_trace->setFileName(name.c_str());
+  EXPECT_EQ(999u, std::string(m_trace->getFileName()).size());
+  m_trace->write("no overrun");  // the cut name cannot be created; the line is lost
+}
+
+TEST_F(TraceLogTest, BridgeLinesGoToTheTrace) {
+  const int start = m_trace->getLineCount();
+  Mirvak::logMessage("Entering Mirvak::initialize", nullptr);  // debug off: not written
+  Mirvak::logError("ERROR:  bad ", "thing");
+  m_trace->setDebug(true);
+  Mirvak::logMessage("Entering Mirvak::initialize", nullptr);
+  Mirvak::logMessage(nullptr, "detail only");
+  EXPECT_EQ(lineFor(start + 1, "KIRVEN CORBA Solver: \tERROR:  bad thing") +
+                lineFor(start + 2, "KIRVEN CORBA Solver: \tEntering Mirvak::initialize") +
+                lineFor(start + 3, "KIRVEN CORBA Solver: \tdetail only"),
+            trace());
+}
+
+class ThrowingTarget : public MirvakLogTarget {
+public:
+  void log(int, const char*) override { throw std::runtime_error("logger gone"); }
+};
+
+TEST_F(TraceLogTest, LogTargetTakesTheLinesWithLevels) {
+  const int start = m_trace->getLineCount();
+  Mirvak::setLogger(&m_log);
+  m_log.clear();
+  Mirvak::logMessage("Entering ", "x");
+  Mirvak::logError("ERROR:  y", nullptr);
+  ASSERT_EQ(2u, m_log.lines().size());
+  EXPECT_EQ(3, m_log.lines()[0].level);
+  EXPECT_EQ("KIRVEN CORBA Solver: \tEntering x", m_log.lines()[0].text);
+  EXPECT_EQ(0, m_log.lines()[1].level);
+  EXPECT_EQ("", trace());
+
+  // A target that raises: the line goes to the trace instead.
+  ThrowingTarget throwing;
+  Mirvak::setLogger(&throwing);
+  m_trace->setDebug(true);
+  Mirvak::logError("ERROR:  z", nullptr);
+  Mirvak::logMessage("m", nullptr);
+  Mirvak::setLogger(nullptr);
+  EXPECT_EQ(lineFor(start + 1, "KIRVEN CORBA Solver: \tERROR:  z") +
+                lineFor(start + 2, "KIRVEN CORBA Solver: \tm"),
+            trace());
+}
+
+}  // namespace

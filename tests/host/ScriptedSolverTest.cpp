@@ -1,0 +1,263 @@
+// The stand-in host that every bridge test stands on.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ScopedWorkingDirectory.h"
+#include "ScriptedSolver.h"
+#include "TempDir.h"
+
+namespace {
+
+class ScriptedSolverTest : public ::testing::Test {
+protected:
+  void SetUp() override { solver.reset(); }
+  void TearDown() override { solver.reset(); }
+  void load(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(solver.loadFixtureText(text, &error)) << error;
+  }
+  std::string ask(const std::string& command) { return solver.interpretToString(command.c_str()); }
+
+  ScriptedSolver& solver = ScriptedSolver::instance();
+};
+
+TEST(ScriptedSolverWellFormed, AcceptsOneExpressionOnly) {
+  struct Case {
+    const char* command;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {"(co-exec co-init)", true},
+      {"  (rpgetvar 'x)\n", true},
+      {"#t", true},
+      {"(ti-menu-load-string \"file/read \\\"a b.cas\\\"\n\")", true},
+      {"(display \"(\")", true},            // parenthesis inside a string
+      {"(list #\\( #\\) #\\space)", true},  // character literals
+      {"(a ; comment )\n b)", true},
+      {"'(1 2 . 3)", true},
+      {"", false},
+      {"   ", false},
+      {"(a", false},
+      {"(a))", false},
+      {")(", false},
+      {"(a) (b)", false},                   // two expressions
+      {"(display \"abc)", false},            // string not closed
+      {"(display \"abc\\", false},           // escape not complete
+      {"(display \"a\\\")", false},          // the quote is escaped: string not closed
+      {"'", false},
+      {"(')", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.wellFormed, ScriptedSolver::isWellFormed(c.command)) << c.command;
+  }
+}
+
+TEST(ScriptedSolverWellFormed, DeepNestingIsRefusedNotACrash) {
+  const std::string deep = std::string(100000, '(') + std::string(100000, ')');
+  EXPECT_FALSE(ScriptedSolver::isWellFormed(deep));
+  const std::string fine = std::string(200, '(') + "a" + std::string(200, ')');
+  EXPECT_TRUE(ScriptedSolver::isWellFormed(fine));
+}
+
+TEST_F(ScriptedSolverTest, RulesMatchInOrderWithQueuedAnswers) {
+  load(
+      "# a comment\n"
+      "command exact (co-exec co-converged?)\n"
+      "answer #f\n"
+      "answer 0.8\n"
+      "\n"
+      "menu prefix solve iterate\n"
+      "answer*3 The application is busy\\n\n"
+      "answer done\\n\n"
+      "end\n"
+      "command regex ^\\(co-exec co-port-var \"[a-z]+-1\"\n"
+      "answer 300\n"
+      "command prefix (co-exec\n"
+      "answer any\n");
+  EXPECT_EQ("#f", ask("(co-exec co-converged?)"));
+  EXPECT_EQ("0.8", ask("(co-exec co-converged?)"));
+  EXPECT_EQ("0.8", ask("(co-exec co-converged?)"));  // the last answer repeats
+
+  const std::string solve = "(ti-menu-load-string \"solve iterate 5\\n\")";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ("solve iterate 5\nThe application is busy\n", ask(solve));
+  EXPECT_EQ("solve iterate 5\ndone\n", ask(solve));
+
+  EXPECT_EQ("300", ask("(co-exec co-port-var \"inlet-1\" 'pressure)"));
+  EXPECT_EQ("any", ask("(co-exec co-port-var \"Inlet-1\" 'pressure)"));  // falls to the prefix rule
+  EXPECT_TRUE(solver.unhandled().empty());
+}
+
+TEST_F(ScriptedSolverTest, RuleEffectsSetVariablesAndWriteFiles) {
+  TempDir dir;
+  load("menu exact file/write-case \"x.cas\"\\n\n"
+       "set saved/count 1\n"
+       "write " + dir.file("x.cas") + " case\\tdata\\n\n");
+  solver.interpret("(ti-menu-load-string \"file/write-case \\\"x.cas\\\"\\n\")");
+  EXPECT_EQ("1", solver.getVariable("saved/count"));
+  EXPECT_EQ("case\tdata\n", dir.read("x.cas"));
+  EXPECT_TRUE(solver.unhandled().empty());
+}
+
+TEST_F(ScriptedSolverTest, FixtureEscapesAndVariables) {
+  load("var operating-pressure 101325\n"
+       "var name \"abc\"\n"
+       "command exact (x)\n"
+       "answer \\x20lead\\\\back\\qkept\n");
+  EXPECT_EQ(" lead\\back\\qkept", ask("(x)"));
+  EXPECT_EQ("101325", ask("(rpgetvar 'operating-pressure)"));
+  EXPECT_EQ("\"abc\"", ask("(rpgetvar 'name)"));
+}
+
+TEST_F(ScriptedSolverTest, FixtureErrorsNameTheLineAndLoadNothing) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"var x 1\nanswer 3\n", "fixture:2: answer outside a rule"},
+      {"command fuzzy (x)\n", "fixture:1: command needs exact, prefix or regex"},
+      {"command regex (x\n", "fixture:1: bad regular expression"},
+      {"var x 1\nreply 3\n", "fixture:2: unknown directive reply"},
+      {"command exact (x)\nanswer*0 3\n", "fixture:2: bad answer count"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(solver.loadFixtureText(c.text, &error)) << c.text;
+    EXPECT_EQ(0u, error.find(c.error)) << error;
+    EXPECT_FALSE(solver.hasVariable("x"));
+  }
+  std::string error;
+  EXPECT_FALSE(solver.loadFixture("/nonexistent/quellmont", &error));
+  EXPECT_NE(std::string::npos, error.find("cannot be read"));
+}
+
+TEST_F(ScriptedSolverTest, CaseVariableBuiltIns) {
+  EXPECT_EQ("#f", ask("(rpgetvar 'co-simulation/ior_ICoKirvenUnit)"));
+  EXPECT_EQ("#f", ask("(rp-var-object 'co-simulation/ior_ICoKirvenUnit)"));
+  // The exact form the servants send, two blanks included.
+  solver.interpret(
+      "(if (not (rp-var-object 'co-simulation/ior_ICoKirvenUnit))  "
+      "(rp-var-define 'co-simulation/ior_ICoKirvenUnit 'none 'string #f))");
+  EXPECT_EQ("none", solver.getVariable("co-simulation/ior_ICoKirvenUnit"));
+  solver.interpret("(rpsetvar 'co-simulation/ior_ICoKirvenUnit 'IOR:0001abc )");
+  EXPECT_EQ("IOR:0001abc", ask("(rpgetvar 'co-simulation/ior_ICoKirvenUnit)"));
+  // Defined already: the guard keeps the value.
+  solver.interpret(
+      "(if (not (rp-var-object 'co-simulation/ior_ICoKirvenUnit))  "
+      "(rp-var-define 'co-simulation/ior_ICoKirvenUnit 'none 'string #f))");
+  EXPECT_EQ("IOR:0001abc", solver.getVariable("co-simulation/ior_ICoKirvenUnit"));
+
+  solver.interpret("(rpsetvar 'co-simulation/run 3)");
+  solver.interpret("(rpsetvar 'a/text '\"two words\")");
+  solver.interpret("(rpsetvar 'a/list '(0.5 0.25))");
+  EXPECT_EQ("3", solver.getVariable("co-simulation/run"));
+  EXPECT_EQ("\"two words\"", solver.getVariable("a/text"));
+  EXPECT_EQ("(0.5 0.25)", ask("(rpgetvar 'a/list)"));
+  EXPECT_EQ("#t", ask("(co-rpvar-exist? 'a/list)"));
+  EXPECT_TRUE(solver.unhandled().empty());
+  EXPECT_TRUE(solver.malformed().empty());
+}
+
+TEST_F(ScriptedSolverTest, MenuAnswersBeginWithTheEcho) {
+  load("menu exact (rp-host?)\nanswer #t\\n\n");
+  EXPECT_EQ("(rp-host?)#t\n", ask("(ti-menu-load-string \"(rp-host?)\")"));
+  // A Scheme expression given to the text interface is evaluated.
+  solver.setVariable("operating-pressure", "101325");
+  EXPECT_EQ("(rpgetvar 'operating-pressure)101325\n",
+            ask("(ti-menu-load-string \"(rpgetvar 'operating-pressure)\")"));
+  solver.interpret("(ti-menu-load-string \"(rpsetvar 'a/fracs '(0.5 0.5))\n\")");
+  EXPECT_EQ("(0.5 0.5)", solver.getVariable("a/fracs"));
+  EXPECT_TRUE(solver.unhandled().empty());
+}
+
+TEST_F(ScriptedSolverTest, UnhandledAndMalformedCommandsAreRecorded) {
+  EXPECT_EQ("#f", ask("(co-exec co-unknown)"));
+  solver.interpret("(ti-menu-load-string \"solve iterate 5\n\")");
+  EXPECT_EQ("#f", ask("(rpgetvar 'x"));
+  EXPECT_EQ((std::vector<std::string>{"(co-exec co-unknown)",
+                                      "(ti-menu-load-string \"solve iterate 5\n\")",
+                                      "(rpgetvar 'x"}),
+            solver.unhandled());
+  EXPECT_EQ(std::vector<std::string>{"(rpgetvar 'x"}, solver.malformed());
+}
+
+TEST_F(ScriptedSolverTest, LoadsQuellmontFromTheWorkingDirectory) {
+  TempDir dir;
+  dir.write("quellmont", "command exact (co-exec co-case-name)\nanswer \"pipe\"\nvar loaded 1\n");
+  ScopedWorkingDirectory cwd(dir.path());
+  solver.interpret(
+      "(if (not (symbol? \"co-quellmont\")) (load-file \"quellmont\" user-initial-environment))");
+  solver.interpret("(co-exec co-init)");
+  EXPECT_EQ("\"pipe\"", ask("(co-exec co-case-name)"));
+  EXPECT_EQ("1", solver.getVariable("loaded"));
+  EXPECT_TRUE(solver.unhandled().empty());
+  EXPECT_TRUE(solver.errors().empty());
+
+  // A broken fixture is reported, not half loaded.
+  dir.write("broken", "command exact (y)\nanswer\nbogus\n");
+  solver.interpret("(load-file \"broken\" user-initial-environment)");
+  ASSERT_EQ(1u, solver.errors().size());
+  EXPECT_NE(std::string::npos, solver.errors()[0].find("broken:3: unknown directive bogus"));
+}
+
+TEST_F(ScriptedSolverTest, DumpsVariablesOnEveryChange) {
+  TempDir dir;
+  const std::string dump = dir.file("vars.txt");
+  solver.setVariable("a", "1");
+  solver.setDumpFile(dump);
+  EXPECT_EQ("a 1\n", dir.read("vars.txt"));
+  solver.interpret("(rpsetvar 'b '(1 2))");
+  EXPECT_EQ("a 1\nb (1 2)\n", dir.read("vars.txt"));
+}
+
+TEST_F(ScriptedSolverTest, RecordsEveryCallWithItsThread) {
+  std::thread other([this] {
+    solver.wakeUp();
+    solver.message("hello");
+  });
+  other.join();
+  solver.nextEventCalled();
+  ask("(rpgetvar 'x)");
+  const auto records = solver.records();
+  ASSERT_EQ(4u, records.size());
+  EXPECT_EQ(ScriptedSolver::RECORD_WAKE_UP, records[0].kind);
+  EXPECT_EQ(ScriptedSolver::RECORD_MESSAGE, records[1].kind);
+  EXPECT_EQ("hello", records[1].text);
+  EXPECT_EQ(records[0].thread, records[1].thread);
+  EXPECT_NE(std::this_thread::get_id(), records[1].thread);
+  EXPECT_EQ(ScriptedSolver::RECORD_NEXT_EVENT, records[2].kind);
+  EXPECT_EQ(ScriptedSolver::RECORD_COMMAND_TO_STRING, records[3].kind);
+  EXPECT_EQ("#f", records[3].answer);
+  EXPECT_EQ(std::this_thread::get_id(), records[3].thread);
+}
+
+TEST_F(ScriptedSolverTest, WakeUpsAreConsumedOnce) {
+  using std::chrono::milliseconds;
+  EXPECT_FALSE(solver.waitForWakeUp(milliseconds(10)));
+  solver.wakeUp();
+  solver.wakeUp();
+  EXPECT_TRUE(solver.waitForWakeUp(milliseconds(10)));
+  EXPECT_FALSE(solver.waitForWakeUp(milliseconds(10)));
+  std::thread waker([this] {
+    std::this_thread::sleep_for(milliseconds(20));
+    solver.wakeUp();
+  });
+  EXPECT_TRUE(solver.waitForWakeUp(milliseconds(5000)));
+  waker.join();
+}
+
+TEST_F(ScriptedSolverTest, ImmediateAnswerSkipsRulesAndRecords) {
+  load("command exact (x)\nanswer rule\n");
+  solver.setImmediateAnswer("#t");
+  EXPECT_EQ("#t", ask("(x)"));
+  EXPECT_EQ("#t", ask("(anything"));
+  solver.setImmediateAnswer(nullptr);
+  EXPECT_EQ("rule", ask("(x)"));
+  EXPECT_EQ(1u, solver.records().size());
+}
+
+}  // namespace
