@@ -53,6 +53,7 @@ void printException(std::ostream& p_stream, const CORBA::Exception& p_exception)
 }  // namespace
 
 bool ServerStartup::m_bKeepAlive = false;
+PortableServer::ServantBase* ServerStartup::m_pMainServant = nullptr;
 
 void ServerStartup::scanArguments(int argc, char** argv, bool& p_bMultithreaded,
                                   bool& p_bKeepAlive) {
@@ -124,11 +125,10 @@ int ServerStartup::serve(const std::string& p_stringServerType) {
     }
     if (p_stringServerType == kCoKirvenUnit) {
       // The main servant lives as long as the process; it is never released.
-      static CCorbaCoKirvenUnit* unit = nullptr;
-      unit = new CCorbaCoKirvenUnit();
+      CCorbaCoKirvenUnit* unit = new CCorbaCoKirvenUnit();
+      m_pMainServant = unit;
       unit->registerAsMainService();
-      CTorvaCorbaManager::prepareOrbThread();
-      manager->getOrb()->run();
+      manager->runOrb();
     }
   } catch (const CORBA::Exception& e) {
     if (capeUnit) TraceLog::getInstance()->write("A CORBA exception was thrown in RunServer");

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <omniORB4/CORBA.h>
+
 // Starts the server that the host asks for with Run: initialises the
 // bridge, creates the one main servant named by TORVA_SERVER_TYPE and runs
 // the ORB until a servant shuts it down, in the caller's thread or, with
@@ -32,6 +34,8 @@ private:
   // of runServer before the multi-threaded ending.
   static int serve(const std::string& p_stringServerType);
   static bool m_bKeepAlive;
+  // The one servant created at start-up, kept for the life of the process.
+  static PortableServer::ServantBase* m_pMainServant;
 };
 
 #endif
