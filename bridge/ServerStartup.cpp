@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include <ace/Thread.h>
 #include <ace/Thread_Semaphore.h>
@@ -50,6 +51,17 @@ void printException(std::ostream& p_stream, const CORBA::Exception& p_exception)
   p_stream << ')';
 }
 
+// Every argument goes to the ORB, the first included: ORB_init takes its
+// first argument for the program's name, so one is put before them.
+void passOrbArguments(int argc, char** argv) {
+  static char program[] = "torvasolver";
+  std::vector<char*> arguments{program};
+  for (int i = 0; argv != nullptr && i < argc; ++i) {
+    if (argv[i] != nullptr) arguments.push_back(argv[i]);
+  }
+  CTorvaCorbaManager::setOrbArguments(static_cast<int>(arguments.size()), arguments.data());
+}
+
 }  // namespace
 
 bool ServerStartup::m_bKeepAlive = false;
@@ -76,7 +88,7 @@ int ServerStartup::run(int argc, char** argv) {
   }
   // The ORB and its POA are made in the host's thread, before any server
   // thread starts.
-  CTorvaCorbaManager::setOrbArguments(argc, argv);
+  passOrbArguments(argc, argv);
   CTorvaCorbaManager::getInstance();
 
   bool multithreaded = false;
