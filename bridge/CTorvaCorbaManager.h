@@ -38,8 +38,10 @@ public:
   static const CORBA::ULong kDefaultCallTimeoutMs = 600000UL;
   static const char* const kDefaultEndpoint;
 
-  // Arguments for ORB_init (such as -ORBtraceLevel 10), kept until the ORB
-  // is initialised. False, and nothing kept, once it has been.
+  // Arguments for ORB_init, as main gets them (the program name first), kept
+  // until the ORB is initialised. Only the -ORB options among them count, and
+  // an unknown one makes getInstance raise CORBA::INITIALIZE. False, and
+  // nothing kept, while an ORB is initialised.
   static bool setOrbArguments(int p_iArgc, char** p_ppszArgv);
 
   // Takes a reference; the first one initialises the ORB and the POA.

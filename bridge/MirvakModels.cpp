@@ -23,45 +23,54 @@ bool menuAnswerIs(const char* command, const char* expected) {
 const char kPropertyNamesError[] =
     "ERROR:  There was an error in retrieving the material property names.\n";
 
-// Takes over the mixture name and releases it.
-char* propertyMethodOf(char* p_szMixture, const char* p_szProperty) {
-  char* method = nullptr;
-  if (CommandText::requireSymbol(p_szMixture) && CommandText::requireSymbol(p_szProperty)) {
-    method = Mirvak::copyString(Mirvak::execSchemeToString(
-        "(co-exec co-get-property-method '%s '%s)", p_szMixture, p_szProperty));
-  } else {
-    method = Mirvak::copyString("#f");
-  }
-  Mirvak::freeString(p_szMixture);
+// Asks the mixture's name only once the caller's own names are known to
+// be sendable; the name is released.
+char* propertyMethodOf(char* (*p_mixtureOf)(int), int p_iPhase, const char* p_szProperty) {
+  if (!CommandText::requireSymbol(p_szProperty)) return Mirvak::copyString("#f");
+  char* mixture = p_mixtureOf(p_iPhase);
+  char* method = CommandText::requireSymbol(mixture)
+                     ? Mirvak::copyString(Mirvak::execSchemeToString(
+                           "(co-exec co-get-property-method '%s '%s)", mixture, p_szProperty))
+                     : Mirvak::copyString("#f");
+  Mirvak::freeString(mixture);
   return method;
 }
 
-void setPropertyMethodOf(char* p_szMixture, const char* p_szProperty, const char* p_szMethod) {
-  if (CommandText::requireSymbol(p_szMixture) && CommandText::requireSymbol(p_szProperty) &&
-      CommandText::requireSymbol(p_szMethod)) {
-    Mirvak::execScheme("(co-exec co-set-property-method '%s '%s '%s)", p_szMixture, p_szProperty,
+void setPropertyMethodOf(char* (*p_mixtureOf)(int), int p_iPhase, const char* p_szProperty,
+                         const char* p_szMethod) {
+  if (!CommandText::requireSymbol(p_szProperty) || !CommandText::requireSymbol(p_szMethod)) return;
+  char* mixture = p_mixtureOf(p_iPhase);
+  if (CommandText::requireSymbol(mixture)) {
+    Mirvak::execScheme("(co-exec co-set-property-method '%s '%s '%s)", mixture, p_szProperty,
                        p_szMethod);
   }
-  Mirvak::freeString(p_szMixture);
+  Mirvak::freeString(mixture);
 }
 
-// The three commands that set a piecewise-linear property; takes over the
-// mixture name and releases it.
-void sendPiecewiseLinear(const char* p_szSpecies, const char* p_szProperty,
-                         const float* p_fTemperatures, const float* p_fValues, int p_iCount,
-                         char* p_szMixture) {
+// The three commands that set a piecewise-linear property.
+void sendPiecewiseLinear(char* (*p_mixtureOf)(int), int p_iPhase, const char* p_szSpecies,
+                         const char* p_szProperty, const float* p_fTemperatures,
+                         const float* p_fValues, int p_iCount) {
   const int count = p_iCount > 0 ? p_iCount : 0;
-  if (CommandText::requireFinite(p_fTemperatures, count) &&
-      CommandText::requireFinite(p_fValues, count) && CommandText::requireSymbol(p_szSpecies) && CommandText::requireSymbol(p_szMixture) &&
-      CommandText::requireSymbol(p_szProperty)) {
-    Mirvak::execScheme("(define mat (cons '%s '%s))", p_szSpecies, p_szMixture);
+  if (!CommandText::requireSymbol(p_szSpecies) || !CommandText::requireSymbol(p_szProperty) ||
+      !CommandText::requireFinite(p_fTemperatures, count) ||
+      !CommandText::requireFinite(p_fValues, count)) {
+    return;
+  }
+  char* mixture = p_mixtureOf(p_iPhase);
+  if (CommandText::requireSymbol(mixture)) {
+    Mirvak::execScheme("(define mat (cons '%s '%s))", p_szSpecies, mixture);
     char* list = Mirvak::twoFloatArraysToSchemeList(p_fTemperatures, p_fValues, count);
     Mirvak::execScheme("(define lst %s )", list);
     Mirvak::freeString(list);
     Mirvak::execScheme("(co-exec co-set-method-piecewise-linear mat '%s lst)", p_szProperty);
   }
-  Mirvak::freeString(p_szMixture);
+  Mirvak::freeString(mixture);
 }
+
+// The case's mixture, or that of a phase.
+char* caseMixture(int) { return Mirvak::getMixtureName(); }
+char* phaseMixture(int p_iPhase) { return Mirvak::getMixtureName(p_iPhase); }
 
 // Reactant and product lines differ only in the procedure.
 bool reactionTexts(const char* p_szReaction, const char* p_szSpecies, float p_fCoefficient,
@@ -177,39 +186,39 @@ char* Mirvak::getMixtureName(int p_iPhase) {
 
 char* Mirvak::getMixturePropertyMethod(const char* p_szProperty) {
   logMessage("Entering Mirvak::getMixturePropertyMethod", nullptr);
-  return propertyMethodOf(getMixtureName(), p_szProperty);
+  return propertyMethodOf(caseMixture, 0, p_szProperty);
 }
 
 char* Mirvak::getMixturePropertyMethod(const char* p_szProperty, int p_iPhase) {
   logMessage("Entering Mirvak::getMixturePropertyMethod", nullptr);
-  return propertyMethodOf(getMixtureName(p_iPhase), p_szProperty);
+  return propertyMethodOf(phaseMixture, p_iPhase, p_szProperty);
 }
 
 void Mirvak::setMixturePropertyMethod(const char* p_szProperty, const char* p_szMethod) {
   logMessage("Entering Mirvak::setMixturePropertyMethod", nullptr);
-  setPropertyMethodOf(getMixtureName(), p_szProperty, p_szMethod);
+  setPropertyMethodOf(caseMixture, 0, p_szProperty, p_szMethod);
 }
 
 void Mirvak::setMixturePropertyMethod(const char* p_szProperty, const char* p_szMethod,
                                       int p_iPhase) {
   logMessage("Entering Mirvak::setMixturePropertyMethod", nullptr);
-  setPropertyMethodOf(getMixtureName(p_iPhase), p_szProperty, p_szMethod);
+  setPropertyMethodOf(phaseMixture, p_iPhase, p_szProperty, p_szMethod);
 }
 
 void Mirvak::getPiecewiseLinearValues(const char* p_szSpecies, const char* p_szProperty,
                                       const float* p_fTemperatures, const float* p_fValues,
                                       int p_iCount) {
   logMessage("Entering Mirvak::getPiecewiseLinearValues", nullptr);
-  sendPiecewiseLinear(p_szSpecies, p_szProperty, p_fTemperatures, p_fValues, p_iCount,
-                      getMixtureName());
+  sendPiecewiseLinear(caseMixture, 0, p_szSpecies, p_szProperty, p_fTemperatures, p_fValues,
+                      p_iCount);
 }
 
 void Mirvak::getPiecewiseLinearValues(const char* p_szSpecies, const char* p_szProperty,
                                       const float* p_fTemperatures, const float* p_fValues,
                                       int p_iCount, int p_iPhase) {
   logMessage("Entering Mirvak::getPiecewiseLinearValues", nullptr);
-  sendPiecewiseLinear(p_szSpecies, p_szProperty, p_fTemperatures, p_fValues, p_iCount,
-                      getMixtureName(p_iPhase));
+  sendPiecewiseLinear(phaseMixture, p_iPhase, p_szSpecies, p_szProperty, p_fTemperatures,
+                      p_fValues, p_iCount);
 }
 
 void Mirvak::setMaterialProperty(const char* p_szSpecies, const char* p_szProperty,

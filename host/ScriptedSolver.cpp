@@ -28,6 +28,10 @@
 //   model NAME           a computed case answers the text commands that no
 //                        rule takes: "pipe", the sample pipe
 //                        (host/SamplePipeModel.h)
+//   param NAME SPEC-TYPE TEXT
+//       A case parameter: the variables cape-open/param/NAME (the value
+//       TEXT) and cape-open/param-spec/NAME ("((spec-type . SPEC-TYPE))").
+//       Further specification properties go into that variable's list.
 //
 // Regular expressions are ECMAScript and are searched for anywhere in the
 // text: anchor them with ^ and $. The escapes of TEXT are resolved before
@@ -45,7 +49,17 @@
 // (rp-var-define 'name value type extra), (rp-var-object 'name),
 // (co-rpvar-exist? 'name), (load-file "name" env), which loads the fixture
 // of that name from the working directory when it exists, and
-// (co-exec co-init). A menu text that is itself a Scheme expression is
+// (co-exec co-init). The case's parameters and settings are read from the
+// variables as well: (co-exec co-rpvar-exist? 'name),
+// (co-exec co-get-case-config 'name) (the variable's value, such as
+// "var rp-ke #t"), (co-exec co-get-parameter-value 'name) (a string value
+// without its quotes), (co-exec co-set-parameter-value 'name value),
+// (co-exec co-get-parameter-property 'name 'property) and
+// (co-exec co-get-array-parameter-property 'name 'property) (from the
+// specification's list, "#f" when missing), and
+// (co-exec co-get-parameters 'integer|'real|'option|'all) (names in
+// alphabetical order).
+// A menu text that is itself a Scheme expression is
 // evaluated the same way; its answer is the echo, then the printed value and
 // a line feed. Anything else answers "#f" and is recorded as unhandled.
 //
@@ -294,6 +308,11 @@ bool ScriptedSolver::loadFixtureTextLocked(const std::string& text, const std::s
       if (!fields.field(effect.path)) return fail("write needs a path");
       effect.content = fields.text();
       current->effects.push_back(effect);
+    } else if (keyword == "param") {
+      std::string name, specType;
+      if (!fields.field(name) || !fields.field(specType)) return fail("param needs a name and a type");
+      variables.emplace_back("cape-open/param/" + name, fields.text());
+      variables.emplace_back("cape-open/param-spec/" + name, "((spec-type . " + specType + "))");
     } else if (keyword == "end") {
       current = nullptr;
     } else if (keyword == "model") {
@@ -589,9 +608,11 @@ bool ScriptedSolver::evaluate(const SchemeDatum& expression, SchemeDatum& value)
     return true;
   }
   if (head == "co-exec") {
-    if (argc != 1 || !items[1].isSymbol("co-init")) return false;
-    value = unspecified;
-    return true;
+    if (argc == 1 && items[1].isSymbol("co-init")) {
+      value = unspecified;
+      return true;
+    }
+    return evaluateCaseProcedure(items, value);
   }
 
   // The remaining forms evaluate all their arguments.
@@ -628,6 +649,83 @@ bool ScriptedSolver::evaluate(const SchemeDatum& expression, SchemeDatum& value)
     return false;
   }
   return true;
+}
+
+// The procedures of the host library that read and write the case's
+// parameters and settings, all kept in case variables.
+bool ScriptedSolver::evaluateCaseProcedure(const std::vector<SchemeDatum>& items,
+                                           SchemeDatum& value) {
+  if (items.size() < 2 || items[1].kind != SchemeDatum::SYMBOL) return false;
+  const std::string& procedure = items[1].text;
+  std::vector<SchemeDatum> args(items.size() - 2);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!evaluate(items[i + 2], args[i])) return false;
+  }
+  std::string name;
+  if (args.empty() || !variableName(args[0], name)) return false;
+  const std::string param = "cape-open/param/" + name;
+  const std::string spec = "cape-open/param-spec/" + name;
+
+  if (procedure == "co-rpvar-exist?" && args.size() == 1) {
+    value = SchemeDatum::boolean(m_variables.count(name) != 0);
+  } else if (procedure == "co-get-case-config" && args.size() == 1) {
+    const auto it = m_variables.find(name);
+    value = it == m_variables.end() ? SchemeDatum::boolean(false) : valueOf(it->second);
+  } else if (procedure == "co-get-parameter-value" && args.size() == 1) {
+    const auto it = m_variables.find(param);
+    if (it == m_variables.end()) return false;
+    value = valueOf(it->second);
+    if (value.kind == SchemeDatum::STRING) value = SchemeDatum::atom(value.text);
+  } else if (procedure == "co-set-parameter-value" && args.size() == 2) {
+    if (m_variables.count(param) == 0) return false;
+    setVariableLocked(param, args[1].print());
+    value = SchemeDatum::atom("");
+  } else if ((procedure == "co-get-parameter-property" ||
+              procedure == "co-get-array-parameter-property") &&
+             args.size() == 2 && args[1].kind == SchemeDatum::SYMBOL) {
+    const auto it = m_variables.find(spec);
+    if (it == m_variables.end()) return false;
+    value = SchemeDatum::boolean(false);
+    specProperty(valueOf(it->second), args[1].text, value);
+  } else if (procedure == "co-get-parameters" && args.size() == 1) {
+    value = SchemeDatum();
+    value.kind = SchemeDatum::LIST;
+    const std::string prefix = "cape-open/param-spec/";
+    for (const auto& variable : m_variables) {
+      if (variable.first.compare(0, prefix.size(), prefix) != 0) continue;
+      SchemeDatum type;
+      if (name == "all" || (specProperty(valueOf(variable.second), "spec-type", type) &&
+                            type.text == name)) {
+        value.items.push_back(SchemeDatum::symbol(variable.first.substr(prefix.size())));
+      }
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A property of a specification list: "(key . value)" or "(key value ...)".
+bool ScriptedSolver::specProperty(const SchemeDatum& list, const std::string& key,
+                                  SchemeDatum& value) {
+  if (list.kind != SchemeDatum::LIST) return false;
+  for (const SchemeDatum& entry : list.items) {
+    if (entry.kind != SchemeDatum::LIST || entry.items.empty() || !entry.items[0].isSymbol(key.c_str())) {
+      continue;
+    }
+    std::size_t first = 1;
+    if (entry.items.size() > 1 && entry.items[1].isSymbol(".")) first = 2;
+    if (entry.items.size() == first + 1) {
+      value = entry.items[first];
+    } else {
+      value = SchemeDatum();
+      value.kind = SchemeDatum::LIST;
+      value.items.assign(entry.items.begin() + static_cast<long>(first), entry.items.end());
+    }
+    if (value.kind == SchemeDatum::STRING) value = SchemeDatum::atom(value.text);
+    return true;
+  }
+  return false;
 }
 
 // ---- What was received ---------------------------------------------------------

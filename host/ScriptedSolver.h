@@ -137,6 +137,8 @@ private:
   bool fireRule(const std::string& command, const std::string* menuText, std::string& answer);
   bool matches(const ActiveRule& active, const std::string& text) const;
   bool evaluate(const SchemeDatum& expression, SchemeDatum& value);
+  bool evaluateCaseProcedure(const std::vector<SchemeDatum>& items, SchemeDatum& value);
+  static bool specProperty(const SchemeDatum& list, const std::string& key, SchemeDatum& value);
   bool loadFixtureTextLocked(const std::string& text, const std::string& origin,
                              std::string* error);
   void addRuleLocked(const Rule& rule);

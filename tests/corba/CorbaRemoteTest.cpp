@@ -303,12 +303,13 @@ TEST_F(CorbaRemoteTest, DeclaredUserExceptionsArriveWithEveryMember) {
   EXPECT_STREQ(message.in(), "Unit has no inlet or outlet");
 }
 
+// The parameter is the server's loop option: "" or "--same-thread".
 class CorbaThreadingTest : public CorbaRemoteTest,
-                           public ::testing::WithParamInterface<const char*> {};
+                           public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CorbaThreadingTest, ConcurrentClientsAreServedOneAtATimeOnTheLoopThread) {
   std::vector<std::string> args;
-  if (*GetParam() != '\0') args.emplace_back(GetParam());
+  if (!GetParam().empty()) args.push_back(GetParam());
   ServerProcess server(args, {}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   CORBA::Object_var object = resolve(server, "controller");
@@ -345,9 +346,9 @@ TEST_P(CorbaThreadingTest, ConcurrentClientsAreServedOneAtATimeOnTheLoopThread) 
 }
 
 INSTANTIATE_TEST_SUITE_P(LoopThread, CorbaThreadingTest,
-                         ::testing::Values("", "--same-thread"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(*info.param == '\0' ? "SecondThread" : "MainThread");
+                         ::testing::Values(std::string(), std::string("--same-thread")),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return std::string(info.param.empty() ? "SecondThread" : "MainThread");
                          });
 
 TEST_F(CorbaRemoteTest, SixtyFourMebibytesCrossBothWays) {
@@ -472,20 +473,21 @@ TEST_F(CorbaRemoteTest, CallsToASilentPeerGiveUpAfterTheTimeoutSetting) {
   EXPECT_STREQ(outcome.in(), "TIMEOUT");
 }
 
+// The parameters: the operation that stops, and the server's loop option.
 class CorbaStopTest : public CorbaRemoteTest,
-                      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+                      public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
 
 // Terminate shuts the ORB down; Destroy ends the communication environment
 // from inside a request. Either way the loop ends and the server exits cleanly.
 TEST_P(CorbaStopTest, StoppingFromARequestEndsTheLoop) {
   std::vector<std::string> args;
-  if (*GetParam().second != '\0') args.emplace_back(GetParam().second);
+  if (!GetParam().second.empty()) args.push_back(GetParam().second);
   ServerProcess server(args, {}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   CORBA::Object_var object = resolve(server, "unit");
   ICapeUnit_var unit = ICapeUnit::_narrow(object.in());
   ASSERT_FALSE(CORBA::is_nil(unit.in()));
-  if (std::strcmp(GetParam().first, "Terminate") == 0) {
+  if (GetParam().first == "Terminate") {
     unit->Terminate();
   } else {
     EXPECT_TRUE(unit->Destroy());
@@ -495,12 +497,12 @@ TEST_P(CorbaStopTest, StoppingFromARequestEndsTheLoop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stop, CorbaStopTest,
-    ::testing::Values(std::make_pair("Terminate", ""), std::make_pair("Destroy", ""),
-                      std::make_pair("Terminate", "--same-thread"),
-                      std::make_pair("Destroy", "--same-thread")),
-    [](const ::testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
-      return std::string(info.param.first) +
-             (*info.param.second == '\0' ? "SecondThread" : "MainThread");
+    ::testing::Values(std::make_pair(std::string("Terminate"), std::string()),
+                      std::make_pair(std::string("Destroy"), std::string()),
+                      std::make_pair(std::string("Terminate"), std::string("--same-thread")),
+                      std::make_pair(std::string("Destroy"), std::string("--same-thread"))),
+    [](const ::testing::TestParamInfo<std::pair<std::string, std::string>>& info) {
+      return info.param.first + (info.param.second.empty() ? "SecondThread" : "MainThread");
     });
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -20,12 +19,10 @@ extern char** environ;
 ServerProcess::ServerProcess(const std::vector<std::string>& p_astringArgs,
                              const std::vector<std::pair<std::string, std::string>>& p_environment,
                              std::chrono::seconds p_timeout)
-    : m_pid(-1), m_bReaped(true), m_iStatus(-1) {
-  char directory[] = "/tmp/torva-corba-XXXXXX";
-  if (mkdtemp(directory) == nullptr) return;
-  m_stringDirectory = directory;
-  m_stringReferenceFile = m_stringDirectory + "/references";
-
+    : m_pid(-1),
+      m_bReaped(true),
+      m_iStatus(-1),
+      m_stringReferenceFile(m_directory.file("references")) {
   std::vector<std::string> args{TORVA_CORBA_TEST_SERVER, m_stringReferenceFile};
   args.insert(args.end(), p_astringArgs.begin(), p_astringArgs.end());
   std::vector<char*> argv;
@@ -68,11 +65,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& p_astringArgs,
   }
 }
 
-ServerProcess::~ServerProcess() {
-  stop();
-  if (!m_stringReferenceFile.empty()) std::remove(m_stringReferenceFile.c_str());
-  if (!m_stringDirectory.empty()) rmdir(m_stringDirectory.c_str());
-}
+ServerProcess::~ServerProcess() { stop(); }
 
 bool ServerProcess::isReady() const { return !m_mapReferences.empty(); }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "TempDir.h"
+
 // The test server in a child process. The destructor always ends and reaps
 // the child (SIGTERM, then SIGKILL) and removes its files.
 class ServerProcess {
@@ -36,7 +38,7 @@ private:
   pid_t m_pid;
   bool m_bReaped;
   int m_iStatus;
-  std::string m_stringDirectory;
+  TempDir m_directory;
   std::string m_stringReferenceFile;
   std::map<std::string, std::string> m_mapReferences;
 };

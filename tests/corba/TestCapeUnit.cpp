@@ -51,6 +51,8 @@ void TestCapeUnit::SetSimulationContext(CORBA::Object_ptr) {}
 
 void TestCapeUnit::Initialize() {}
 
+void TestCapeUnit::Edit() {}
+
 void TestCapeUnit::Terminate() { manager->getOrb()->shutdown(false); }
 
 void TestCapeUnit::SetReactionObject(CORBA::Object_ptr) {}

@@ -39,6 +39,7 @@ public:
   void SetSimulationContext(CORBA::Object_ptr simContext) override;
   void Initialize() override;
   void Terminate() override;
+  void Edit() override;
 
   void SetReactionObject(CORBA::Object_ptr reactionObject) override;
 
