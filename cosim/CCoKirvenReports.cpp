@@ -92,20 +92,20 @@ std::string withView(const char* p_szTemplate, const std::string& p_stringView) 
   return text;
 }
 
-// The pieces of a text between runs of any of the separators.
+// The fields of a text between runs of any of the separators.
 std::vector<std::string> split(const char* p_szText, const char* p_szSeparators) {
-  std::vector<std::string> pieces;
+  std::vector<std::string> fields;
   std::string current;
   for (const char* p = p_szText; *p; ++p) {
     if (std::strchr(p_szSeparators, *p)) {
-      if (!current.empty()) pieces.push_back(current);
+      if (!current.empty()) fields.push_back(current);
       current.clear();
     } else {
       current += *p;
     }
   }
-  if (!current.empty()) pieces.push_back(current);
-  return pieces;
+  if (!current.empty()) fields.push_back(current);
+  return fields;
 }
 
 }  // namespace
@@ -175,10 +175,10 @@ TORVA::CoOctetBuffer* CCoKirvenReports::produce(const char* p_szReportName,
 }
 
 void CCoKirvenReports::produceFieldImage(bool p_bPressure, const char* p_szReportPath) {
-  // Report_Format/kind/view; the first piece names the format only.
-  const std::vector<std::string> pieces = split(p_szReportPath ? p_szReportPath : "", "/");
-  const std::string kind = pieces.size() > 1 ? pieces[1] : "";
-  const std::string view = pieces.size() > 2 ? pieces[2] : "";
+  // Report_Format/kind/view; the first field names the format only.
+  const std::vector<std::string> fields = split(p_szReportPath ? p_szReportPath : "", "/");
+  const std::string kind = fields.size() > 1 ? fields[1] : "";
+  const std::string view = fields.size() > 2 ? fields[2] : "";
   CoSimErrors::requireLiteralSafe(view.c_str());
   removeStaleFile(kImageFile);
   sendMenu(kHardCopyDriver);
