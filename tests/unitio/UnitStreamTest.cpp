@@ -1,5 +1,7 @@
 #include "UnitStreamTest.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "CTorvaCorbaManager.h"
@@ -182,4 +184,24 @@ std::vector<std::string> texts(const std::vector<MaterialCall>& p_calls) {
   std::vector<std::string> out;
   for (const MaterialCall& call : p_calls) out.push_back(call.text());
   return out;
+}
+
+void expectCalls(const std::vector<MaterialCall>& p_expected, const std::vector<MaterialCall>& p_actual) {
+  ASSERT_EQ(p_expected.size(), p_actual.size()) << ::testing::PrintToString(texts(p_actual));
+  for (std::size_t i = 0; i < p_expected.size(); ++i) {
+    const MaterialCall& expected = p_expected[i];
+    const MaterialCall& actual = p_actual[i];
+    SCOPED_TRACE(actual.text());
+    EXPECT_EQ(expected.m_stringOperation, actual.m_stringOperation);
+    EXPECT_EQ(expected.m_stringProperty, actual.m_stringProperty);
+    EXPECT_EQ(expected.m_stringPhase, actual.m_stringPhase);
+    EXPECT_EQ(expected.m_astringCompIds, actual.m_astringCompIds);
+    EXPECT_EQ(expected.m_stringCalcType, actual.m_stringCalcType);
+    EXPECT_EQ(expected.m_stringBasis, actual.m_stringBasis);
+    ASSERT_EQ(expected.m_adValues.size(), actual.m_adValues.size());
+    for (std::size_t k = 0; k < expected.m_adValues.size(); ++k) {
+      EXPECT_NEAR(expected.m_adValues[k], actual.m_adValues[k],
+                  1e-6 * std::max(1.0, std::fabs(expected.m_adValues[k])));
+    }
+  }
 }

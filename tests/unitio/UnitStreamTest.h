@@ -77,5 +77,7 @@ MaterialCall setProp(const std::string& p_stringProperty, const std::string& p_s
 MaterialCall flash(const std::string& p_stringType);
 MaterialCall plainCall(const std::string& p_stringOperation);
 std::vector<std::string> texts(const std::vector<MaterialCall>& p_calls);
+// The calls match one for one; values within a relative 1e-6.
+void expectCalls(const std::vector<MaterialCall>& p_expected, const std::vector<MaterialCall>& p_actual);
 
 #endif
