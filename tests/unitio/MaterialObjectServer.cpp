@@ -2,6 +2,10 @@
 // unit's calls to it travel over the wire. Arguments: the reference file
 // (one "material <reference>" line is written to it), the script file of
 // the stand-in, the file its calls are appended to; then ORB arguments.
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -54,6 +58,10 @@ int serve(const std::string& p_stringReferences, const std::string& p_stringScri
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A test that dies leaves no server behind: it ends with its parent, and
+  // in any case after two minutes.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  alarm(120);
   if (argc < 4) {
     std::fprintf(stderr, "usage: %s <reference file> <script> <call file> [ORB arguments]\n", argv[0]);
     return 2;
