@@ -10,7 +10,8 @@
 // string cannot be null on the wire.
 class CMaterialProps {
 public:
-  typedef CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr MaterialObjectPtr;
+  typedef CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr
+      MaterialObjectPtr;
   typedef CAPEOPEN100::Common::Types::CapeArrayDouble CapeArrayDouble;
   typedef CAPEOPEN100::Common::Types::CapeArrayString CapeArrayString;
 

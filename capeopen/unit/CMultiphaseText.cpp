@@ -4,17 +4,20 @@
 #include "CUniquePortName.h"
 #include "Mirvak.h"
 
-void CMultiphaseText::appendModelInformation(std::string& p_stringText, int p_iDirection) {
+int CMultiphaseText::appendModelInformation(std::string& p_stringText, int p_iDirection) {
+  const int phases = Mirvak::countMultiphasePhases();
   p_stringText += "\n\nMultiphase Model Information: \n\n";
-  p_stringText += Mirvak::format("Number of Phases:  %d\n", Mirvak::countMultiphasePhases());
+  p_stringText += Mirvak::format("Number of Phases:  %d\n", phases);
   p_stringText += "The Active Model:  ";
   p_stringText += CHostAnswer::takeText(Mirvak::getActiveMultiphaseModel());
   p_stringText += "\n\n";
   p_stringText += p_iDirection == 0 ? "Unique Inlet Ports:  " : "Unique Outlet Ports:  ";
-  for (const std::string& port : CHostAnswer::takeList(Mirvak::getUniqueMultiphasePorts(p_iDirection))) {
+  for (const std::string& port :
+       CHostAnswer::takeList(Mirvak::getUniqueMultiphasePorts(p_iDirection))) {
     p_stringText += port + "   ";
   }
   p_stringText += "\n\n";
+  return phases;
 }
 
 void CMultiphaseText::appendUniquePort(std::string& p_stringText, const CUniquePortName& p_name) {

@@ -24,8 +24,8 @@ public:
   };
 
   // Phase count, active model and the unique ports of the direction
-  // (0 inlets, 1 outlets).
-  static void appendModelInformation(std::string& p_stringText, int p_iDirection);
+  // (0 inlets, 1 outlets); answers the phase count shown.
+  static int appendModelInformation(std::string& p_stringText, int p_iDirection);
   static void appendUniquePort(std::string& p_stringText, const CUniquePortName& p_name);
   static PhaseSpecies appendComponents(std::string& p_stringText, int p_iPhase);
   // p_pUniquePort: the unique port being handled, null for an ordinary port.

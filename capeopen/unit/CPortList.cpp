@@ -10,8 +10,8 @@ using CAPEOPEN100::Common::Error::ECapeFailedInitialisation;
 CPortList::CPortList(ICapeCollectionImpl* p_pPorts) : m_pPorts(p_pPorts), m_lCount(0) {
   if (!m_pPorts) {
     Mirvak::logError("ERROR: The ports collection is NULL.", nullptr);
-    throw CapeErrors::make<ECapeFailedInitialisation>(1, "The ports collection is NULL.", "ICapeUnit",
-                                                      "Calculate");
+    throw CapeErrors::make<ECapeFailedInitialisation>(1, "The ports collection is NULL.",
+                                                      "ICapeUnit", "Calculate");
   }
   m_lCount = m_pPorts->Count();
 }

@@ -9,8 +9,9 @@ std::string CSimulatorPhase::propertyPhase(const std::string& p_stringPMEPhase) 
   return p_stringPMEPhase;
 }
 
-bool CSimulatorPhase::isPresent(const std::string& p_stringPMEPhase,
-                                const CAPEOPEN100::Common::Types::CapeArrayString& p_astringPhaseIds) {
+bool CSimulatorPhase::isPresent(
+    const std::string& p_stringPMEPhase,
+    const CAPEOPEN100::Common::Types::CapeArrayString& p_astringPhaseIds) {
   const char* pme = p_stringPMEPhase.c_str();
   const bool gas = Mirvak::isEqualNoCase(pme, "gas");
   for (CORBA::ULong i = 0; i < p_astringPhaseIds.length(); ++i) {

@@ -49,11 +49,16 @@ bool numberOf(const CORBA::Any& p_any, double& p_dValue) {
   CORBA::Float f;
   CORBA::Long l;
   CORBA::Short s;
-  if (p_any >>= d) p_dValue = d;
-  else if (p_any >>= f) p_dValue = f;
-  else if (p_any >>= l) p_dValue = l;
-  else if (p_any >>= s) p_dValue = s;
-  else return false;
+  if (p_any >>= d)
+    p_dValue = d;
+  else if (p_any >>= f)
+    p_dValue = f;
+  else if (p_any >>= l)
+    p_dValue = l;
+  else if (p_any >>= s)
+    p_dValue = s;
+  else
+    return false;
   return true;
 }
 
@@ -95,8 +100,9 @@ void ICapeUnitImpl::setInletBoundaryConds() {
       throw;
     } catch (...) {
       const std::string text =
-          std::string("ERROR:  An error condition occurred in setting the inlet port boundary "
-                      "conditions for ") +
+          std::string(
+              "ERROR:  An error condition occurred in setting the inlet port boundary "
+              "conditions for ") +
           name.in() + ".  ";
       log(0, text.c_str());
       throw CapeErrors::make<ECapeUnknown>(13, text.c_str(), kInterface,
@@ -125,7 +131,8 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
 
   log(3, "Getting the number of components in ICapeUnitImpl::setInletBoundaryConds");
   m_clNrComponents = material->GetNumComponents();
-  log(3, Mirvak::format("The number of components is %d", static_cast<int>(m_clNrComponents)).c_str());
+  log(3,
+      Mirvak::format("The number of components is %d", static_cast<int>(m_clNrComponents)).c_str());
   if (m_clNrComponents != count) {
     failInlet(*this, std::string("ERROR:  There is an inconsistency in the number of species\n.") +
                          Mirvak::format("The PME reports %d species. \nThe KIRVEN case contains %d "
@@ -139,7 +146,8 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
   setMolecularWeights(material.in(), m_astringMaterialNames);
 
   log(3, "Getting the pressure from the Controller in ICapeUnitImpl::setInletBoundaryConds");
-  CapeArrayDouble_var pressures = CMaterialProps::get(material.in(), "pressure", "Overall", nullptr);
+  CapeArrayDouble_var pressures =
+      CMaterialProps::get(material.in(), "pressure", "Overall", nullptr);
   if (pressures->length() == 0) {
     if (!isAModelPort(name.c_str())) m_afTMOInletPressures.push_back(0.0f);
     return;
@@ -161,32 +169,36 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
   const bool molar = m_bMolecularWeightsSet;
   const char* basis = molar ? "mole" : "mass";
   if (molar) {
-    log(3, "Getting the molar flow rate from the Controller in ICapeUnitImpl::setInletBoundaryConds");
+    log(3,
+        "Getting the molar flow rate from the Controller in ICapeUnitImpl::setInletBoundaryConds");
   } else {
-    log(3, "Getting the mass flow rate from the Controller in ICapeUnitImpl::setInletBoundaryConds");
+    log(3,
+        "Getting the mass flow rate from the Controller in ICapeUnitImpl::setInletBoundaryConds");
   }
   CapeArrayDouble_var flows = CMaterialProps::get(material.in(), "totalFlow", "Overall", basis);
   if (flows->length() == 0) {
     failInlet(*this, "ERROR:  The material object connected to " + name + " gave no total flow.");
   }
   if (molar) {
-    log(3, "Getting the mole fractions from the Controller in ICapeUnitImpl::setInletBoundaryConds");
+    log(3,
+        "Getting the mole fractions from the Controller in ICapeUnitImpl::setInletBoundaryConds");
   } else {
-    log(3, "Getting the mass fractions from the Controller in ICapeUnitImpl::setInletBoundaryConds");
+    log(3,
+        "Getting the mass fractions from the Controller in ICapeUnitImpl::setInletBoundaryConds");
   }
-  CapeArrayDouble_var answer = CMaterialProps::get(material.in(), "fraction", "Overall",
-                                                   m_astringMaterialNames, basis);
+  CapeArrayDouble_var answer =
+      CMaterialProps::get(material.in(), "fraction", "Overall", m_astringMaterialNames, basis);
   if (answer->length() < components) {
-    failInlet(*this, Mirvak::format("ERROR:  The material object connected to %s gave %u fractions "
-                                    "for %zu components.",
-                                    name.c_str(), static_cast<unsigned>(answer->length()),
-                                    components));
+    failInlet(*this,
+              Mirvak::format("ERROR:  The material object connected to %s gave %u fractions "
+                             "for %zu components.",
+                             name.c_str(), static_cast<unsigned>(answer->length()), components));
   }
   if (molar) {
     if (m_adMolecularWeights.length() < components) {
-      failInlet(*this, Mirvak::format("ERROR:  %u molecular weights are known for %zu components.",
-                                      static_cast<unsigned>(m_adMolecularWeights.length()),
-                                      components));
+      failInlet(*this,
+                Mirvak::format("ERROR:  %u molecular weights are known for %zu components.",
+                               static_cast<unsigned>(m_adMolecularWeights.length()), components));
     }
     const double totalMoles = flows[0];
     for (std::size_t i = 0; i < components; ++i) {
@@ -197,7 +209,8 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
     log(3, Mirvak::format("Total Mass Flow = %f kg/s", static_cast<double>(massFlow)).c_str());
   } else {
     massFlow = static_cast<float>(flows[0]);
-    for (std::size_t i = 0; i < components; ++i) perComponent[i] = answer[static_cast<CORBA::ULong>(i)];
+    for (std::size_t i = 0; i < components; ++i)
+      perComponent[i] = answer[static_cast<CORBA::ULong>(i)];
   }
 
   const bool traced = massFlow >= kLeastMassFlow;
@@ -221,7 +234,8 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
   log(3, "Setting the KIRVEN boundary conditions in ICapeUnitImpl::setInletBoundaryConds");
 
   if (isAModelPort(name.c_str())) {
-    setModelPortInletBoundaryConds(p_pPort, pressure, temperature, massFlow, fractions.data(), count);
+    setModelPortInletBoundaryConds(p_pPort, pressure, temperature, massFlow, fractions.data(),
+                                   count);
     return;
   }
   const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(name.c_str()));
@@ -250,7 +264,8 @@ void ICapeUnitImpl::setVelocityInletBC(ICapeUnitPortPtr p_pPort, double p_dMassF
   const float current = Mirvak::getPortMassFlowRate(name);
   const float density = Mirvak::getPortCondition(name, "density");
   const float massFlow = static_cast<float>(p_dMassFlow);
-  static const char* const kCylindrical[] = {"vel-cyl-radial", "vel-cyl-tangential", "vel-cyl-axial"};
+  static const char* const kCylindrical[] = {"vel-cyl-radial", "vel-cyl-tangential",
+                                             "vel-cyl-axial"};
   try {
     // The velocities of the current solution are scaled to the stream's
     // flow, which needs a flow to scale from.
@@ -266,7 +281,8 @@ void ICapeUnitImpl::setVelocityInletBC(ICapeUnitPortPtr p_pPort, double p_dMassF
     } else if (spec == 1) {
       for (const char* component : kCylindrical) {
         if (Mirvak::checkForBoundaryProfile(name, component)) {
-          logDetail(0, "ERROR:  ", Mirvak::format("Improper Use of Boundary Profile:  %s", name).c_str());
+          logDetail(
+              0, "ERROR:  ", Mirvak::format("Improper Use of Boundary Profile:  %s", name).c_str());
           throw Refused();
         }
       }
@@ -323,7 +339,8 @@ void ICapeUnitImpl::setModelPortInletBoundaryConds(ICapeUnitPortPtr p_pPort, dou
   const std::string name = nameText.in();
   try {
     if (isAFlowSplitter(name.c_str())) {
-      const std::vector<std::string> inlets = CHostAnswer::takeList(Mirvak::getSubInlets(name.c_str(), 0));
+      const std::vector<std::string> inlets =
+          CHostAnswer::takeList(Mirvak::getSubInlets(name.c_str(), 0));
       if (inlets.empty()) {
         log(0, "ERROR:  Inconsistent model configuration. \nThe flow-splitters list is undefined.");
         throw Refused();
@@ -361,10 +378,13 @@ void ICapeUnitImpl::setModelPortInletBoundaryConds(ICapeUnitPortPtr p_pPort, dou
       }
       float quality = 0.0f;
       if (vapour) {
-        CapeArrayDouble_var fraction = CMaterialProps::get(material.in(), "phaseFraction", "Vapor", "mole");
+        CapeArrayDouble_var fraction =
+            CMaterialProps::get(material.in(), "phaseFraction", "Vapor", "mole");
         if (fraction->length() == 0) {
           log(0, ("ERROR:  An unknown exception was caught while getting the phase fraction for "
-                  "port: " + name).c_str());
+                  "port: " +
+                  name)
+                     .c_str());
           throw Refused();
         }
         if (fraction[0] > 0.0) quality = static_cast<float>(fraction[0]);
@@ -374,8 +394,8 @@ void ICapeUnitImpl::setModelPortInletBoundaryConds(ICapeUnitPortPtr p_pPort, dou
     Mirvak::setModelPortMassFracs(type.c_str(), name.c_str(), p_pfMassFractions, p_iCount);
   } catch (...) {
     const std::string text =
-        "ERROR:  An error occurred in setting the model port inlet boundary conditions for " + name +
-        ".  ";
+        "ERROR:  An error occurred in setting the model port inlet boundary conditions for " +
+        name + ".  ";
     log(0, text.c_str());
     throw CapeErrors::make<ECapeUnknown>(13, text.c_str(), kInterface,
                                          "Calculate - setModelPortInletBoundaryConds");
@@ -418,12 +438,15 @@ void ICapeUnitImpl::setMolecularWeights(MaterialObjectPtr p_pMaterial,
   CapeArrayString properties;
   properties.length(1);
   properties[0] = "molecularWeight";
-  CapeArrayVariant_var answer = p_pMaterial->GetComponentConstant(properties, p_astringComponentIds);
-  const CORBA::ULong components = m_clNrComponents > 0 ? static_cast<CORBA::ULong>(m_clNrComponents) : 0;
+  CapeArrayVariant_var answer =
+      p_pMaterial->GetComponentConstant(properties, p_astringComponentIds);
+  const CORBA::ULong components =
+      m_clNrComponents > 0 ? static_cast<CORBA::ULong>(m_clNrComponents) : 0;
   if (m_clNrComponents < 0 || answer->length() != components) {
     m_eValidationStatus = CAPEOPEN100::Common::Types::CAPE_INVALID;
     throw CapeErrors::make<ECapeUnknown>(
-        13, "The number of molecular weights reported by TMO is different that the number of species",
+        13,
+        "The number of molecular weights reported by TMO is different that the number of species",
         kInterface, "setMolecularWeights");
   }
   // The trace names each component by its identifier.

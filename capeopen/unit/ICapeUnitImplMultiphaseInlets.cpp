@@ -40,8 +40,9 @@ struct InletValues {
 InletValues appendInletReport(std::string& p_stringText, const char* p_szPort, int p_iPhase,
                               std::size_t p_nSpecies) {
   InletValues values;
-  p_stringText += Mirvak::format("\tInlet Temperature:  %f\n",
-                                 static_cast<double>(Mirvak::getInletTemperature(p_szPort, p_iPhase)));
+  p_stringText +=
+      Mirvak::format("\tInlet Temperature:  %f\n",
+                     static_cast<double>(Mirvak::getInletTemperature(p_szPort, p_iPhase)));
   p_stringText += Mirvak::format("\tInlet Pressure:  %f\n",
                                  static_cast<double>(Mirvak::getInletPressure(p_szPort, p_iPhase)));
   const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(p_szPort));
@@ -69,8 +70,13 @@ InletValues appendInletReport(std::string& p_stringText, const char* p_szPort, i
 // One call of the multiphase inlet operation: the port, its material object
 // and what the phase steps share.
 struct MultiphaseInlet {
-  std::string m_stringName;      // the CAPE-OPEN port
-  std::string m_stringPort;      // the zone the solver calls are made on
+  MultiphaseInlet(ICapeUnitImpl& p_unit, FlowBalanceList& p_flowBalance)
+      : m_unit(p_unit), m_flowBalance(p_flowBalance) {}
+
+  ICapeUnitImpl& m_unit;
+  FlowBalanceList& m_flowBalance;
+  std::string m_stringName;  // the CAPE-OPEN port
+  std::string m_stringPort;  // the zone the solver calls are made on
   std::string m_stringDomain;
   std::unique_ptr<CUniquePortName> m_pUnique;  // null for an ordinary port
   ICapeThermoMaterialObject_var m_pMaterial;
@@ -79,61 +85,219 @@ struct MultiphaseInlet {
   std::string m_stringText;
 };
 
+// Specifications 0 and 1 keep the direction of the current velocity and
+// scale it by the phase's new flow over the flow it carries now: density x
+// area x the velocity magnitude read before the change.
+void setPhaseVelocity(MultiphaseInlet& p_inlet, int p_iPhase, float p_fFlow,
+                      const InletValues& p_before) {
+  const char* port = p_inlet.m_stringPort.c_str();
+  const float area = Mirvak::getPortSurfaceArea(port);
+  const float density = Mirvak::getPortCondition(port, "density", p_iPhase);
+  const int spec = Mirvak::getVelocitySpec(port);
+  const float reference = density * area * p_before.m_fVelocityMagnitude;
+  if ((spec == 0 || spec == 1) && !(reference > 0.0f)) {
+    failMultiphaseInlet(p_inlet.m_unit, Mirvak::format("ERROR:  KIRVEN reports no flow of phase %d "
+                                                       "through %s; the inlet velocity cannot be "
+                                                       "scaled to the stream's flow.",
+                                                       p_iPhase, p_inlet.m_stringName.c_str()));
+  }
+  if (spec == 0) {
+    const float velocity =
+        Mirvak::getPortCondition(port, "vel-mag-dir", p_iPhase) * p_fFlow / reference;
+    Mirvak::setPortCondition(port, "vel-mag-dir", p_iPhase, velocity);
+  } else if (spec == 1) {
+    for (const char* component : kCylindrical) {
+      if (Mirvak::checkForBoundaryProfile(port, component, p_iPhase)) {
+        const std::string detail =
+            Mirvak::format("Improper Use of Boundary Profile:  %s", p_inlet.m_stringName.c_str());
+        p_inlet.m_unit.logDetail(0, "ERROR:  ", detail.c_str());
+        throw ECapeSolvingError(1, detail.c_str(), "Setting the velocity inlet BCs", kInterface,
+                                "Calculate",
+                                "Boundary profiles can not be used for velocity components");
+      }
+    }
+    float velocities[3];
+    for (int c = 0; c < 3; ++c) {
+      velocities[c] =
+          Mirvak::getPortCondition(port, kCylindrical[c], p_iPhase) * p_fFlow / reference;
+    }
+    for (int c = 0; c < 3; ++c)
+      Mirvak::setPortCondition(port, kCylindrical[c], p_iPhase, velocities[c]);
+  } else if (spec == 2) {
+    Mirvak::setInletVelocityMagnitude(port, p_iPhase, p_fFlow / area / density);
+  }
+}
+
+// The phase's share of the stream, for a phase the material object holds.
+void setPresentPhase(MultiphaseInlet& p_inlet, std::vector<float>& p_afTMOInletPressures,
+                     bool p_bModelPort, int p_iPhase, const std::string& p_stringPMEPhase,
+                     const CMultiphaseText::PhaseSpecies& p_species,
+                     const CMultiphaseText::PhaseRoles& p_roles, const InletValues& p_before) {
+  ICapeUnitImpl& unit = p_inlet.m_unit;
+  const char* port = p_inlet.m_stringPort.c_str();
+  const std::string& name = p_inlet.m_stringName;
+  const std::string phase = CSimulatorPhase::propertyPhase(p_stringPMEPhase);
+  const std::vector<std::string>& components = p_species.m_astringPMEComponents;
+  CapeArrayString componentIds;
+  componentIds.length(static_cast<CORBA::ULong>(components.size()));
+  for (CORBA::ULong c = 0; c < componentIds.length(); ++c) componentIds[c] = components[c].c_str();
+
+  CapeArrayDouble_var temperatures =
+      CMaterialProps::get(p_inlet.m_pMaterial.in(), "temperature", "Overall", nullptr);
+  if (temperatures->length() == 0) {
+    failMultiphaseInlet(
+        unit, "ERROR:  The material object connected to " + name + " gave no temperature.");
+  }
+  Mirvak::setInletTemperature(port, p_iPhase, static_cast<float>(temperatures[0]));
+
+  // The material object's pressure is absolute, the solver's a gauge pressure.
+  const float gauge =
+      static_cast<float>(p_inlet.m_dAbsolutePressure) - Mirvak::getOperatingPressure();
+  if (!p_inlet.m_bPressureRecorded && !p_bModelPort) {
+    p_afTMOInletPressures.push_back(static_cast<float>(p_inlet.m_dAbsolutePressure));
+    p_inlet.m_bPressureRecorded = true;
+  }
+  Mirvak::setInletPressure(port, p_iPhase, gauge);
+
+  CapeArrayDouble_var flows =
+      CMaterialProps::get(p_inlet.m_pMaterial.in(), "totalFlow", phase.c_str(), "mass");
+  if (flows->length() == 0) {
+    failMultiphaseInlet(unit, "ERROR:  The material object connected to " + name +
+                                  " gave no total flow for the phase " + phase + ".");
+  }
+  const float flow = static_cast<float>(flows[0]);
+
+  const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(port));
+  if (type == "mass-flow-inlet") {
+    unit.log(3, "Setting the inlet mass flow rate.");
+    Mirvak::setInletFlowRate(port, p_iPhase, flow);
+  } else if (type == "velocity-inlet") {
+    unit.log(3, "Setting the inlet velocity.");
+    setPhaseVelocity(p_inlet, p_iPhase, flow, p_before);
+  } else if (type == "pressure-inlet") {
+    if (p_inlet.m_pUnique) {
+      unit.logDetail(0,
+                     "WARNING: Pressure inlets are not supported.  Changing inlet to mass flow "
+                     "inlet.  Port:  ",
+                     name.c_str());
+    } else {
+      unit.log(0,
+               "WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow "
+               "inlet.");
+    }
+    Mirvak::changeMultiphaseInletToMassFlowInlet(port);
+    Mirvak::setInletFlowRate(port, p_iPhase, flow);
+  } else {
+    unit.log(0, "ERROR:  Unidentified inlet type.");
+  }
+  p_inlet.m_flowBalance.addInflow(p_inlet.m_stringDomain, flow);
+
+  if (p_roles.m_bFrozen) return;
+  CapeArrayDouble_var fractions = CMaterialProps::get(p_inlet.m_pMaterial.in(), "fraction",
+                                                      phase.c_str(), componentIds, "mass");
+  const std::size_t count = components.size();
+  if (fractions->length() < count) {
+    failMultiphaseInlet(
+        unit, Mirvak::format("ERROR:  The material object connected to %s gave %u "
+                             "fractions for the %zu components of the phase %s.",
+                             name.c_str(), static_cast<unsigned>(fractions->length()), count,
+                             phase.c_str()));
+  }
+  std::vector<float> values(count);
+  for (std::size_t c = 0; c < count; ++c)
+    values[c] = static_cast<float>(fractions[static_cast<CORBA::ULong>(c)]);
+  if (!p_inlet.m_pUnique) unit.log(3, "Setting Inlet Mass Fractions");
+  Mirvak::setInletMassFractions(port, p_iPhase, values.data(), static_cast<int>(count));
+}
+
+// A phase the stream does not hold carries no flow; its other values stay.
+void setAbsentPhase(MultiphaseInlet& p_inlet, int p_iPhase) {
+  ICapeUnitImpl& unit = p_inlet.m_unit;
+  const char* port = p_inlet.m_stringPort.c_str();
+  const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(port));
+  if (type == "mass-flow-inlet") {
+    unit.log(3, p_inlet.m_pUnique ? "Setting the inlet mass flow rate."
+                                  : "Setting the inlet mass flow rate to zero.");
+    Mirvak::setInletFlowRate(port, p_iPhase, 0.0f);
+  } else if (type == "velocity-inlet") {
+    unit.log(3, "Setting the inlet velocity.");
+    const int spec = Mirvak::getVelocitySpec(port);
+    if (spec == 0) {
+      Mirvak::setPortCondition(port, "vel-mag-dir", p_iPhase, 0.0f);
+    } else if (spec == 1) {
+      for (const char* component : kCylindrical)
+        Mirvak::setPortCondition(port, component, p_iPhase, 0.0f);
+    } else if (spec == 2) {
+      Mirvak::setInletVelocityMagnitude(port, p_iPhase, 0.0f);
+    }
+  } else if (type == "pressure-inlet") {
+    unit.log(
+        0, "WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow inlet.");
+    Mirvak::changeMultiphaseInletToMassFlowInlet(port);
+    Mirvak::setInletFlowRate(port, p_iPhase, 0.0f);
+  } else {
+    unit.log(0, "ERROR:  Unidentified inlet type.");
+  }
+  p_inlet.m_flowBalance.addInflow(p_inlet.m_stringDomain, 0.0f);
+}
+
 }  // namespace
 
-void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* p_szDomain) {
+void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort,
+                                                    const char* p_szDomain) {
   log(3, "Entering ICapeUnitImpl::setMultiphaseInletBoundaryConds");
-  MultiphaseInlet inlet;
+  MultiphaseInlet inlet(*this, m_flowBalance);
   {
     CORBA::String_var name = p_pPort->GetComponentName();
     inlet.m_stringName = name.in();
   }
-  inlet.m_stringPort = inlet.m_stringName;
+  const std::string& name = inlet.m_stringName;
+  inlet.m_stringPort = name;
   inlet.m_stringDomain = p_szDomain ? p_szDomain : "";
   std::string& text = inlet.m_stringText;
-  text = "Setting the inlet boundary conditions port:  " + inlet.m_stringName;
+  text = "Setting the inlet boundary conditions port:  " + name;
   log(3, text.c_str());
 
   log(3, "Getting the Connected Object in ICapeUnitImpl::setMultiphaseInletBoundaryConds");
   inlet.m_pMaterial = p_pPort->GetConnectedObject();
   if (CORBA::is_nil(inlet.m_pMaterial.in())) {
-    failMultiphaseInlet(*this, "ERROR:  The material connection to " + inlet.m_stringName + " is invalid.");
+    failMultiphaseInlet(*this, "ERROR:  The material connection to " + name + " is invalid.");
   }
   m_clNrComponents = inlet.m_pMaterial->GetNumComponents();
-  log(3, Mirvak::format("The number of components is %d", static_cast<int>(m_clNrComponents)).c_str());
+  log(3,
+      Mirvak::format("The number of components is %d", static_cast<int>(m_clNrComponents)).c_str());
   const int publicSpecies = Mirvak::getNumberOfPublicSpecies();
   if (m_clNrComponents != publicSpecies) {
-    failMultiphaseInlet(*this,
-                        std::string("ERROR:  There is an inconsistency in the number of species\n.") +
-                            Mirvak::format("The PME reports %d species. \nThe KIRVEN case contains "
-                                           "%d species.\n",
-                                           static_cast<int>(m_clNrComponents), publicSpecies));
+    failMultiphaseInlet(
+        *this, std::string("ERROR:  There is an inconsistency in the number of species\n.") +
+                   Mirvak::format("The PME reports %d species. \nThe KIRVEN case contains "
+                                  "%d species.\n",
+                                  static_cast<int>(m_clNrComponents), publicSpecies));
   }
   log(3, "m_clNrComponents and iNrPublicSpecies are equal");
   setMolecularWeights(inlet.m_pMaterial.in(), CapeArrayString(m_astringMaterialNames));
 
+  const bool modelPort = CPortList::isModelPort(m_pCapeCollectionPorts, name.c_str());
   CapeArrayDouble_var pressures =
       CMaterialProps::get(inlet.m_pMaterial.in(), "pressure", "Overall", nullptr);
   if (pressures->length() == 0) {
-    if (!CPortList::isModelPort(m_pCapeCollectionPorts, inlet.m_stringName.c_str())) {
-      m_afTMOInletPressures.push_back(0.0f);
-    }
+    if (!modelPort) m_afTMOInletPressures.push_back(0.0f);
     return;
   }
   inlet.m_dAbsolutePressure = pressures[0];
 
   CMultiphaseText::appendModelInformation(text, 0);
-  if (Mirvak::uniqueMultiphasePort(inlet.m_stringName.c_str())) {
-    inlet.m_pUnique.reset(new CUniquePortName(inlet.m_stringName));
+  if (Mirvak::uniqueMultiphasePort(name.c_str())) {
+    inlet.m_pUnique.reset(new CUniquePortName(name));
     CMultiphaseText::appendUniquePort(text, *inlet.m_pUnique);
     if (Mirvak::isParticlePhase(inlet.m_pUnique->phase().c_str())) {
-      failMultiphaseInlet(*this, "ERROR:  A \"unique\" inlet port was found corresponding to the DDPM "
-                                 "particle phase.  Please check the KIRVEN case set-up.");
+      failMultiphaseInlet(*this,
+                          "ERROR:  A \"unique\" inlet port was found corresponding to the DDPM "
+                          "particle phase.  Please check the KIRVEN case set-up.");
     }
     inlet.m_stringPort = inlet.m_pUnique->casePort();
   }
   const char* port = inlet.m_stringPort.c_str();
-  const bool unique = inlet.m_pUnique != nullptr;
 
   const std::vector<std::string> phases = CHostAnswer::takeList(Mirvak::getPhaseNames());
   for (std::size_t index = 0; index < phases.size(); ++index) {
@@ -154,144 +318,16 @@ void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort, co
     const InletValues before = appendInletReport(text, port, i, species.m_astringSpecies.size());
     text += "\n";
 
-    const bool selected = unique ? roles.m_bIsPortPhase : !roles.m_bHasUniquePort;
+    // A unique port sets its own phase; an ordinary port every phase
+    // without a port of its own.
+    const bool selected = inlet.m_pUnique ? roles.m_bIsPortPhase : !roles.m_bHasUniquePort;
     if (selected) {
       text += "\nSetting boundary conditions for this phase/port\n";
       CapeArrayString_var phaseIds = inlet.m_pMaterial->GetPhaseIds();
-      const std::string simulatorPhase = CSimulatorPhase::propertyPhase(pme);
       if (CSimulatorPhase::isPresent(pme, phaseIds.in())) {
-        // Set step: the phase's share of the stream.
-        CapeArrayString componentIds;
-        const std::vector<std::string>& components = species.m_astringPMEComponents;
-        componentIds.length(static_cast<CORBA::ULong>(components.size()));
-        for (CORBA::ULong c = 0; c < componentIds.length(); ++c) componentIds[c] = components[c].c_str();
-
-        CapeArrayDouble_var temperatures =
-            CMaterialProps::get(inlet.m_pMaterial.in(), "temperature", "Overall", nullptr);
-        if (temperatures->length() == 0) {
-          failMultiphaseInlet(*this, "ERROR:  The material object connected to " + inlet.m_stringName +
-                                         " gave no temperature.");
-        }
-        Mirvak::setInletTemperature(port, i, static_cast<float>(temperatures[0]));
-
-        // The material object's pressure is absolute, the solver's a gauge pressure.
-        const float gauge =
-            static_cast<float>(inlet.m_dAbsolutePressure) - Mirvak::getOperatingPressure();
-        if (!inlet.m_bPressureRecorded &&
-            !CPortList::isModelPort(m_pCapeCollectionPorts, inlet.m_stringName.c_str())) {
-          m_afTMOInletPressures.push_back(static_cast<float>(inlet.m_dAbsolutePressure));
-          inlet.m_bPressureRecorded = true;
-        }
-        Mirvak::setInletPressure(port, i, gauge);
-
-        CapeArrayDouble_var flows = CMaterialProps::get(inlet.m_pMaterial.in(), "totalFlow",
-                                                        simulatorPhase.c_str(), "mass");
-        if (flows->length() == 0) {
-          failMultiphaseInlet(*this, "ERROR:  The material object connected to " + inlet.m_stringName +
-                                         " gave no total flow for the phase " + simulatorPhase + ".");
-        }
-        const float flow = static_cast<float>(flows[0]);
-
-        const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(port));
-        if (type == "mass-flow-inlet") {
-          log(3, "Setting the inlet mass flow rate.");
-          Mirvak::setInletFlowRate(port, i, flow);
-        } else if (type == "velocity-inlet") {
-          log(3, "Setting the inlet velocity.");
-          const float area = Mirvak::getPortSurfaceArea(port);
-          const float density = Mirvak::getPortCondition(port, "density", i);
-          const int spec = Mirvak::getVelocitySpec(port);
-          // Specifications 0 and 1 keep the direction of the current
-          // velocity and scale it by the phase's new flow over the flow it
-          // carries now: density x area x the velocity magnitude read above.
-          const float reference = density * area * before.m_fVelocityMagnitude;
-          if ((spec == 0 || spec == 1) && !(reference > 0.0f)) {
-            failMultiphaseInlet(*this, Mirvak::format("ERROR:  KIRVEN reports no flow of phase %d "
-                                                      "through %s; the inlet velocity cannot be "
-                                                      "scaled to the stream's flow.",
-                                                      i, inlet.m_stringName.c_str()));
-          }
-          if (spec == 0) {
-            const float velocity = Mirvak::getPortCondition(port, "vel-mag-dir", i) * flow / reference;
-            Mirvak::setPortCondition(port, "vel-mag-dir", i, velocity);
-          } else if (spec == 1) {
-            for (const char* component : kCylindrical) {
-              if (Mirvak::checkForBoundaryProfile(port, component, i)) {
-                const std::string detail = Mirvak::format("Improper Use of Boundary Profile:  %s",
-                                                          inlet.m_stringName.c_str());
-                logDetail(0, "ERROR:  ", detail.c_str());
-                throw ECapeSolvingError(1, detail.c_str(), "Setting the velocity inlet BCs",
-                                        kInterface, "Calculate",
-                                        "Boundary profiles can not be used for velocity components");
-              }
-            }
-            float velocities[3];
-            for (int c = 0; c < 3; ++c) {
-              velocities[c] = Mirvak::getPortCondition(port, kCylindrical[c], i) * flow / reference;
-            }
-            for (int c = 0; c < 3; ++c) Mirvak::setPortCondition(port, kCylindrical[c], i, velocities[c]);
-          } else if (spec == 2) {
-            Mirvak::setInletVelocityMagnitude(port, i, flow / area / density);
-          }
-        } else if (type == "pressure-inlet") {
-          if (unique) {
-            logDetail(0, "WARNING: Pressure inlets are not supported.  Changing inlet to mass flow "
-                         "inlet.  Port:  ",
-                      inlet.m_stringName.c_str());
-          } else {
-            log(0, "WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow "
-                   "inlet.");
-          }
-          Mirvak::changeMultiphaseInletToMassFlowInlet(port);
-          Mirvak::setInletFlowRate(port, i, flow);
-        } else {
-          log(0, "ERROR:  Unidentified inlet type.");
-        }
-        m_flowBalance.addInflow(inlet.m_stringDomain, flow);
-
-        if (!roles.m_bFrozen) {
-          CapeArrayDouble_var fractions = CMaterialProps::get(
-              inlet.m_pMaterial.in(), "fraction", simulatorPhase.c_str(), componentIds, "mass");
-          const std::size_t count = components.size();
-          if (fractions->length() < count) {
-            failMultiphaseInlet(*this, Mirvak::format("ERROR:  The material object connected to %s "
-                                                      "gave %u fractions for the %zu components of "
-                                                      "the phase %s.",
-                                                      inlet.m_stringName.c_str(),
-                                                      static_cast<unsigned>(fractions->length()),
-                                                      count, simulatorPhase.c_str()));
-          }
-          std::vector<float> values(count);
-          for (std::size_t c = 0; c < count; ++c) {
-            values[c] = static_cast<float>(fractions[static_cast<CORBA::ULong>(c)]);
-          }
-          if (!unique) log(3, "Setting Inlet Mass Fractions");
-          Mirvak::setInletMassFractions(port, i, values.data(), static_cast<int>(count));
-        }
+        setPresentPhase(inlet, m_afTMOInletPressures, modelPort, i, pme, species, roles, before);
       } else {
-        // Zero-flow step: the stream holds none of this phase.
-        const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(port));
-        if (type == "mass-flow-inlet") {
-          log(3, unique ? "Setting the inlet mass flow rate." : "Setting the inlet mass flow rate to zero.");
-          Mirvak::setInletFlowRate(port, i, 0.0f);
-        } else if (type == "velocity-inlet") {
-          log(3, "Setting the inlet velocity.");
-          const int spec = Mirvak::getVelocitySpec(port);
-          if (spec == 0) {
-            Mirvak::setPortCondition(port, "vel-mag-dir", i, 0.0f);
-          } else if (spec == 1) {
-            for (const char* component : kCylindrical) Mirvak::setPortCondition(port, component, i, 0.0f);
-          } else if (spec == 2) {
-            Mirvak::setInletVelocityMagnitude(port, i, 0.0f);
-          }
-        } else if (type == "pressure-inlet") {
-          log(0, "WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow inlet.");
-          Mirvak::changeMultiphaseInletToMassFlowInlet(port);
-          Mirvak::setInletFlowRate(port, i, 0.0f);
-        } else {
-          log(0, "ERROR:  Unidentified inlet type.");
-        }
-        m_flowBalance.addInflow(inlet.m_stringDomain, 0.0f);
+        setAbsentPhase(inlet, i);
       }
     }
 

@@ -36,29 +36,246 @@ double valueAt(const std::vector<double>& p_adValues, std::size_t p_nIndex) {
 
 std::string valueList(const std::vector<double>& p_adValues, std::size_t p_nCount) {
   std::string text;
-  for (std::size_t k = 0; k < p_nCount; ++k) text += Mirvak::format("%f   ", valueAt(p_adValues, k));
+  for (std::size_t k = 0; k < p_nCount; ++k)
+    text += Mirvak::format("%f   ", valueAt(p_adValues, k));
   return text;
 }
 
-// What one call writes into the material object, in the order the
-// properties are written.
-class OutletWriter {
-public:
-  OutletWriter(CMaterialProps::MaterialObjectPtr p_pMaterial,
-               const CAPEOPEN100::Common::Types::CapeArrayString& p_astringComponents)
-      : m_pMaterial(p_pMaterial), m_astringComponents(p_astringComponents) {}
+// How the solver's gauge pressures become the absolute pressure written.
+struct PressureRule {
+  bool m_bPressureDrop;
+  const std::vector<float>& m_afKirvenInletPressures;
+  const std::vector<float>& m_afTMOInletPressures;
+};
 
-  void temperature(double p_dValue) { CMaterialProps::set(m_pMaterial, "temperature", "Overall", nullptr, p_dValue); }
-  void pressure(double p_dValue) { CMaterialProps::set(m_pMaterial, "pressure", "Overall", nullptr, p_dValue); }
-  void totalFlow(double p_dValue) { CMaterialProps::set(m_pMaterial, "totalFlow", "Overall", "mass", p_dValue); }
-  void fractions(const std::vector<double>& p_adValues) {
-    CMaterialProps::set(m_pMaterial, "fraction", "Overall", m_astringComponents, "mass", p_adValues);
+// One outlet stream being put together from the phases: the state the
+// phase steps share and the writes to the material object, in the order
+// temperature, pressure, total flow, fractions.
+class OutletStream {
+public:
+  OutletStream(ICapeUnitImpl& p_unit, CMaterialProps::MaterialObjectPtr p_pMaterial,
+               const CapeArrayString& p_astringMaterialNames,
+               const std::vector<std::string>& p_astringPublicSpecies, const PressureRule& p_rule,
+               std::string& p_stringText)
+      : m_unit(p_unit),
+        m_pMaterial(p_pMaterial),
+        m_astringMaterialNames(p_astringMaterialNames),
+        m_astringPublicSpecies(p_astringPublicSpecies),
+        m_rule(p_rule),
+        m_stringText(p_stringText),
+        m_adSpeciesFlows(p_astringPublicSpecies.size(), 0.0),
+        m_adFractions(p_astringPublicSpecies.size(), 0.0) {}
+
+  // A unique port's phase from the averaged record: written at once.
+  void uniqueFromRecord(const PortOutputRecord& p_record) {
+    m_stringText += "\n\tBoundary Conditions: \n";
+    m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", p_record.temperature);
+    writeTemperature(p_record.temperature);
+    m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", p_record.pressure);
+    writePressure(averagedPressure(p_record.pressure));
+    m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", p_record.totalMassFlow);
+    writeTotalFlow(p_record.totalMassFlow);
+    m_stringText +=
+        "\tOutlet Mass Flow Rates:  " + valueList(p_record.speciesMassFlows, speciesCount()) + "\n";
+    std::vector<double> fractions = recordFractions(p_record);
+    CPhaseComposition::normalise(fractions, p_record.totalMassFlow);
+    writeFractions(fractions);
+  }
+
+  // A unique port's phase from the solver: written at once.
+  void uniqueFromSolver(const std::string& p_stringPort, int p_iPhase,
+                        const std::string& p_stringPhase,
+                        const std::vector<std::string>& p_astringSpecies) {
+    const char* port = p_stringPort.c_str();
+    m_stringText += "\n\tBoundary Conditions: \n";
+    const float temperature = Mirvak::getOutletTemperature(port, p_stringPhase.c_str());
+    m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", static_cast<double>(temperature));
+    writeTemperature(temperature);
+    const float gauge = Mirvak::getOutletPressure(port);
+    m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", static_cast<double>(gauge));
+    writePressure(pressure(gauge));
+    const float flow = Mirvak::getOutletFlowRate(port, p_iPhase);
+    m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", static_cast<double>(flow));
+    writeTotalFlow(flow);
+    const std::unique_ptr<float[]> flows = speciesFlows(port, p_iPhase, p_astringSpecies.size());
+    m_stringText += "\n";
+    std::vector<double> fractions(speciesCount(), 0.0);
+    if (flow >= kNoFlow) {
+      for (std::size_t c = 0; c < p_astringSpecies.size(); ++c) {
+        const std::string component = pmeComponent(p_iPhase, p_astringSpecies[c]);
+        for (std::size_t k = 0; k < speciesCount(); ++k) {
+          if (component ==
+              static_cast<const char*>(m_astringMaterialNames[static_cast<CORBA::ULong>(k)])) {
+            fractions[k] = flows[c] / flow;
+          }
+        }
+      }
+    }
+    CPhaseComposition::normalise(fractions, flow);
+    writeFractions(fractions);
+  }
+
+  // One phase's share of an ordinary port's stream; the phase that writes
+  // writes temperature and pressure.
+  void accumulate(const std::string& p_stringPort, int p_iPhase, const std::string& p_stringPhase,
+                  const std::vector<std::string>& p_astringSpecies, bool p_bWrites) {
+    const char* port = p_stringPort.c_str();
+    m_stringText += "\n\tBoundary Conditions: \n";
+    const float temperature = Mirvak::getOutletTemperature(port, p_stringPhase.c_str());
+    m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", static_cast<double>(temperature));
+    if (p_bWrites) writeTemperature(temperature);
+    const float gauge = Mirvak::getOutletPressure(port);
+    m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", static_cast<double>(gauge));
+    const float absolute = pressure(gauge);
+    if (p_bWrites) writePressure(absolute);
+    const float flow = Mirvak::getOutletFlowRate(port, p_iPhase);
+    m_dTotalFlow += flow;
+    m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", static_cast<double>(flow));
+    const std::unique_ptr<float[]> flows = speciesFlows(port, p_iPhase, p_astringSpecies.size());
+    // A species counts for the first public species of its component; a
+    // component that is no public species counts only in the flow.
+    for (std::size_t c = 0; c < p_astringSpecies.size(); ++c) {
+      const std::string component = pmeComponent(p_iPhase, p_astringSpecies[c]);
+      for (std::size_t k = 0; k < speciesCount(); ++k) {
+        if (component == m_astringPublicSpecies[k]) {
+          m_adSpeciesFlows[k] += flows[c];
+          break;
+        }
+      }
+    }
+    m_stringText += "\n";
+  }
+
+  // The ordinary port's totals after a phase step, from the averaged
+  // record when there is one, else from the phases so far.
+  void totals(const PortOutputRecord* p_pRecord, bool p_bWrites) {
+    if (p_pRecord != nullptr) {
+      const PortOutputRecord& record = *p_pRecord;
+      m_stringText += "\n\tSetting Time-Averaged Outlet Boundary Conditions: \n";
+      m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", record.temperature);
+      if (p_bWrites) writeTemperature(record.temperature);
+      m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", record.pressure);
+      const double absolute = averagedPressure(record.pressure);
+      if (p_bWrites) writePressure(absolute);
+      m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", record.totalMassFlow);
+      if (p_bWrites) writeTotalFlow(record.totalMassFlow);
+      m_stringText +=
+          "\tOutlet Mass Flow Rates:  " + valueList(record.speciesMassFlows, speciesCount()) + "\n";
+      m_stringText +=
+          "\tOutlet Mass Fractions:  " + valueList(record.massFractions, speciesCount()) + "\n";
+      m_adFractions = recordFractions(record);
+      CPhaseComposition::normalise(m_adFractions, record.totalMassFlow);
+      if (p_bWrites) writeFractions(m_adFractions);
+      return;
+    }
+    if (m_dTotalFlow >= kNoFlow) {
+      for (std::size_t k = 0; k < speciesCount(); ++k)
+        m_adFractions[k] = m_adSpeciesFlows[k] / m_dTotalFlow;
+    }
+    CPhaseComposition::normalise(m_adFractions, m_dTotalFlow);
+    if (p_bWrites) {
+      writeTotalFlow(m_dTotalFlow);
+      writeFractions(m_adFractions);
+    }
   }
 
 private:
+  std::size_t speciesCount() const { return m_astringPublicSpecies.size(); }
+
+  // The absolute pressure for the solver's gauge outlet pressure.
+  float pressure(float p_fGauge) {
+    if (m_rule.m_bPressureDrop) {
+      const CPressureDrop drop(m_rule.m_afKirvenInletPressures, m_rule.m_afTMOInletPressures);
+      if (!drop.haveSameLength()) {
+        m_unit.log(0,
+                   "WARNING:  m_afTMOInletPressures and m_afKirvenInletPressures are not the same "
+                   "length");
+        m_unit.log(0, Mirvak::format("m_afKirvenInletPressures.size() = %d",
+                                     static_cast<int>(m_rule.m_afKirvenInletPressures.size()))
+                          .c_str());
+        m_unit.log(0, Mirvak::format("m_afTMOInletPressures.size() = %d",
+                                     static_cast<int>(m_rule.m_afTMOInletPressures.size()))
+                          .c_str());
+      }
+      if (drop.isUsable()) return drop.outletPressure(p_fGauge);
+      m_unit.log(0,
+                 "ERROR:  m_afTMOInletPressures.size() = 0  -  No inlet pressure was taken from a "
+                 "material object.  The outlet pressure is the operating pressure plus the KIRVEN "
+                 "pressure");
+    }
+    return Mirvak::getOperatingPressure() + p_fGauge;
+  }
+
+  // An averaged pressure, which the pressure drop does not use.
+  double averagedPressure(double p_dGauge) {
+    if (m_rule.m_bPressureDrop) m_unit.log(0, "ERROR:  pressure drop calculations not implemented");
+    return Mirvak::getOperatingPressure() + p_dGauge;
+  }
+
+  std::vector<double> recordFractions(const PortOutputRecord& p_record) const {
+    std::vector<double> fractions(speciesCount(), 0.0);
+    for (std::size_t k = 0; k < speciesCount(); ++k)
+      fractions[k] = valueAt(p_record.massFractions, k);
+    return fractions;
+  }
+
+  // The phase's species flows, added to the text. A phase without species
+  // has none (and the bridge refuses to list them).
+  std::unique_ptr<float[]> speciesFlows(const char* p_szPort, int p_iPhase,
+                                        std::size_t p_nSpecies) {
+    m_stringText += "\tOutlet Mass Flow Rates:  ";
+    std::unique_ptr<float[]> flows(
+        p_nSpecies == 0 ? nullptr : Mirvak::getOutletMassFlowRates(p_szPort, p_iPhase));
+    for (std::size_t c = 0; c < p_nSpecies; ++c) {
+      m_stringText += Mirvak::format("%f   ", static_cast<double>(flows[c]));
+    }
+    return flows;
+  }
+
+  static std::string pmeComponent(int p_iPhase, const std::string& p_stringSpecies) {
+    return CHostAnswer::takeText(
+        Mirvak::getCorrespondingPMEComponent(p_iPhase, p_stringSpecies.c_str()));
+  }
+
+  void writeTemperature(double p_dValue) {
+    CMaterialProps::set(m_pMaterial, "temperature", "Overall", nullptr, p_dValue);
+  }
+  void writePressure(double p_dValue) {
+    CMaterialProps::set(m_pMaterial, "pressure", "Overall", nullptr, p_dValue);
+  }
+  void writeTotalFlow(double p_dValue) {
+    CMaterialProps::set(m_pMaterial, "totalFlow", "Overall", "mass", p_dValue);
+  }
+  void writeFractions(const std::vector<double>& p_adValues) {
+    CMaterialProps::set(m_pMaterial, "fraction", "Overall", m_astringMaterialNames, "mass",
+                        p_adValues);
+  }
+
+  ICapeUnitImpl& m_unit;
   CMaterialProps::MaterialObjectPtr m_pMaterial;
-  const CAPEOPEN100::Common::Types::CapeArrayString& m_astringComponents;
+  const CapeArrayString& m_astringMaterialNames;
+  const std::vector<std::string>& m_astringPublicSpecies;
+  const PressureRule& m_rule;
+  std::string& m_stringText;
+  std::vector<double> m_adSpeciesFlows;  // per public species, over the phases so far
+  std::vector<double> m_adFractions;
+  double m_dTotalFlow = 0.0;
 };
+
+// The averaged record of the port: the last of its name, else the first.
+const PortOutputRecord& averagedRecord(ICapeUnitImpl& p_unit, const TimeAverageStore& p_store,
+                                       const std::string& p_stringPort) {
+  const std::vector<PortOutputRecord>& records = p_store.portOutputs;
+  if (records.empty()) {
+    failMultiphaseOutlet(
+        p_unit, "ERROR:  No time-averaged outputs were recorded for port " + p_stringPort + ".");
+  }
+  const PortOutputRecord* found = &records.front();
+  for (const PortOutputRecord& record : records) {
+    if (record.portName == p_stringPort) found = &record;
+  }
+  return *found;
+}
 
 }  // namespace
 
@@ -73,8 +290,9 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
 
   if (CPortList::isModelPort(m_pCapeCollectionPorts, name.c_str())) {
     if (!m_bDenseDiscretePhaseModel) {
-      failMultiphaseOutlet(*this, "ERROR:  This is a model port.  Model ports are not compatible with "
-                                  "Eulerian multiphase models.");
+      failMultiphaseOutlet(*this,
+                           "ERROR:  This is a model port.  Model ports are not compatible with "
+                           "Eulerian multiphase models.");
     }
     log(3, "This is a model port.  Calling setOutletBoundaryConds");
     setOutletBoundaryConds(p_pPort);
@@ -85,18 +303,20 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
   const std::string domain = CHostAnswer::takeText(Mirvak::getPortDomain(name.c_str()));
   const double outflows = m_flowBalance.sumOutflows(domain);
   if (outflows == 0.0) {
-    failMultiphaseOutlet(*this, "ERROR:  A divide by zero error occurred in calculating "
-                                "clfInflowOutflowRatio.");
+    failMultiphaseOutlet(*this,
+                         "ERROR:  A divide by zero error occurred in calculating "
+                         "clfInflowOutflowRatio.");
   }
-  log(3, Mirvak::format("The inflow-outflow ratio is %f", m_flowBalance.sumInflows(domain) / outflows)
-             .c_str());
+  log(3,
+      Mirvak::format("The inflow-outflow ratio is %f", m_flowBalance.sumInflows(domain) / outflows)
+          .c_str());
 
   ICapeThermoMaterialObject_var material = p_pPort->GetConnectedObject();
   if (CORBA::is_nil(material.in())) {
     failMultiphaseOutlet(*this, "ERROR:  The material connection to " + name + " is invalid.");
   }
 
-  CMultiphaseText::appendModelInformation(text, 1);
+  const int phaseCount = CMultiphaseText::appendModelInformation(text, 1);
   std::unique_ptr<CUniquePortName> unique;
   std::string port = name;
   if (Mirvak::uniqueMultiphasePort(name.c_str())) {
@@ -105,19 +325,19 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     port = unique->casePort();
   }
 
-  // Working state: the public species, the phase whose step writes an
-  // ordinary port's stream (the last one that is no particle phase).
+  // The public species, and the phase whose step writes an ordinary port's
+  // stream: the last one that is no particle phase.
   const int publicSpecies = Mirvak::getNumberOfPublicSpecies();
   const std::size_t speciesCount = publicSpecies > 0 ? static_cast<std::size_t>(publicSpecies) : 0;
   const std::vector<std::string> publicNames = CHostAnswer::takeList(Mirvak::getPublicSpecies());
   if (publicNames.size() != speciesCount || m_astringMaterialNames.length() != speciesCount) {
-    failMultiphaseOutlet(*this, Mirvak::format("ERROR:  The KIRVEN case lists %zu public species and "
-                                               "%u materials for %zu public species.",
-                                               publicNames.size(),
-                                               static_cast<unsigned>(m_astringMaterialNames.length()),
-                                               speciesCount));
+    failMultiphaseOutlet(
+        *this,
+        Mirvak::format("ERROR:  The KIRVEN case lists %zu public species and "
+                       "%u materials for %zu public species.",
+                       publicNames.size(), static_cast<unsigned>(m_astringMaterialNames.length()),
+                       speciesCount));
   }
-  const int phaseCount = Mirvak::countMultiphasePhases();
   int particlePhases = 0;
   if (m_bDenseDiscretePhaseModel) {
     for (int i = 0; i < phaseCount; ++i) {
@@ -125,49 +345,10 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     }
   }
   const int lastPhase = phaseCount - particlePhases - 1;
-  std::vector<double> speciesFlows(speciesCount, 0.0);
-  std::vector<double> fractions(speciesCount, 0.0);
-  double totalFlow = 0.0;
 
-  OutletWriter writer(material.in(), m_astringMaterialNames);
-  // The absolute pressure written for the solver's gauge pressure.
-  auto pressureOf = [this](float p_fGauge) -> float {
-    if (m_bCalculatePressureDrop) {
-      const CPressureDrop drop(m_afKirvenInletPressures, m_afTMOInletPressures);
-      if (!drop.haveSameLength()) {
-        log(0, "WARNING:  m_afTMOInletPressures and m_afKirvenInletPressures are not the same length");
-        log(0, Mirvak::format("m_afKirvenInletPressures.size() = %d",
-                              static_cast<int>(m_afKirvenInletPressures.size()))
-                   .c_str());
-        log(0, Mirvak::format("m_afTMOInletPressures.size() = %d",
-                              static_cast<int>(m_afTMOInletPressures.size()))
-                   .c_str());
-      }
-      if (drop.isUsable()) return drop.outletPressure(p_fGauge);
-      log(0, "ERROR:  m_afTMOInletPressures.size() = 0  -  No inlet pressure was taken from a "
-             "material object.  The outlet pressure is the operating pressure plus the KIRVEN "
-             "pressure");
-    }
-    return Mirvak::getOperatingPressure() + p_fGauge;
-  };
-  // The same for an averaged pressure, which the pressure drop does not use.
-  auto averagedPressureOf = [this](double p_dGauge) -> double {
-    if (m_bCalculatePressureDrop) log(0, "ERROR:  pressure drop calculations not implemented");
-    return Mirvak::getOperatingPressure() + p_dGauge;
-  };
-  // The averaged record of the port: the last of its name, else the first.
-  auto averagedRecord = [this, &name]() -> const PortOutputRecord& {
-    const std::vector<PortOutputRecord>& records = m_timeAverageStore.portOutputs;
-    if (records.empty()) {
-      failMultiphaseOutlet(*this, "ERROR:  No time-averaged outputs were recorded for port " + name + ".");
-    }
-    const PortOutputRecord* found = &records.front();
-    for (const PortOutputRecord& record : records) {
-      if (record.portName == name) found = &record;
-    }
-    return *found;
-  };
-
+  const PressureRule rule = {m_bCalculatePressureDrop, m_afKirvenInletPressures,
+                             m_afTMOInletPressures};
+  OutletStream stream(*this, material.in(), m_astringMaterialNames, publicNames, rule, text);
   const std::vector<std::string> phases = CHostAnswer::takeList(Mirvak::getPhaseNames());
   for (std::size_t index = 0; index < phases.size(); ++index) {
     const int i = static_cast<int>(index);
@@ -177,122 +358,29 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
             CHostAnswer::takeText(Mirvak::getCorrespondingPMEPhase(i)) + "\n";
 
     if (Mirvak::isParticlePhase(phase.c_str())) {
-      log(3, "This phase corresponds to the DDPM particle phase.  Outputs must be obtained via a UDF "
-             "and model ports");
+      log(3,
+          "This phase corresponds to the DDPM particle phase.  Outputs must be obtained via a UDF "
+          "and model ports");
     } else {
       const CMultiphaseText::PhaseSpecies species = CMultiphaseText::appendComponents(text, i);
       const CMultiphaseText::PhaseRoles roles =
           CMultiphaseText::appendRoles(text, i, phase, unique.get());
-      const std::vector<std::string>& phaseSpecies = species.m_astringSpecies;
-
-      if (unique && roles.m_bIsPortPhase && m_bTimeAverageOutputs) {
-        const PortOutputRecord& record = averagedRecord();
-        text += "\n\tBoundary Conditions: \n";
-        text += Mirvak::format("\tOutlet Temperature:  %f\n", record.temperature);
-        writer.temperature(record.temperature);
-        text += Mirvak::format("\tOutlet Pressure:  %f\n", record.pressure);
-        writer.pressure(averagedPressureOf(record.pressure));
-        text += Mirvak::format("\tOutlet Flow Rate:  %f\n", record.totalMassFlow);
-        writer.totalFlow(record.totalMassFlow);
-        text += "\tOutlet Mass Flow Rates:  " + valueList(record.speciesMassFlows, speciesCount) + "\n";
-        for (std::size_t k = 0; k < speciesCount; ++k) fractions[k] = valueAt(record.massFractions, k);
-        CPhaseComposition::normalise(fractions, record.totalMassFlow);
-        writer.fractions(fractions);
-      } else if (unique && roles.m_bIsPortPhase) {
-        text += "\n\tBoundary Conditions: \n";
-        const float temperature = Mirvak::getOutletTemperature(port.c_str(), phase.c_str());
-        text += Mirvak::format("\tOutlet Temperature:  %f\n", static_cast<double>(temperature));
-        writer.temperature(temperature);
-        const float gauge = Mirvak::getOutletPressure(port.c_str());
-        text += Mirvak::format("\tOutlet Pressure:  %f\n", static_cast<double>(gauge));
-        writer.pressure(pressureOf(gauge));
-        const float flow = Mirvak::getOutletFlowRate(port.c_str(), i);
-        text += Mirvak::format("\tOutlet Flow Rate:  %f\n", static_cast<double>(flow));
-        writer.totalFlow(flow);
-        text += "\tOutlet Mass Flow Rates:  ";
-        // A phase without species has no species flows (and the bridge
-        // refuses to list them).
-        std::unique_ptr<float[]> flows(
-            phaseSpecies.empty() ? nullptr : Mirvak::getOutletMassFlowRates(port.c_str(), i));
-        for (std::size_t c = 0; c < phaseSpecies.size(); ++c) {
-          text += Mirvak::format("%f   ", static_cast<double>(flows[c]));
+      if (unique && roles.m_bIsPortPhase) {
+        if (m_bTimeAverageOutputs) {
+          stream.uniqueFromRecord(averagedRecord(*this, m_timeAverageStore, name));
+        } else {
+          stream.uniqueFromSolver(port, i, phase, species.m_astringSpecies);
         }
-        text += "\n";
-        std::vector<double> phaseFractions(speciesCount, 0.0);
-        if (flow >= kNoFlow) {
-          for (std::size_t c = 0; c < phaseSpecies.size(); ++c) {
-            const std::string component = CHostAnswer::takeText(
-                Mirvak::getCorrespondingPMEComponent(i, phaseSpecies[c].c_str()));
-            for (std::size_t k = 0; k < speciesCount; ++k) {
-              if (component == static_cast<const char*>(m_astringMaterialNames[static_cast<CORBA::ULong>(k)])) {
-                phaseFractions[k] = flows[c] / flow;
-              }
-            }
-          }
-        }
-        CPhaseComposition::normalise(phaseFractions, flow);
-        writer.fractions(phaseFractions);
       } else if (!unique && !roles.m_bHasUniquePort && !m_bTimeAverageOutputs) {
-        // This phase's share of the ordinary port's stream.
-        text += "\n\tBoundary Conditions: \n";
-        const float temperature = Mirvak::getOutletTemperature(port.c_str(), phase.c_str());
-        text += Mirvak::format("\tOutlet Temperature:  %f\n", static_cast<double>(temperature));
-        if (i == lastPhase) writer.temperature(temperature);
-        const float gauge = Mirvak::getOutletPressure(port.c_str());
-        text += Mirvak::format("\tOutlet Pressure:  %f\n", static_cast<double>(gauge));
-        const float pressure = pressureOf(gauge);
-        if (i == lastPhase) writer.pressure(pressure);
-        const float flow = Mirvak::getOutletFlowRate(port.c_str(), i);
-        totalFlow += flow;
-        text += Mirvak::format("\tOutlet Flow Rate:  %f\n", static_cast<double>(flow));
-        text += "\tOutlet Mass Flow Rates:  ";
-        std::unique_ptr<float[]> flows(
-            phaseSpecies.empty() ? nullptr : Mirvak::getOutletMassFlowRates(port.c_str(), i));
-        for (std::size_t c = 0; c < phaseSpecies.size(); ++c) {
-          text += Mirvak::format("%f   ", static_cast<double>(flows[c]));
-        }
-        for (std::size_t c = 0; c < phaseSpecies.size(); ++c) {
-          const std::string component = CHostAnswer::takeText(
-              Mirvak::getCorrespondingPMEComponent(i, phaseSpecies[c].c_str()));
-          for (std::size_t k = 0; k < speciesCount; ++k) {
-            if (component == publicNames[k]) {
-              speciesFlows[k] += flows[c];
-              break;
-            }
-          }
-        }
-        text += "\n";
+        stream.accumulate(port, i, phase, species.m_astringSpecies, i == lastPhase);
       }
       text += "\n";
     }
 
     if (unique) continue;
-    // The ordinary port's totals, written in the step of the last phase.
-    if (m_bTimeAverageOutputs) {
-      const PortOutputRecord& record = averagedRecord();
-      text += "\n\tSetting Time-Averaged Outlet Boundary Conditions: \n";
-      text += Mirvak::format("\tOutlet Temperature:  %f\n", record.temperature);
-      if (i == lastPhase) writer.temperature(record.temperature);
-      text += Mirvak::format("\tOutlet Pressure:  %f\n", record.pressure);
-      const double pressure = averagedPressureOf(record.pressure);
-      if (i == lastPhase) writer.pressure(pressure);
-      text += Mirvak::format("\tOutlet Flow Rate:  %f\n", record.totalMassFlow);
-      if (i == lastPhase) writer.totalFlow(record.totalMassFlow);
-      text += "\tOutlet Mass Flow Rates:  " + valueList(record.speciesMassFlows, speciesCount) + "\n";
-      text += "\tOutlet Mass Fractions:  " + valueList(record.massFractions, speciesCount) + "\n";
-      for (std::size_t k = 0; k < speciesCount; ++k) fractions[k] = valueAt(record.massFractions, k);
-      CPhaseComposition::normalise(fractions, record.totalMassFlow);
-      if (i == lastPhase) writer.fractions(fractions);
-    } else {
-      if (totalFlow >= kNoFlow) {
-        for (std::size_t k = 0; k < speciesCount; ++k) fractions[k] = speciesFlows[k] / totalFlow;
-      }
-      CPhaseComposition::normalise(fractions, totalFlow);
-      if (i == lastPhase) {
-        writer.totalFlow(totalFlow);
-        writer.fractions(fractions);
-      }
-    }
+    stream.totals(
+        m_bTimeAverageOutputs ? &averagedRecord(*this, m_timeAverageStore, name) : nullptr,
+        i == lastPhase);
   }
 
   log(3, text.c_str());

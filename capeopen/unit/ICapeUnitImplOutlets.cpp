@@ -32,7 +32,8 @@ const double kNoFlow = 1e-20;
 }
 
 // The first time-averaged record of the port, null when there is none.
-const PortOutputRecord* findRecord(const TimeAverageStore& p_store, const std::string& p_stringPort) {
+const PortOutputRecord* findRecord(const TimeAverageStore& p_store,
+                                   const std::string& p_stringPort) {
   for (const PortOutputRecord& record : p_store.portOutputs) {
     if (record.portName == p_stringPort) return &record;
   }
@@ -70,14 +71,16 @@ void ICapeUnitImpl::setOutletBoundaryConds() {
       if (CORBA::is_nil(port.in())) continue;
       CORBA::String_var name = port->GetComponentName();
       if (isAFlowSplitter(name.in())) {
-        log(3, "Pressure drop calculations are not compatible with flow-splitter ports - setting "
-               "m_bCalculatePressureDrop to FALSE");
+        log(3,
+            "Pressure drop calculations are not compatible with flow-splitter ports - setting "
+            "m_bCalculatePressureDrop to FALSE");
         m_bCalculatePressureDrop = false;
       }
       if (!m_bCalculatePressureDrop || port->GetDirection() != CAPE_INLET) continue;
       if (isAModelPort(name.in())) {
-        logDetail(3, "Pressure drop calculations are not compatible with Model Ports - skipping this "
-                     "inlet port:  ",
+        logDetail(3,
+                  "Pressure drop calculations are not compatible with Model Ports - skipping this "
+                  "inlet port:  ",
                   name.in());
       } else {
         m_afKirvenInletPressures.push_back(m_bEulerianMultiphase
@@ -87,8 +90,9 @@ void ICapeUnitImpl::setOutletBoundaryConds() {
     }
   }
   if (m_bCalculatePressureDrop && m_afKirvenInletPressures.empty()) {
-    log(0, "ERROR:  m_afKirvenInletPressures.size() = 0  -  Are all inlet ports Model Ports?  "
-           "Setting m_bCalculatePressureDrop to FALSE");
+    log(0,
+        "ERROR:  m_afKirvenInletPressures.size() = 0  -  Are all inlet ports Model Ports?  "
+        "Setting m_bCalculatePressureDrop to FALSE");
     m_bCalculatePressureDrop = false;
   }
 
@@ -119,10 +123,12 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
   const std::string domain = CHostAnswer::takeText(Mirvak::getPortDomain(name.c_str()));
   const double outflows = m_flowBalance.sumOutflows(domain);
   if (outflows == 0.0) {
-    failOutlet(*this, "ERROR:  A divide by zero error occurred in calculating clfInflowOutflowRatio.");
+    failOutlet(*this,
+               "ERROR:  A divide by zero error occurred in calculating clfInflowOutflowRatio.");
   }
-  log(3, Mirvak::format("The inflow-outflow ratio is %f", m_flowBalance.sumInflows(domain) / outflows)
-             .c_str());
+  log(3,
+      Mirvak::format("The inflow-outflow ratio is %f", m_flowBalance.sumInflows(domain) / outflows)
+          .c_str());
 
   ICapeThermoMaterialObject_var material = p_pPort->GetConnectedObject();
   if (CORBA::is_nil(material.in())) {
@@ -153,7 +159,8 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
   if (m_bCalculatePressureDrop) {
     const CPressureDrop drop(m_afKirvenInletPressures, m_afTMOInletPressures);
     if (!drop.haveSameLength()) {
-      log(0, "WARNING:  m_afTMOInletPressures and m_afKirvenInletPressures are not the same length");
+      log(0,
+          "WARNING:  m_afTMOInletPressures and m_afKirvenInletPressures are not the same length");
       log(0, Mirvak::format("m_afKirvenInletPressures.size() = %d",
                             static_cast<int>(m_afKirvenInletPressures.size()))
                  .c_str());
@@ -164,9 +171,10 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     if (drop.isUsable()) {
       pressure = drop.outletPressure(gauge);
     } else {
-      log(0, "ERROR:  m_afTMOInletPressures.size() = 0  -  No inlet pressure was taken from a "
-             "material object.  The outlet pressure is the operating pressure plus the KIRVEN "
-             "pressure");
+      log(0,
+          "ERROR:  m_afTMOInletPressures.size() = 0  -  No inlet pressure was taken from a "
+          "material object.  The outlet pressure is the operating pressure plus the KIRVEN "
+          "pressure");
     }
   }
   log(3, valueText("Setting the outlet pressure to ", pressure).c_str());
@@ -197,9 +205,10 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     bool usable = m_adMolecularWeights.length() >= n;
     for (CORBA::ULong k = 0; usable && k < n; ++k) usable = m_adMolecularWeights[k] > 0.0;
     if (!usable) {
-      failOutlet(*this, Mirvak::format("ERROR:  No usable molecular weight is known for each of the "
-                                       "%zu public species.",
-                                       n));
+      failOutlet(*this,
+                 Mirvak::format("ERROR:  No usable molecular weight is known for each of the "
+                                "%zu public species.",
+                                n));
     }
   }
   std::vector<double> moleFractions(n, 0.0);
@@ -235,7 +244,8 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
         const double fraction = valueAt(fractions, k);
         massFractions[k] = fraction;
         if (molar) {
-          moles[k] = fraction * flow / m_fMassFlowFactor / m_adMolecularWeights[static_cast<CORBA::ULong>(k)];
+          moles[k] = fraction * flow / m_fMassFlowFactor /
+                     m_adMolecularWeights[static_cast<CORBA::ULong>(k)];
           totalMoles += moles[k];
         }
       }
@@ -262,15 +272,17 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
         flows[k] = record ? valueAt(record->massFractions, k) * record->totalMassFlow : 0.0;
       } else {
         flows[k] = std::fabs(values[k]);
-        log(3, Mirvak::format("Mass flow rate of %s is %f kg/s",
-                              static_cast<const char*>(m_astringMaterialNames[static_cast<CORBA::ULong>(k)]),
-                              flows[k])
+        log(3, Mirvak::format(
+                   "Mass flow rate of %s is %f kg/s",
+                   static_cast<const char*>(m_astringMaterialNames[static_cast<CORBA::ULong>(k)]),
+                   flows[k])
                    .c_str());
       }
     }
     if (molar) {
       for (std::size_t k = 0; k < n; ++k) {
-        totalMoles += flows[k] / m_fMolecularWeightFactor / m_adMolecularWeights[static_cast<CORBA::ULong>(k)];
+        totalMoles += flows[k] / m_fMolecularWeightFactor /
+                      m_adMolecularWeights[static_cast<CORBA::ULong>(k)];
       }
       if (totalMoles < kNoFlow) {
         if (n > 0) moleFractions[0] = 1.0;
@@ -278,9 +290,10 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
         for (std::size_t k = 0; k < n; ++k) {
           const CORBA::ULong c = static_cast<CORBA::ULong>(k);
           moleFractions[k] = flows[k] / m_adMolecularWeights[c] / m_fMassFlowFactor / totalMoles;
-          log(3, Mirvak::format("Outlet mole fraction of %s is %f",
-                                static_cast<const char*>(m_astringMaterialNames[c]), moleFractions[k])
-                     .c_str());
+          log(3,
+              Mirvak::format("Outlet mole fraction of %s is %f",
+                             static_cast<const char*>(m_astringMaterialNames[c]), moleFractions[k])
+                  .c_str());
         }
       }
     } else {
@@ -329,7 +342,8 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
 void ICapeUnitImpl::updateMassFlowOutletsFromKirven() {
   log(3, "Entering ICapeUnitImpl::updateMassFlowOutletsFromKirven");
   for (const std::string& domain : CHostAnswer::takeList(Mirvak::getDomainNames())) {
-    for (const std::string& outlet : CHostAnswer::takeList(Mirvak::getDomainOutlets(domain.c_str()))) {
+    for (const std::string& outlet :
+         CHostAnswer::takeList(Mirvak::getDomainOutlets(domain.c_str()))) {
       logDetail(3, "Retrieving outputs for port ", outlet.c_str());
       double flow = 0.0;
       const bool modelPort = CPortList::isModelPort(m_pCapeCollectionPorts, outlet.c_str());

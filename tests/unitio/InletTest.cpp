@@ -19,7 +19,9 @@ std::string inletRules(const std::string& p_stringType = "mass-flow-inlet") {
          "command exact (co-exec co-get-public-species-count)\nanswer 2\n"
          "command exact (co-exec co-get-private-species-count)\nanswer 0\n"
          "command exact (co-exec co-get-pollutant-count)\nanswer 0\n"
-         "command regex ^\\(co-exec co-get-boundary-type '\nanswer " + p_stringType + "\n"
+         "command regex ^\\(co-exec co-get-boundary-type '\nanswer " +
+         p_stringType +
+         "\n"
          "command regex ^\\(co-exec co-set-port-condition \n"
          "command regex ^\\(co-exec co-set-port-mass-fracs \n"
          "var operating-pressure 101325\n";
@@ -47,7 +49,8 @@ protected:
     return material;
   }
 
-  void build(const std::string& p_stringRules = inletRules(), const CapeCase& p_case = inletCase()) {
+  void build(const std::string& p_stringRules = inletRules(),
+             const CapeCase& p_case = inletCase()) {
     buildUnit(p_case, p_stringRules);
     setMaterialNames({"h2o", "co2"});
     initDomains({"fluid"});
@@ -60,34 +63,35 @@ TEST_F(InletTest, MassBasisStreamBecomesAMassFlowInletWithGaugePressure) {
 
   m_pUnit->setInletBoundaryConds();
 
-  EXPECT_EQ(texts({plainCall("GetNumComponents"),
-                   MaterialCall{"GetComponentConstant", "", "", {"molecularWeight", "|", "h2o", "co2"},
-                                "", "", {}},
-                   getProp("pressure", "Overall", {}, ""), getProp("temperature", "Overall", {}, ""),
-                   getProp("totalFlow", "Overall", {}, "mass"),
-                   getProp("fraction", "Overall", {"h2o", "co2"}, "mass")}),
-            material.callTexts());
+  EXPECT_EQ(
+      texts(
+          {plainCall("GetNumComponents"),
+           MaterialCall{
+               "GetComponentConstant", "", "", {"molecularWeight", "|", "h2o", "co2"}, "", "", {}},
+           getProp("pressure", "Overall", {}, ""), getProp("temperature", "Overall", {}, ""),
+           getProp("totalFlow", "Overall", {}, "mass"),
+           getProp("fraction", "Overall", {"h2o", "co2"}, "mass")}),
+      material.callTexts());
   // The solver's boundary pressure is gauge: 101825 - 101325.
-  EXPECT_EQ((std::vector<std::string>{
-                "(co-exec co-set-port-condition 'feed-1 \"massFlow\" 0.5)",
-                "(co-exec co-set-port-condition 'feed-1 \"temperature\" 350)",
-                "(co-exec co-set-port-condition 'feed-1 \"pressure\" 500)",
-                "(co-exec co-set-port-mass-fracs 'feed-1 '(0.25 0.75) 0)"}),
+  EXPECT_EQ((std::vector<std::string>{"(co-exec co-set-port-condition 'feed-1 \"massFlow\" 0.5)",
+                                      "(co-exec co-set-port-condition 'feed-1 \"temperature\" 350)",
+                                      "(co-exec co-set-port-condition 'feed-1 \"pressure\" 500)",
+                                      "(co-exec co-set-port-mass-fracs 'feed-1 '(0.25 0.75) 0)"}),
             sent({kSetCommands}));
   EXPECT_DOUBLE_EQ(0.5, m_pUnit->m_flowBalance.sumInflows("fluid"));
   EXPECT_EQ(std::vector<float>{101825.0f}, m_pUnit->m_afTMOInletPressures);
   EXPECT_EQ(2, m_pUnit->m_clNrComponents);
   EXPECT_FALSE(m_pUnit->m_bMolecularWeightsSet);
-  EXPECT_TRUE(inOrder(trace(), {"Entering ICapeUnitImpl::setInletBoundaryConds", " ",
-                                "Setting the inlet boundary conditions for feed-1 ...",
-                                "The number of components is 2",
-                                "m_clNrComponents and iNrPublicSpecies are equal",
-                                "Molecular Weights returned:  MW(h2o) = 0.500   MW(co2) = 0.400   ",
-                                "WARNING:  Moleculare weights not available from the TMO ",
-                                "Mass Fraction for Component #1 = 0.250000",
-                                "Mass Fraction for Component #2 = 0.750000",
-                                "Setting a mass flow inlet in ICapeUnitImpl::setInletBoundaryConds",
-                                "Successfully set the pressure for feed-1"}));
+  EXPECT_TRUE(inOrder(
+      trace(),
+      {"Entering ICapeUnitImpl::setInletBoundaryConds", " ",
+       "Setting the inlet boundary conditions for feed-1 ...", "The number of components is 2",
+       "m_clNrComponents and iNrPublicSpecies are equal",
+       "Molecular Weights returned:  MW(h2o) = 0.500   MW(co2) = 0.400   ",
+       "WARNING:  Moleculare weights not available from the TMO ",
+       "Mass Fraction for Component #1 = 0.250000", "Mass Fraction for Component #2 = 0.750000",
+       "Setting a mass flow inlet in ICapeUnitImpl::setInletBoundaryConds",
+       "Successfully set the pressure for feed-1"}));
 }
 
 TEST_F(InletTest, MolarStreamIsTurnedIntoMassFlowsWithTheMolecularWeights) {
@@ -106,9 +110,9 @@ TEST_F(InletTest, MolarStreamIsTurnedIntoMassFlowsWithTheMolecularWeights) {
   EXPECT_EQ(getProp("fraction", "Overall", {"h2o", "co2"}, "mole").text(), calls[3].text());
   // 2 mol/s x 0.5 x 18 g/mol and x 44 g/mol: 0.018 and 0.044 kg/s.
   EXPECT_NEAR(0.062, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
-  EXPECT_TRUE(inOrder(trace(), {"Total Mass Flow = 0.062000 kg/s",
-                                "Mass Fraction for Component #1 = 0.290323",
-                                "Mass Fraction for Component #2 = 0.709677"}));
+  EXPECT_TRUE(inOrder(
+      trace(), {"Total Mass Flow = 0.062000 kg/s", "Mass Fraction for Component #1 = 0.290323",
+                "Mass Fraction for Component #2 = 0.709677"}));
   EXPECT_EQ((std::vector<std::string>{
                 "(co-exec co-set-port-condition 'feed-1 \"massFlow\" 0.06199999899)",
                 "(co-exec co-set-port-condition 'feed-1 \"temperature\" 350)",
@@ -132,7 +136,8 @@ TEST_F(InletTest, SmallMassFlowsBecomeNoFlowOrFail) {
     if (c.fails) {
       EXPECT_EQ("ECapeSolvingError", failure.type);
       EXPECT_EQ(13, failure.code);
-      EXPECT_EQ("ERROR:  The mass flow for port feed-1 is not greater than zero.", failure.description);
+      EXPECT_EQ("ERROR:  The mass flow for port feed-1 is not greater than zero.",
+                failure.description);
       EXPECT_EQ("ICapeUnit", failure.interfaceName);
       EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
       EXPECT_EQ(0.0, m_pUnit->m_flowBalance.sumInflows("fluid"));
@@ -186,13 +191,17 @@ TEST_F(InletTest, InletWithoutPressureIsSkippedAndTheNextOneHandled) {
   EXPECT_DOUBLE_EQ(0.5, m_pUnit->m_flowBalance.sumInflows("fluid"));
   const std::vector<std::string> commands = sent({kSetCommands});
   ASSERT_EQ(4u, commands.size());
-  for (const std::string& command : commands) EXPECT_NE(std::string::npos, command.find("'feed-2 "));
+  for (const std::string& command : commands)
+    EXPECT_NE(std::string::npos, command.find("'feed-2 "));
 }
 
 TEST_F(InletTest, PortsAreHandledInNameOrder) {
   CapeCase c = inletCase("(b-in a-in)");
-  build("command exact (co-exec co-get-port-domain 'a-in)\nanswer fluid\n"
-        "command exact (co-exec co-get-port-domain 'b-in)\nanswer fluid\n" + inletRules(), c);
+  build(
+      "command exact (co-exec co-get-port-domain 'a-in)\nanswer fluid\n"
+      "command exact (co-exec co-get-port-domain 'b-in)\nanswer fluid\n" +
+          inletRules(),
+      c);
   feed("a-in");
   feed("b-in");
   m_pUnit->setInletBoundaryConds();
@@ -209,16 +218,19 @@ TEST_F(InletTest, VelocityInletIsScaledToTheStream) {
     std::vector<std::string> expected;
   } cases[] = {
       // 10 m/s for 2 kg/s of the current solution, 3 kg/s wanted.
-      {"magnitude and direction", 0,
+      {"magnitude and direction",
+       0,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-mag-dir\" 15)",
         "(co-exec co-set-port-condition 'feed-1 \"temp\" 350)"}},
-      {"cylindrical", 1,
+      {"cylindrical",
+       1,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 3)",
         "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 6)",
         "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 9)",
         "(co-exec co-set-port-condition 'feed-1 \"temp\" 350)"}},
       // 3 kg/s over 0.5 m2 at 1.2 kg/m3.
-      {"normal", 2,
+      {"normal",
+       2,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-mag-normal\" 5)",
         "(co-exec co-set-port-condition 'feed-1 \"temp\" 350)"}},
       {"other", 7, {"(co-exec co-set-port-condition 'feed-1 \"temp\" 350)"}},
@@ -226,17 +238,18 @@ TEST_F(InletTest, VelocityInletIsScaledToTheStream) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     restart();
-    build(std::string("command exact (co-exec co-get-velocity-spec 'feed-1)\nanswer ") +
-          std::to_string(c.spec) +
-          "\ncommand exact (co-exec co-get-port-surface-area 'feed-1)\nanswer 0.5\n"
-          "command exact (co-exec co-get-port-flow-rate 'feed-1)\nanswer 2\n"
-          "command exact (co-exec co-get-port-density 'feed-1 )\nanswer 1.2\n"
-          "command exact (co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" )\nanswer 10\n"
-          "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-radial\" )\nanswer 2\n"
-          "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-tangential\" )\nanswer 4\n"
-          "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-axial\" )\nanswer 6\n"
-          "command regex ^\\(co-exec co-check-profile-condition \nanswer constant\n" +
-          inletRules("velocity-inlet"));
+    build(
+        std::string("command exact (co-exec co-get-velocity-spec 'feed-1)\nanswer ") +
+        std::to_string(c.spec) +
+        "\ncommand exact (co-exec co-get-port-surface-area 'feed-1)\nanswer 0.5\n"
+        "command exact (co-exec co-get-port-flow-rate 'feed-1)\nanswer 2\n"
+        "command exact (co-exec co-get-port-density 'feed-1 )\nanswer 1.2\n"
+        "command exact (co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" )\nanswer 10\n"
+        "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-radial\" )\nanswer 2\n"
+        "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-tangential\" )\nanswer 4\n"
+        "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-axial\" )\nanswer 6\n"
+        "command regex ^\\(co-exec co-check-profile-condition \nanswer constant\n" +
+        inletRules("velocity-inlet"));
     StandInMaterialObject& material = feed();
     material.setProp("totalFlow", "Overall", "mass", {3.0});
 
@@ -301,20 +314,22 @@ TEST_F(InletTest, VelocityInletThatCannotBeScaledFails) {
 }
 
 TEST_F(InletTest, PressureInletBecomesAMassFlowInletKeepingTheSolversFlow) {
-  build("command exact (co-exec co-get-port-flow-rate 'feed-1)\nanswer 1.75\n"
-        "menu prefix define boundary-condition zone-type \n" +
-        inletRules("pressure-inlet"));
+  build(
+      "command exact (co-exec co-get-port-flow-rate 'feed-1)\nanswer 1.75\n"
+      "menu prefix define boundary-condition zone-type \n" +
+      inletRules("pressure-inlet"));
   feed();
 
   m_pUnit->setInletBoundaryConds();
 
-  EXPECT_EQ((std::vector<std::string>{
-                "(ti-menu-load-string \"define boundary-condition zone-type feed-1 mass-flow-inlet \n\")",
-                "(co-exec co-set-port-condition 'feed-1 \"massFlow\" 1.75)",
-                "(co-exec co-set-port-condition 'feed-1 \"temperature\" 350)",
-                "(co-exec co-set-port-condition 'feed-1 \"pressure\" 500)",
-                "(co-exec co-set-port-mass-fracs 'feed-1 '(0.25 0.75) 0)"}),
-            sent({kSetCommands, "(ti-menu-load-string \"define"}));
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "(ti-menu-load-string \"define boundary-condition zone-type feed-1 mass-flow-inlet \n\")",
+          "(co-exec co-set-port-condition 'feed-1 \"massFlow\" 1.75)",
+          "(co-exec co-set-port-condition 'feed-1 \"temperature\" 350)",
+          "(co-exec co-set-port-condition 'feed-1 \"pressure\" 500)",
+          "(co-exec co-set-port-mass-fracs 'feed-1 '(0.25 0.75) 0)"}),
+      sent({kSetCommands, "(ti-menu-load-string \"define"}));
   EXPECT_DOUBLE_EQ(0.5, m_pUnit->m_flowBalance.sumInflows("fluid"));
 }
 
@@ -326,9 +341,10 @@ TEST_F(InletTest, UnknownBoundaryTypeGetsOnlyItsFractionsAndNoneWithThePDFModel)
           (pdf ? "#t" : "#f") + "\n" + inletRules("wall"));
     feed();
     m_pUnit->setInletBoundaryConds();
-    EXPECT_EQ(pdf ? std::vector<std::string>{}
-                  : std::vector<std::string>{"(co-exec co-set-port-mass-fracs 'feed-1 '(0.25 0.75) 0)"},
-              sent({kSetCommands}));
+    EXPECT_EQ(
+        pdf ? std::vector<std::string>{}
+            : std::vector<std::string>{"(co-exec co-set-port-mass-fracs 'feed-1 '(0.25 0.75) 0)"},
+        sent({kSetCommands}));
     EXPECT_DOUBLE_EQ(0.5, m_pUnit->m_flowBalance.sumInflows("fluid"));
   }
 }
@@ -365,8 +381,9 @@ TEST_F(InletTest, MaterialObjectFailuresReachTheCallerByKind) {
     EXPECT_EQ(c.description, failure.description);
     EXPECT_EQ(c.operation, failure.operation);
   }
-  EXPECT_TRUE(traceHas("ERROR:  An error condition occurred in setting the inlet port boundary "
-                       "conditions for feed-1.  "));
+  EXPECT_TRUE(
+      traceHas("ERROR:  An error condition occurred in setting the inlet port boundary "
+               "conditions for feed-1.  "));
   EXPECT_TRUE(sent({kSetCommands}).empty());
 }
 
@@ -377,8 +394,9 @@ TEST_F(InletTest, MolecularWeightsOfTheWrongCountOrKindInvalidateTheUnit) {
   Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
   EXPECT_EQ("ECapeUnknown", failure.type);
   EXPECT_EQ(13, failure.code);
-  EXPECT_EQ("The number of molecular weights reported by TMO is different that the number of species",
-            failure.description);
+  EXPECT_EQ(
+      "The number of molecular weights reported by TMO is different that the number of species",
+      failure.description);
   EXPECT_EQ("setMolecularWeights", failure.operation);
   EXPECT_EQ(CAPEOPEN100::Common::Types::CAPE_INVALID, m_pUnit->m_eValidationStatus);
 

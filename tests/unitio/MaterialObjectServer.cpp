@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   alarm(120);
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s <reference file> <script> <call file> [ORB arguments]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <reference file> <script> <call file> [ORB arguments]\n",
+                 argv[0]);
     return 2;
   }
   std::vector<char*> orbArguments{argv[0]};

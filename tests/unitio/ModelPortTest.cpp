@@ -9,12 +9,14 @@ namespace {
 const char kModelCommands[] = "(co-exec co-set-model-port-condition ";
 
 std::string modelRules(const std::string& p_stringPort, const std::string& p_stringType) {
-  return "command exact (co-exec co-get-port-domain '" + p_stringPort + ")\nanswer fluid\n"
+  return "command exact (co-exec co-get-port-domain '" + p_stringPort +
+         ")\nanswer fluid\n"
          "command exact (co-exec co-get-public-species-count)\nanswer 2\n"
          "command exact (co-exec co-get-private-species-count)\nanswer 0\n"
          "command exact (co-exec co-get-pollutant-count)\nanswer 0\n"
-         "command exact (co-exec co-get-model-port-type '" + p_stringPort + ")\nanswer " +
-         p_stringType + "\n"
+         "command exact (co-exec co-get-model-port-type '" +
+         p_stringPort + ")\nanswer " + p_stringType +
+         "\n"
          "command regex ^\\(co-exec co-set-model-port-condition \n"
          "command regex ^\\(co-exec co-set-port-condition \n"
          "command regex ^\\(co-exec co-set-port-mass-fracs \n"
@@ -57,11 +59,12 @@ protected:
 };
 
 TEST_F(ModelPortTest, FlowSplitterSharesTheStreamEvenlyAmongItsMassFlowInlets) {
-  build("command exact (co-exec co-get-sub-inlets \"splitter\" \"mass-flow-inlet\")\n"
-        "answer (s-1 s-2 s-3)\n"
-        "command regex ^\\(co-exec co-get-boundary-type 's-\nanswer mass-flow-inlet\n" +
-            modelRules("splitter", "none"),
-        modelCase("splitter", "(none splitter)"), true);
+  build(
+      "command exact (co-exec co-get-sub-inlets \"splitter\" \"mass-flow-inlet\")\n"
+      "answer (s-1 s-2 s-3)\n"
+      "command regex ^\\(co-exec co-get-boundary-type 's-\nanswer mass-flow-inlet\n" +
+          modelRules("splitter", "none"),
+      modelCase("splitter", "(none splitter)"), true);
   feed("splitter");
 
   m_pUnit->setInletBoundaryConds();
@@ -90,7 +93,8 @@ TEST_F(ModelPortTest, FlowSplitterThatCannotBeSetFails) {
        "command exact (co-exec co-get-sub-inlets \"splitter\" \"mass-flow-inlet\")\nanswer ()\n",
        "ERROR:  Inconsistent model configuration. \nThe flow-splitters list is undefined."},
       {"a velocity inlet among them",
-       "command exact (co-exec co-get-sub-inlets \"splitter\" \"mass-flow-inlet\")\nanswer (s-1 s-2)\n"
+       "command exact (co-exec co-get-sub-inlets \"splitter\" \"mass-flow-inlet\")\nanswer (s-1 "
+       "s-2)\n"
        "command exact (co-exec co-get-boundary-type 's-1)\nanswer mass-flow-inlet\n"
        "command exact (co-exec co-get-boundary-type 's-2)\nanswer velocity-inlet\n",
        "ERROR:  Flow Splitter models must correspond to mass flow inlets."},
@@ -146,7 +150,12 @@ TEST_F(ModelPortTest, ModelPortTakesTheStreamAndAHeatExchangerItsQuality) {
     std::string quality;  // empty: none written
     bool asksVapour;
   } cases[] = {
-      {"heat exchanger, vapour phase", "hxc", {"Liquid", "VAPOR"}, {0.4}, "0.400000005960464", true},
+      {"heat exchanger, vapour phase",
+       "hxc",
+       {"Liquid", "VAPOR"},
+       {0.4},
+       "0.400000005960464",
+       true},
       {"heat exchanger, negative fraction", "hxc", {"vapor"}, {-0.2}, "0", true},
       {"heat exchanger without vapour", "hxc", {"Liquid"}, {0.4}, "0", false},
       {"other model", "burner", {"Vapor"}, {0.4}, "", false},
@@ -194,10 +203,11 @@ TEST_F(ModelPortTest, HeatExchangerWithoutVapourFractionFails) {
   EXPECT_EQ("ECapeUnknown", failure.type);
   EXPECT_EQ(13, failure.code);
   EXPECT_EQ("Calculate - setModelPortInletBoundaryConds", failure.operation);
-  EXPECT_TRUE(inOrder(trace(), {"ERROR:  An unknown exception was caught while getting the phase "
-                                "fraction for port: hx",
-                                "ERROR:  An error occurred in setting the model port inlet boundary "
-                                "conditions for hx.  "}));
+  EXPECT_TRUE(
+      inOrder(trace(), {"ERROR:  An unknown exception was caught while getting the phase "
+                        "fraction for port: hx",
+                        "ERROR:  An error occurred in setting the model port inlet boundary "
+                        "conditions for hx.  "}));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 namespace {
 
-void rule(std::string& p_stringOut, const std::string& p_stringCommand, const std::string& p_stringAnswer) {
+void rule(std::string& p_stringOut, const std::string& p_stringCommand,
+          const std::string& p_stringAnswer) {
   p_stringOut += "command exact " + p_stringCommand + "\nanswer " + p_stringAnswer + "\n";
 }
 

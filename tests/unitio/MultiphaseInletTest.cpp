@@ -16,23 +16,22 @@ MultiphasePhase water() { return {"water", "Liquid", {{"liq-h2o", "h2o"}}}; }
 std::string boundaryRules(const std::string& p_stringPort, const std::string& p_stringType) {
   const std::string bc = "command regex ^\\(co-exec get-mp-bc '" + p_stringPort + " [0-9]+ \"";
   return "command exact (co-exec co-get-boundary-type '" + p_stringPort + ")\nanswer " +
-         p_stringType + "\n" +
-         bc + "temperature\"\\)$\nanswer 300\n" +
-         bc + "pressure\"\\)$\nanswer 100\n" +
-         bc + "mass-flow-rate\"\\)$\nanswer 0.2\n" +
-         bc + "velocity-magnitude\"\\)$\nanswer 10\n" +
-         bc + "mass-fractions\"\\)$\nanswer ()\n";
+         p_stringType + "\n" + bc + "temperature\"\\)$\nanswer 300\n" + bc +
+         "pressure\"\\)$\nanswer 100\n" + bc + "mass-flow-rate\"\\)$\nanswer 0.2\n" + bc +
+         "velocity-magnitude\"\\)$\nanswer 10\n" + bc + "mass-fractions\"\\)$\nanswer ()\n";
 }
 
 std::string commonRules(const std::string& p_stringPort) {
-  return "command exact (co-exec co-get-port-domain '" + p_stringPort + ")\nanswer fluid\n"
+  return "command exact (co-exec co-get-port-domain '" + p_stringPort +
+         ")\nanswer fluid\n"
          "command exact (co-exec co-get-public-species-count)\nanswer 2\n"
          "command regex ^\\(co-exec set-mp-bc \n"
          "command regex ^\\(co-exec co-set-port-condition \n"
          "var operating-pressure 101325\n";
 }
 
-CapeCase multiphaseCase(const std::string& p_stringInlets, const std::string& p_stringUniqueInlets) {
+CapeCase multiphaseCase(const std::string& p_stringInlets,
+                        const std::string& p_stringUniqueInlets) {
   CapeCase c;
   c.m_stringLabel = "Eulerian multiphase inlets";
   c.m_iPhases = 2;
@@ -60,7 +59,8 @@ protected:
     return material;
   }
 
-  void build(const MultiphaseCase& p_phases, const std::string& p_stringRules, const CapeCase& p_case) {
+  void build(const MultiphaseCase& p_phases, const std::string& p_stringRules,
+             const CapeCase& p_case) {
     buildUnit(p_case, p_stringRules + p_phases.rules());
     setMaterialNames({"h2o", "co2"});
     initDomains({"fluid"});
@@ -88,13 +88,13 @@ TEST_F(MultiphaseInletTest, OrdinaryPortSetsEachPhaseFromTheStream) {
             sent({kSetCommands}));
   const std::vector<MaterialCall> props = material.calls("GetProp");
   ASSERT_EQ(7u, props.size());
-  EXPECT_EQ(texts({getProp("pressure", "Overall", {}, ""), getProp("temperature", "Overall", {}, ""),
-                   getProp("totalFlow", "Vapor", {}, "mass"),
-                   getProp("fraction", "Vapor", {"h2o", "co2"}, "mass"),
-                   getProp("temperature", "Overall", {}, ""),
-                   getProp("totalFlow", "Liquid", {}, "mass"),
-                   getProp("fraction", "Liquid", {"h2o"}, "mass")}),
-            texts(props));
+  EXPECT_EQ(
+      texts({getProp("pressure", "Overall", {}, ""), getProp("temperature", "Overall", {}, ""),
+             getProp("totalFlow", "Vapor", {}, "mass"),
+             getProp("fraction", "Vapor", {"h2o", "co2"}, "mass"),
+             getProp("temperature", "Overall", {}, ""), getProp("totalFlow", "Liquid", {}, "mass"),
+             getProp("fraction", "Liquid", {"h2o"}, "mass")}),
+      texts(props));
   EXPECT_NEAR(1.0, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
   ASSERT_EQ(2u, m_pUnit->m_flowBalance.records().front().inflows.size());
   // One absolute pressure for the port, whatever its phases.
@@ -111,20 +111,27 @@ TEST_F(MultiphaseInletTest, OrdinaryPortSetsEachPhaseFromTheStream) {
       "Unique Inlet Ports:  \n\n"
       "Phase 0:  air\nThe corresponding PME phase:  gas\n"
       "Components:  air-h2o   air-co2   \nCorresponding PME Components:  h2o   co2   \n"
-      "\n\tBoundary Conditions Before: \n" + block + "0.000000   1.000000   \n"
+      "\n\tBoundary Conditions Before: \n" +
+      block +
+      "0.000000   1.000000   \n"
       "\nSetting boundary conditions for this phase/port\n"
-      "\n\tBoundary Conditions After: \n" + block + "0.000000   1.000000   \n\n"
+      "\n\tBoundary Conditions After: \n" +
+      block +
+      "0.000000   1.000000   \n\n"
       "Phase 1:  water\nThe corresponding PME phase:  Liquid\n"
       "Components:  liq-h2o   \nCorresponding PME Components:  h2o   \n"
-      "\n\tBoundary Conditions Before: \n" + block + "1.000000   \n"
+      "\n\tBoundary Conditions Before: \n" +
+      block +
+      "1.000000   \n"
       "\nSetting boundary conditions for this phase/port\n"
-      "\n\tBoundary Conditions After: \n" + block + "1.000000   \n\n";
-  EXPECT_TRUE(inOrder(trace(), {"Entering ICapeUnitImpl::setMultiphaseInletBoundaryConds",
-                                "Setting the inlet boundary conditions port:  feed-1",
-                                "The number of components is 2",
-                                "m_clNrComponents and iNrPublicSpecies are equal",
-                                "Setting the inlet mass flow rate.", "Setting Inlet Mass Fractions",
-                                text, "Leaving setMultiphaseInletBoundaryConds"}));
+      "\n\tBoundary Conditions After: \n" +
+      block + "1.000000   \n\n";
+  EXPECT_TRUE(inOrder(
+      trace(),
+      {"Entering ICapeUnitImpl::setMultiphaseInletBoundaryConds",
+       "Setting the inlet boundary conditions port:  feed-1", "The number of components is 2",
+       "m_clNrComponents and iNrPublicSpecies are equal", "Setting the inlet mass flow rate.",
+       "Setting Inlet Mass Fractions", text, "Leaving setMultiphaseInletBoundaryConds"}));
 }
 
 TEST_F(MultiphaseInletTest, UniquePortSetsOnlyItsPhaseOnTheCasePort) {
@@ -145,7 +152,8 @@ TEST_F(MultiphaseInletTest, UniquePortSetsOnlyItsPhaseOnTheCasePort) {
                 "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-flow-rate\" 0.600000)",
                 "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-fractions\" '(1.000000))"}),
             sent({kSetCommands}));
-  EXPECT_EQ(std::vector<double>{0.6000000238418579}, m_pUnit->m_flowBalance.records().front().inflows);
+  EXPECT_EQ(std::vector<double>{0.6000000238418579},
+            m_pUnit->m_flowBalance.records().front().inflows);
   EXPECT_EQ(std::vector<float>{101825.0f}, m_pUnit->m_afTMOInletPressures);
   const std::vector<std::string> lines = trace();
   bool found = false;
@@ -216,15 +224,15 @@ TEST_F(MultiphaseInletTest, ParticleAndFrozenPhasesAreLeftAsTheyAre) {
   m_pUnit->setInletBoundaryConds();
 
   const std::vector<std::string> commands = sent({kSetCommands});
-  EXPECT_EQ((std::vector<std::string>{
-                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.600000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1.000000))"}),
-            commands);
+  EXPECT_EQ(
+      (std::vector<std::string>{"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
+                                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
+                                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350.000000)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500.000000)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.600000)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1.000000))"}),
+      commands);
   EXPECT_TRUE(sent({"(co-exec get-mp-bc 'feed-1 2 "}).empty());
   EXPECT_TRUE(traceHas("This phase corresponds to the DDPM particle phase."));
   bool found = false;
@@ -247,9 +255,11 @@ TEST_F(MultiphaseInletTest, VelocityInletIsSetFromThePhaseFlow) {
       // 0.5 kg/s over 0.01 m2 at 1000 kg/m3.
       {"normal", 2, {"(co-exec set-mp-bc 'feed-1 0 \"velocity-magnitude\" 0.050000)"}},
       // 10 m/s carry 1000 x 0.01 x 10 = 100 kg/s now; 0.5 kg/s wanted.
-      {"magnitude and direction", 0,
+      {"magnitude and direction",
+       0,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-mag-dir\" 0.05000000075 0)"}},
-      {"cylindrical", 1,
+      {"cylindrical",
+       1,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0.009999999776 0)",
         "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0.01999999955 0)",
         "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0.02999999933 0)"}},
@@ -257,27 +267,27 @@ TEST_F(MultiphaseInletTest, VelocityInletIsSetFromThePhaseFlow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     restart();
-    build({"euler-euler", {air()}},
-          std::string("command exact (co-exec co-get-velocity-spec 'feed-1)\nanswer ") +
-              std::to_string(c.spec) +
-              "\ncommand exact (co-exec co-get-port-surface-area 'feed-1)\nanswer 0.01\n"
-              "command exact (co-exec co-get-port-density 'feed-1  0)\nanswer 1000\n"
-              "command exact (co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" 0)\nanswer 10\n"
-              "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-radial\" 0)\nanswer 2\n"
-              "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-tangential\" 0)\n"
-              "answer 4\n"
-              "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-axial\" 0)\nanswer 6\n"
-              "command regex ^\\(co-exec co-check-profile-condition \nanswer constant\n" +
-              commonRules("feed-1") + boundaryRules("feed-1", "velocity-inlet"),
-          multiphaseCase("(feed-1)", ""));
+    build(
+        {"euler-euler", {air()}},
+        std::string("command exact (co-exec co-get-velocity-spec 'feed-1)\nanswer ") +
+            std::to_string(c.spec) +
+            "\ncommand exact (co-exec co-get-port-surface-area 'feed-1)\nanswer 0.01\n"
+            "command exact (co-exec co-get-port-density 'feed-1  0)\nanswer 1000\n"
+            "command exact (co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" 0)\nanswer 10\n"
+            "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-radial\" 0)\nanswer 2\n"
+            "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-tangential\" 0)\n"
+            "answer 4\n"
+            "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-axial\" 0)\nanswer 6\n"
+            "command regex ^\\(co-exec co-check-profile-condition \nanswer constant\n" +
+            commonRules("feed-1") + boundaryRules("feed-1", "velocity-inlet"),
+        multiphaseCase("(feed-1)", ""));
     StandInMaterialObject& material = feed("feed-1");
     material.setProp("totalFlow", "Vapor", "mass", {0.5});
 
     m_pUnit->setInletBoundaryConds();
 
-    std::vector<std::string> expected = {
-        "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-        "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)"};
+    std::vector<std::string> expected = {"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
+                                         "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     expected.push_back("(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))");
     EXPECT_EQ(expected, sent({kSetCommands, "(co-exec co-set-port-condition "}));
@@ -325,16 +335,18 @@ TEST_F(MultiphaseInletTest, PressureInletBecomesAMassFlowInlet) {
 
   m_pUnit->setInletBoundaryConds();
 
-  EXPECT_EQ((std::vector<std::string>{
-                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
-                "(ti-menu-load-string \"define boundary-condition zone-type feed-1 mass-flow-inlet \n\")",
-                "(ti-menu-load-string \"(set-direction-specification 'feed-1 1)\")",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))"}),
-            sent({kSetCommands, "(ti-menu-load-string \"define", "(ti-menu-load-string \"(set-"}));
-  EXPECT_TRUE(traceHas("WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow "
-                       "inlet."));
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
+          "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
+          "(ti-menu-load-string \"define boundary-condition zone-type feed-1 mass-flow-inlet \n\")",
+          "(ti-menu-load-string \"(set-direction-specification 'feed-1 1)\")",
+          "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
+          "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))"}),
+      sent({kSetCommands, "(ti-menu-load-string \"define", "(ti-menu-load-string \"(set-"}));
+  EXPECT_TRUE(
+      traceHas("WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow "
+               "inlet."));
   EXPECT_DOUBLE_EQ(0.4000000059604645, m_pUnit->m_flowBalance.sumInflows("fluid"));
 }
 
@@ -349,9 +361,10 @@ TEST_F(MultiphaseInletTest, ComponentCountThatDiffersEndsTheCallBeforeAnythingIs
 
   EXPECT_EQ("ECapeSolvingError", failure.type);
   EXPECT_EQ(13, failure.code);
-  EXPECT_EQ("ERROR:  There is an inconsistency in the number of species\n.The PME reports 5 species. "
-            "\nThe KIRVEN case contains 2 species.\n",
-            failure.description);
+  EXPECT_EQ(
+      "ERROR:  There is an inconsistency in the number of species\n.The PME reports 5 species. "
+      "\nThe KIRVEN case contains 2 species.\n",
+      failure.description);
   EXPECT_EQ("Calculate - setMultiphaseInletBoundaryConds", failure.operation);
   EXPECT_TRUE(sent({kSetCommands, "(co-exec get-mp-bc "}).empty());
 }
@@ -381,7 +394,8 @@ TEST_F(MultiphaseInletTest, ModelPortsGoByTheModelInUse) {
 
     // With the dense discrete phase model a model port is an ordinary one.
     EXPECT_EQ(ddpm ? 3u : 0u, sent({"(co-exec co-set-model-port-condition 'hx "}).size());
-    EXPECT_EQ(!ddpm, traceHas("ERROR:  Eulerain Multiphase models are not compatible with Model Ports"));
+    EXPECT_EQ(!ddpm,
+              traceHas("ERROR:  Eulerain Multiphase models are not compatible with Model Ports"));
     EXPECT_TRUE(sent({kSetCommands}).empty());
   }
 }

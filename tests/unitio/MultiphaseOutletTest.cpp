@@ -16,15 +16,14 @@ MultiphasePhase water() { return {"water", "Liquid", {{"liq-h2o", "h2o"}}}; }
 // 0.05 h2o; water at 320 K, 0.3 kg/s; 50 Pa gauge.
 std::string outletRules(const std::string& p_stringPort = "product") {
   const std::string averaged = "command exact (co-exec get-mass-averaged '" + p_stringPort + " \"";
-  const std::string integral = "command exact (co-exec get-mp-thread-integrals '" + p_stringPort + " ";
-  return "command exact (co-exec co-get-port-domain 'product)\nanswer fluid\n" +
-         averaged + "air-temperature\")\nanswer 300\n" +
-         averaged + "water-temperature\")\nanswer 320\n" +
-         averaged + "pressure\")\nanswer 50\n" +
-         integral + "0 \"mass-flow\")\nanswer -0.2\n" +
-         integral + "1 \"mass-flow\")\nanswer -0.3\n" +
-         integral + "0 \"species-mass-flow\")\nanswer (-0.05)\n" +
-         integral + "1 \"species-mass-flow\")\nanswer ()\n"
+  const std::string integral =
+      "command exact (co-exec get-mp-thread-integrals '" + p_stringPort + " ";
+  return "command exact (co-exec co-get-port-domain 'product)\nanswer fluid\n" + averaged +
+         "air-temperature\")\nanswer 300\n" + averaged + "water-temperature\")\nanswer 320\n" +
+         averaged + "pressure\")\nanswer 50\n" + integral + "0 \"mass-flow\")\nanswer -0.2\n" +
+         integral + "1 \"mass-flow\")\nanswer -0.3\n" + integral +
+         "0 \"species-mass-flow\")\nanswer (-0.05)\n" + integral +
+         "1 \"species-mass-flow\")\nanswer ()\n"
          "command exact (co-exec co-get-public-species-count)\nanswer 2\n"
          "command exact (co-exec co-get-public-species)\nanswer (h2o co2)\n"
          "var operating-pressure 101325\n";
@@ -107,8 +106,9 @@ TEST_F(MultiphaseOutletTest, DenseDiscretePhaseOutletWritesInTheLastFluidPhase) 
                setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
               material.calls());
   EXPECT_TRUE(traceHas("This is not a model port."));
-  EXPECT_TRUE(traceHas("This phase corresponds to the DDPM particle phase.  Outputs must be "
-                       "obtained via a UDF and model ports"));
+  EXPECT_TRUE(
+      traceHas("This phase corresponds to the DDPM particle phase.  Outputs must be "
+               "obtained via a UDF and model ports"));
   EXPECT_TRUE(sent({"(co-exec get-mp-thread-integrals 'product 2 "}).empty());
 }
 
@@ -152,10 +152,11 @@ TEST_F(MultiphaseOutletTest, PressureDropTakesTheMeansOfTheInletPressures) {
 
     expectCalls({setProp("pressure", "Overall", {}, "", {c.pressure})}, {material.calls()[1]});
     const bool warned = c.kirven.size() != c.tmo.size();
-    EXPECT_EQ(warned, inOrder(trace(), {"WARNING:  m_afTMOInletPressures and m_afKirvenInletPressures "
-                                        "are not the same length",
-                                        "m_afKirvenInletPressures.size() = 2",
-                                        "m_afTMOInletPressures.size() = 3"}));
+    EXPECT_EQ(warned,
+              inOrder(trace(),
+                      {"WARNING:  m_afTMOInletPressures and m_afKirvenInletPressures "
+                       "are not the same length",
+                       "m_afKirvenInletPressures.size() = 2", "m_afTMOInletPressures.size() = 3"}));
   }
 }
 
@@ -190,6 +191,17 @@ TEST_F(MultiphaseOutletTest, UniqueOutletWritesItsPhaseAtOnce) {
     }
     expected.push_back(flash("TP"));
     expectCalls(expected, material.calls());
+    if (c.written) {
+      bool found = false;
+      for (const std::string& line : trace()) {
+        found = found || line.find(
+                             "This phase corresponds to this \"unique\" port\n"
+                             "\n\tBoundary Conditions: \n\tOutlet Temperature:  320.000000\n"
+                             "\tOutlet Pressure:  50.000000\n\tOutlet Flow Rate:  0.300000\n"
+                             "\tOutlet Mass Flow Rates:  0.300000   \n\n") != std::string::npos;
+      }
+      EXPECT_TRUE(found);
+    }
     // The air phase has no port of its own: nothing is read for it.
     EXPECT_TRUE(sent({"(co-exec get-mass-averaged 'product \"air-temperature\")"}).empty());
   }
@@ -222,9 +234,10 @@ TEST_F(MultiphaseOutletTest, ModelPortsNeedTheDenseDiscretePhaseModel) {
 
   EXPECT_EQ("ECapeSolvingError", failure.type);
   EXPECT_EQ(13, failure.code);
-  EXPECT_EQ("ERROR:  This is a model port.  Model ports are not compatible with Eulerian multiphase "
-            "models.",
-            failure.description);
+  EXPECT_EQ(
+      "ERROR:  This is a model port.  Model ports are not compatible with Eulerian multiphase "
+      "models.",
+      failure.description);
   EXPECT_EQ("Calculate - setMultiphaseOutletBoundaryConds", failure.operation);
   EXPECT_TRUE(material.calls().empty());
 }

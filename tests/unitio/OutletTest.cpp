@@ -48,7 +48,8 @@ protected:
   void molecularWeights(const std::vector<double>& p_adWeights) {
     m_pUnit->m_bMolecularWeightsSet = true;
     m_pUnit->m_adMolecularWeights.length(static_cast<CORBA::ULong>(p_adWeights.size()));
-    for (CORBA::ULong i = 0; i < p_adWeights.size(); ++i) m_pUnit->m_adMolecularWeights[i] = p_adWeights[i];
+    for (CORBA::ULong i = 0; i < p_adWeights.size(); ++i)
+      m_pUnit->m_adMolecularWeights[i] = p_adWeights[i];
   }
 };
 
@@ -66,19 +67,17 @@ TEST_F(OutletTest, MassBasisOutletGetsTheSolversStateAndATPFlash) {
   // The outflow of every domain outlet is recorded first.
   EXPECT_EQ(std::vector<double>{static_cast<double>(0.8f)},
             m_pUnit->m_flowBalance.records().front().outflows);
-  EXPECT_TRUE(inOrder(trace(), {"Entering ICapeUnitImpl::setOutletBoundaryConds",
-                                "Entering ICapeUnitImpl::updateMassFlowOutletsFromKirven",
-                                "Retrieving outputs for port product",
-                                "Entering ICapeUnitImpl::setOutletBoundaryConds", " ",
-                                "Setting the outlet boundary conditions for port:  product",
-                                "The inflow-outflow ratio is 1.000000",
-                                "Setting the outlet pressure to 101330.000000",
-                                "Setting the outlet temperature to 320.000000",
-                                "Mass flow rate of h2o is 0.200000 kg/s",
-                                "Mass flow rate of co2 is 0.600000 kg/s",
-                                "Setting the mass fractions for the product stream...",
-                                "Setting the outlet mass flow rate to 0.800000",
-                                "Requesting a 'TP' flash from the TMO"}));
+  EXPECT_TRUE(inOrder(
+      trace(),
+      {"Entering ICapeUnitImpl::setOutletBoundaryConds",
+       "Entering ICapeUnitImpl::updateMassFlowOutletsFromKirven",
+       "Retrieving outputs for port product", "Entering ICapeUnitImpl::setOutletBoundaryConds", " ",
+       "Setting the outlet boundary conditions for port:  product",
+       "The inflow-outflow ratio is 1.000000", "Setting the outlet pressure to 101330.000000",
+       "Setting the outlet temperature to 320.000000", "Mass flow rate of h2o is 0.200000 kg/s",
+       "Mass flow rate of co2 is 0.600000 kg/s",
+       "Setting the mass fractions for the product stream...",
+       "Setting the outlet mass flow rate to 0.800000", "Requesting a 'TP' flash from the TMO"}));
 }
 
 TEST_F(OutletTest, MolarBasisOnceTheInletGaveMolecularWeights) {
@@ -107,8 +106,9 @@ TEST_F(OutletTest, OutletWithoutFlowGetsTheFirstSpeciesAlone) {
   for (const bool molar : {true, false}) {
     SCOPED_TRACE(molar);
     restart();
-    build("command exact (co-exec co-get-species-mass-flow 'product)\nanswer (0 0)\n"
-          "command exact (co-exec co-get-port-variable 'product \"massFlow\")\nanswer 0\n");
+    build(
+        "command exact (co-exec co-get-species-mass-flow 'product)\nanswer (0 0)\n"
+        "command exact (co-exec co-get-port-variable 'product \"massFlow\")\nanswer 0\n");
     m_pUnit->m_flowBalance.addOutflow("fluid", 1.0f);
     StandInMaterialObject& material = connect("product");
     if (molar) molecularWeights({18.0, 44.0});
@@ -144,16 +144,20 @@ TEST_F(OutletTest, ModelPortOutletFromTheModelsConditions) {
     CapeCase outlets = outletCase();
     outlets.m_stringOutlets = "()";
     outlets.m_stringModelOutlets = "(hx)";
-    build("command exact (co-exec co-get-domain-outlets 'fluid)\nanswer (hx)\n"
-          "command exact (co-exec co-get-port-domain 'hx)\nanswer fluid\n"
-          "command exact (co-exec co-get-model-port-type 'hx)\nanswer " + c.type + "\n"
-          "command exact (co-exec co-get-model-port-condition 'hx \"flow-rate\")\nanswer -0.8\n"
-          "command exact (co-exec co-get-model-port-condition 'hx \"pressure\")\nanswer 200000\n"
-          "command exact (co-exec co-get-model-port-condition 'hx \"temperature\")\nanswer 400\n"
-          "command exact (co-exec co-get-model-port-condition 'hx \"quality\")\nanswer " +
-              Mirvak::format("%g", static_cast<double>(c.quality)) + "\n"
-              "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.4 0.6)\n",
-          outlets);
+    build(
+        "command exact (co-exec co-get-domain-outlets 'fluid)\nanswer (hx)\n"
+        "command exact (co-exec co-get-port-domain 'hx)\nanswer fluid\n"
+        "command exact (co-exec co-get-model-port-type 'hx)\nanswer " +
+            c.type +
+            "\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"flow-rate\")\nanswer -0.8\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"pressure\")\nanswer 200000\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"temperature\")\nanswer 400\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"quality\")\nanswer " +
+            Mirvak::format("%g", static_cast<double>(c.quality)) +
+            "\n"
+            "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.4 0.6)\n",
+        outlets);
     m_pUnit->m_bUsePVFFlash = c.pvf;
     StandInMaterialObject& material = connect("hx");
 
@@ -165,7 +169,8 @@ TEST_F(OutletTest, ModelPortOutletFromTheModelsConditions) {
         setProp("temperature", "Overall", {}, "", {400.0}),
         setProp("fraction", "Overall", kNames, "mass", {0.4, 0.6}),
         setProp("totalFlow", "Overall", {}, "mass", {0.8})};
-    if (c.flashType == "PVF") expected.push_back(setProp("phaseFraction", "Vapor", {}, "mole", {0.4}));
+    if (c.flashType == "PVF")
+      expected.push_back(setProp("phaseFraction", "Vapor", {}, "mole", {0.4}));
     expected.push_back(flash(c.flashType));
     expectCalls(expected, material.calls());
     // The solver's own sign of a model port's flow counts for the balance.
@@ -177,9 +182,10 @@ TEST_F(OutletTest, ModelPortOutletFromTheModelsConditions) {
 TEST_F(OutletTest, PressureDropCarriesTheInletPressuresOfTheMaterialObjects) {
   CapeCase c = outletCase();
   c.m_stringInlets = "(in-a in-b)";
-  build("command exact (co-exec co-get-port-variable 'in-a \"pressure\")\nanswer 20\n"
-        "command exact (co-exec co-get-port-variable 'in-b \"pressure\")\nanswer 10\n",
-        c);
+  build(
+      "command exact (co-exec co-get-port-variable 'in-a \"pressure\")\nanswer 20\n"
+      "command exact (co-exec co-get-port-variable 'in-b \"pressure\")\nanswer 10\n",
+      c);
   StandInMaterialObject& material = connect("product");
   m_pUnit->m_bCalculatePressureDrop = true;
   m_pUnit->m_afTMOInletPressures = {500.0f, 500.0f};
@@ -201,34 +207,40 @@ TEST_F(OutletTest, PressureDropGivesWayWhereItCannotBeCalculated) {
     std::vector<std::string> lines;
     double pressure;
   } cases[] = {
-      {"a flow splitter", [] {
+      {"a flow splitter",
+       [] {
          CapeCase c = outletCase();
          c.m_stringInlets = "(in-a)";
          c.m_aParameters = {{"flow-splitters", "option", "none", {{"option-list", "(none in-a)"}}}};
          return c;
        }(),
-       {500.0f}, true,
+       {500.0f},
+       true,
        {"Pressure drop calculations are not compatible with flow-splitter ports - setting "
         "m_bCalculatePressureDrop to FALSE"},
        101330.0},
-      {"model ports only", [] {
+      {"model ports only",
+       [] {
          CapeCase c = outletCase();
          c.m_stringInlets = "()";
          c.m_stringModelInlets = "(in-m)";
          return c;
        }(),
-       {}, false,
+       {},
+       false,
        {"Pressure drop calculations are not compatible with Model Ports - skipping this inlet "
         "port:  in-m",
         "ERROR:  m_afKirvenInletPressures.size() = 0  -  Are all inlet ports Model Ports?  Setting "
         "m_bCalculatePressureDrop to FALSE"},
        101330.0},
-      {"no inlet pressure of a material object", [] {
+      {"no inlet pressure of a material object",
+       [] {
          CapeCase c = outletCase();
          c.m_stringInlets = "(in-a)";
          return c;
        }(),
-       {}, false,
+       {},
+       false,
        {"WARNING:  m_afTMOInletPressures and m_afKirvenInletPressures are not the same length",
         "m_afKirvenInletPressures.size() = 1", "m_afTMOInletPressures.size() = 0",
         "ERROR:  m_afTMOInletPressures.size() = 0  -  No inlet pressure was taken from a material "
@@ -305,9 +317,9 @@ TEST_F(OutletTest, TimeAveragedOutletTakesTheStoredAverages) {
                setProp("totalFlow", "Overall", {}, "mass", {1.5}), flash("TP")},
               material.calls());
   EXPECT_EQ(std::vector<double>{1.5}, m_pUnit->m_flowBalance.records().front().outflows);
-  EXPECT_TRUE(inOrder(trace(), {"Looping though time-averaged ports.  Port:  elsewhere",
-                                "Looping though time-averaged ports.  Port:  product",
-                                "Match found."}));
+  EXPECT_TRUE(
+      inOrder(trace(), {"Looping though time-averaged ports.  Port:  elsewhere",
+                        "Looping though time-averaged ports.  Port:  product", "Match found."}));
   EXPECT_TRUE(sent({"(co-exec co-get-port-variable 'product \"pressure\")",
                     "(co-exec co-get-port-variable 'product \"temperature\")"})
                   .empty());
@@ -317,11 +329,12 @@ TEST_F(OutletTest, MultiphaseOutflowsSumThePhasesExceptAtUniquePorts) {
   CapeCase c = outletCase();
   c.m_iPhases = 2;
   c.m_stringUniqueOutlets = "(out_uq_product-port-for-water)";
-  build("command exact (co-exec co-get-domain-outlets 'fluid)\n"
-        "answer (product out_uq_product-port-for-water)\n"
-        "command exact (co-exec get-mp-thread-integrals 'product 0 \"mass-flow\")\nanswer -0.25\n"
-        "command exact (co-exec get-mp-thread-integrals 'product 1 \"mass-flow\")\nanswer 0.5\n",
-        c);
+  build(
+      "command exact (co-exec co-get-domain-outlets 'fluid)\n"
+      "answer (product out_uq_product-port-for-water)\n"
+      "command exact (co-exec get-mp-thread-integrals 'product 0 \"mass-flow\")\nanswer -0.25\n"
+      "command exact (co-exec get-mp-thread-integrals 'product 1 \"mass-flow\")\nanswer 0.5\n",
+      c);
 
   m_pUnit->updateMassFlowOutletsFromKirven();
 

@@ -10,10 +10,6 @@ class ProbeUnit : public ICapeUnitImpl {
 public:
   using ICapeUnitImpl::ICapeUnitImpl;
 
-  using ICapeUnitImplGeneric::m_eValidationStatus;
-  using ICapeUnitImplGeneric::m_pCapeCollectionParameters;
-  using ICapeUnitImplGeneric::m_pCapeCollectionPorts;
-  using ICapeUnitImplGeneric::releaseCollections;
   using ICapeUnitImpl::m_adMolecularWeights;
   using ICapeUnitImpl::m_afKirvenInletPressures;
   using ICapeUnitImpl::m_afTMOInletPressures;
@@ -27,6 +23,10 @@ public:
   using ICapeUnitImpl::m_clNrComponents;
   using ICapeUnitImpl::m_flowBalance;
   using ICapeUnitImpl::m_timeAverageStore;
+  using ICapeUnitImplGeneric::m_eValidationStatus;
+  using ICapeUnitImplGeneric::m_pCapeCollectionParameters;
+  using ICapeUnitImplGeneric::m_pCapeCollectionPorts;
+  using ICapeUnitImplGeneric::releaseCollections;
 };
 
 #endif

@@ -19,13 +19,14 @@ const char* nullAware(const char* p_szText) { return p_szText ? p_szText : "<nul
 }  // namespace
 
 std::string StandInMaterialObject::Call::text() const {
-  std::string line = m_stringOperation + " property=" + m_stringProperty + " phase=" + m_stringPhase +
-                     " compIds=";
+  std::string line =
+      m_stringOperation + " property=" + m_stringProperty + " phase=" + m_stringPhase + " compIds=";
   for (std::size_t i = 0; i < m_astringCompIds.size(); ++i) {
     line += (i ? "," : "") + m_astringCompIds[i];
   }
   line += " calcType=" + m_stringCalcType + " basis=" + m_stringBasis + " values=";
-  for (std::size_t i = 0; i < m_adValues.size(); ++i) line += (i ? "," : "") + number(m_adValues[i]);
+  for (std::size_t i = 0; i < m_adValues.size(); ++i)
+    line += (i ? "," : "") + number(m_adValues[i]);
   return line;
 }
 
@@ -65,7 +66,8 @@ void StandInMaterialObject::raiseOn(const std::string& p_stringOperation, Failur
   m_mapRaises[p_stringOperation] = Raise{p_eFailure, p_lCode, p_stringDescription};
 }
 
-bool StandInMaterialObject::loadScript(const std::string& p_stringText, std::string& p_stringError) {
+bool StandInMaterialObject::loadScript(const std::string& p_stringText,
+                                       std::string& p_stringError) {
   std::istringstream lines(p_stringText);
   std::string line;
   while (std::getline(lines, line)) {
@@ -86,7 +88,8 @@ bool StandInMaterialObject::loadScript(const std::string& p_stringText, std::str
       setMolecularWeights(weights);
     } else if (directive == "prop") {
       std::string property, phase, basis;
-      if (!(fields >> property >> phase >> basis)) return p_stringError = "bad line: " + line, false;
+      if (!(fields >> property >> phase >> basis))
+        return p_stringError = "bad line: " + line, false;
       std::vector<double> values;
       for (double value; fields >> value;) values.push_back(value);
       setProp(property, phase, basis == "-" ? "" : basis, values);
@@ -97,11 +100,16 @@ bool StandInMaterialObject::loadScript(const std::string& p_stringText, std::str
       std::string description;
       std::getline(fields >> std::ws, description);
       Failure failure;
-      if (kind == "solving") failure = SOLVING_ERROR;
-      else if (kind == "invalid") failure = INVALID_ARGUMENT;
-      else if (kind == "unknown") failure = UNKNOWN_ERROR;
-      else if (kind == "bad-param") failure = BAD_PARAM;
-      else return p_stringError = "bad failure: " + kind, false;
+      if (kind == "solving")
+        failure = SOLVING_ERROR;
+      else if (kind == "invalid")
+        failure = INVALID_ARGUMENT;
+      else if (kind == "unknown")
+        failure = UNKNOWN_ERROR;
+      else if (kind == "bad-param")
+        failure = BAD_PARAM;
+      else
+        return p_stringError = "bad failure: " + kind, false;
       raiseOn(operation, failure, code, description);
     } else {
       return p_stringError = "bad directive: " + directive, false;
@@ -174,8 +182,8 @@ StandInMaterialObject::CapeArrayVariant* StandInMaterialObject::GetComponentCons
   return new CapeArrayVariant(m_componentConstants);
 }
 
-void StandInMaterialObject::CalcProp(const CapeArrayString& p_props, const CapeArrayString& p_phases,
-                                     const char* p_szCalcType) {
+void StandInMaterialObject::CalcProp(const CapeArrayString& p_props,
+                                     const CapeArrayString& p_phases, const char* p_szCalcType) {
   record(Call{"CalcProp", "", "", names(p_props), nullAware(p_szCalcType), "", {}});
   raiseIfAsked("CalcProp");
 }
@@ -183,12 +191,18 @@ void StandInMaterialObject::CalcProp(const CapeArrayString& p_props, const CapeA
 StandInMaterialObject::CapeArrayDouble* StandInMaterialObject::GetProp(
     const char* p_szProperty, const char* p_szPhase, const CapeArrayString& p_compIds,
     const char* p_szCalcType, const char* p_szBasis) {
-  record(Call{"GetProp", nullAware(p_szProperty), nullAware(p_szPhase), names(p_compIds),
-              nullAware(p_szCalcType), nullAware(p_szBasis), {}});
+  record(Call{"GetProp",
+              nullAware(p_szProperty),
+              nullAware(p_szPhase),
+              names(p_compIds),
+              nullAware(p_szCalcType),
+              nullAware(p_szBasis),
+              {}});
   raiseIfAsked("GetProp");
   std::lock_guard<std::mutex> lock(m_mutex);
   CapeArrayDouble* values = new CapeArrayDouble();
-  auto found = m_mapProps.find(key(nullAware(p_szProperty), nullAware(p_szPhase), nullAware(p_szBasis)));
+  auto found =
+      m_mapProps.find(key(nullAware(p_szProperty), nullAware(p_szPhase), nullAware(p_szBasis)));
   if (found == m_mapProps.end()) return values;
   values->length(static_cast<CORBA::ULong>(found->second.size()));
   for (CORBA::ULong i = 0; i < values->length(); ++i) (*values)[i] = found->second[i];
@@ -205,7 +219,8 @@ void StandInMaterialObject::SetProp(const char* p_szProperty, const char* p_szPh
   raiseIfAsked("SetProp");
 }
 
-void StandInMaterialObject::CalcEquilibrium(const char* p_szFlashType, const CapeArrayString& p_props) {
+void StandInMaterialObject::CalcEquilibrium(const char* p_szFlashType,
+                                            const CapeArrayString& p_props) {
   record(Call{"CalcEquilibrium", nullAware(p_szFlashType), "", names(p_props), "", "", {}});
   raiseIfAsked("CalcEquilibrium");
 }

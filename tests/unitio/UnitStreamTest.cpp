@@ -87,7 +87,8 @@ StandInMaterialObject& UnitStreamTest::connect(const std::string& p_stringPort) 
   PortableServer::ObjectId_var id = m_pManager->getRootPoa()->activate_object(material);
   CORBA::Object_var reference = m_pManager->getRootPoa()->id_to_reference(id.in());
   CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_var object =
-      CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject::_narrow(reference.in());
+      CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject::_narrow(
+          reference.in());
   ICapeUnitPortImpl* port = m_pUnit->m_pCapeCollectionPorts->getPortImpl(p_stringPort.c_str());
   EXPECT_NE(nullptr, port) << p_stringPort;
   if (port != nullptr) port->Connect(object.in());
@@ -161,15 +162,17 @@ bool UnitStreamTest::inOrder(const std::vector<std::string>& p_astringLines,
 }
 
 MaterialCall getProp(const std::string& p_stringProperty, const std::string& p_stringPhase,
-                     const std::vector<std::string>& p_astringCompIds, const std::string& p_stringBasis) {
-  return MaterialCall{"GetProp", p_stringProperty, p_stringPhase, p_astringCompIds, "", p_stringBasis, {}};
+                     const std::vector<std::string>& p_astringCompIds,
+                     const std::string& p_stringBasis) {
+  return MaterialCall{
+      "GetProp", p_stringProperty, p_stringPhase, p_astringCompIds, "", p_stringBasis, {}};
 }
 
 MaterialCall setProp(const std::string& p_stringProperty, const std::string& p_stringPhase,
-                     const std::vector<std::string>& p_astringCompIds, const std::string& p_stringBasis,
-                     const std::vector<double>& p_adValues) {
-  return MaterialCall{"SetProp", p_stringProperty, p_stringPhase, p_astringCompIds, "", p_stringBasis,
-                      p_adValues};
+                     const std::vector<std::string>& p_astringCompIds,
+                     const std::string& p_stringBasis, const std::vector<double>& p_adValues) {
+  return MaterialCall{"SetProp", p_stringProperty, p_stringPhase, p_astringCompIds,
+                      "",        p_stringBasis,    p_adValues};
 }
 
 MaterialCall flash(const std::string& p_stringType) {
@@ -186,7 +189,8 @@ std::vector<std::string> texts(const std::vector<MaterialCall>& p_calls) {
   return out;
 }
 
-void expectCalls(const std::vector<MaterialCall>& p_expected, const std::vector<MaterialCall>& p_actual) {
+void expectCalls(const std::vector<MaterialCall>& p_expected,
+                 const std::vector<MaterialCall>& p_actual) {
   ASSERT_EQ(p_expected.size(), p_actual.size()) << ::testing::PrintToString(texts(p_actual));
   for (std::size_t i = 0; i < p_expected.size(); ++i) {
     const MaterialCall& expected = p_expected[i];

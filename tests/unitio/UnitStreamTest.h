@@ -70,14 +70,16 @@ private:
 // The material-object stand-in's record of a call.
 typedef StandInMaterialObject::Call MaterialCall;
 MaterialCall getProp(const std::string& p_stringProperty, const std::string& p_stringPhase,
-                     const std::vector<std::string>& p_astringCompIds, const std::string& p_stringBasis);
+                     const std::vector<std::string>& p_astringCompIds,
+                     const std::string& p_stringBasis);
 MaterialCall setProp(const std::string& p_stringProperty, const std::string& p_stringPhase,
-                     const std::vector<std::string>& p_astringCompIds, const std::string& p_stringBasis,
-                     const std::vector<double>& p_adValues);
+                     const std::vector<std::string>& p_astringCompIds,
+                     const std::string& p_stringBasis, const std::vector<double>& p_adValues);
 MaterialCall flash(const std::string& p_stringType);
 MaterialCall plainCall(const std::string& p_stringOperation);
 std::vector<std::string> texts(const std::vector<MaterialCall>& p_calls);
 // The calls match one for one; values within a relative 1e-6.
-void expectCalls(const std::vector<MaterialCall>& p_expected, const std::vector<MaterialCall>& p_actual);
+void expectCalls(const std::vector<MaterialCall>& p_expected,
+                 const std::vector<MaterialCall>& p_actual);
 
 #endif
