@@ -160,6 +160,30 @@ TEST_F(MultiphaseOutletTest, PressureDropTakesTheMeansOfTheInletPressures) {
   }
 }
 
+TEST_F(MultiphaseOutletTest, DispatcherTakesThePredictedInletPressures) {
+  build({"euler-euler", {air(), water()}},
+        "command exact (co-exec co-get-domain-names 'dummy)\nanswer (fluid)\n"
+        "command exact (co-exec co-get-domain-outlets 'fluid)\nanswer (product)\n"
+        "command exact (co-exec get-mass-averaged 'feed \"pressure\")\nanswer 100\n" +
+            outletRules());
+  initDomains({"fluid"});
+  m_pUnit->m_flowBalance.addInflow("fluid", 0.5f);
+  StandInMaterialObject& material = connect("product");
+  m_pUnit->m_bCalculatePressureDrop = true;
+  m_pUnit->m_afTMOInletPressures = {101425.0f};
+
+  m_pUnit->setOutletBoundaryConds();
+
+  EXPECT_EQ(std::vector<float>{100.0f}, m_pUnit->m_afKirvenInletPressures);
+  // The phases' outflows, 0.2 and 0.3 kg/s; 101425 - (100 - 50).
+  EXPECT_NEAR(0.5, m_pUnit->m_flowBalance.sumOutflows("fluid"), 1e-7);
+  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+               setProp("pressure", "Overall", {}, "", {101375.0}),
+               setProp("totalFlow", "Overall", {}, "mass", {0.5}),
+               setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
+              material.calls());
+}
+
 TEST_F(MultiphaseOutletTest, UniqueOutletWritesItsPhaseAtOnce) {
   const struct {
     const char* port;
