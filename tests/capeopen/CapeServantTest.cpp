@@ -23,11 +23,12 @@ bool startsTraceLine(const std::string& p_stringLine) {
 // The servants' ORB goes with the last test, and with it every servant the
 // POA still owns.
 class OrbEnvironment : public ::testing::Environment {
-public:
+ public:
   void TearDown() override { CTorvaCorbaManager::finishAdaptiveCommunicationEnvironment(); }
 };
 
-::testing::Environment* const kOrbEnvironment = ::testing::AddGlobalTestEnvironment(new OrbEnvironment());
+::testing::Environment* const kOrbEnvironment =
+    ::testing::AddGlobalTestEnvironment(new OrbEnvironment());
 
 }  // namespace
 
@@ -67,4 +68,11 @@ std::vector<std::string> CapeServantTest::commandsStartingWith(const std::string
     if (command.compare(0, p_stringPrefix.size(), p_stringPrefix) == 0) found.push_back(command);
   }
   return found;
+}
+
+std::string CapeServantTest::iorOf(CORBA::Object_ptr p_pObject) {
+  CTorvaCorbaManager* manager = CTorvaCorbaManager::getInstance();
+  CORBA::String_var ior = manager->getOrb()->object_to_string(p_pObject);
+  CTorvaCorbaManager::releaseInstance();
+  return ior.in();
 }

@@ -1,6 +1,8 @@
 #ifndef TORVA_TESTS_CAPE_SERVANT_TEST_H
 #define TORVA_TESTS_CAPE_SERVANT_TEST_H
 
+#include <omniORB4/CORBA.h>
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@
 // activated in the CORBA manager's POA and called as plain objects, or
 // through collocated references from this (the ORB's main) thread.
 class CapeServantTest : public BridgeTest {
-protected:
+ protected:
   void SetUp() override;
 
   void install(const CapeCase& p_case);
@@ -23,6 +25,9 @@ protected:
   std::vector<std::string> commands() { return solver().commands(); }
   // Commands that begin with the prefix.
   std::vector<std::string> commandsStartingWith(const std::string& p_stringPrefix);
+
+  // The object's reference as text.
+  static std::string iorOf(CORBA::Object_ptr p_pObject);
 
   TempDir m_directory;
 };
