@@ -195,6 +195,8 @@ TEST_F(RemoteReportTest, ListsReportsAndAnswersTheSelectionWords) {
   start(imageCase());
   CORBA::String_var name = m_report->GetComponentName();
   EXPECT_STREQ("Report Object", name.in());
+  EXPECT_TRUE(m_report->_is_a("IDL:CAPEOPEN100/Common/Identification/ICapeIdentification:1.0"));
+  EXPECT_TRUE(m_report->_is_a("IDL:CAPEOPEN100/Business/UnitOp/Unit/ICapeUnitReport:1.0"));
   EXPECT_EQ("", selection());
 
   CAPEOPEN100::Common::Types::CapeArrayString_var reports = m_report->GetReports();
