@@ -1,4 +1,4 @@
-// The pieces the report object is built from, without a solver: the
+// What the report object is built from, without a solver: the
 // rewriting of exports, the fixed-width records, and the plots of image
 // report paths.
 
