@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -97,8 +98,9 @@ protected:
     writeFile(m_root.file("work/quellmont"), fixture);
 
     ScopedEnvironment installation("KIRVEN_INC", p_bInstallation ? m_root.file("install").c_str() : nullptr);
-    m_pServer = std::make_unique<ServerProcess>(std::vector<std::string>{m_root.file("work")},
-                                                std::vector<std::pair<std::string, std::string>>{},
+    m_pServer = std::make_unique<ServerProcess>(REPSRV_REPORT_SERVER,
+                                                std::vector<std::string>{m_root.file("work")},
+                                                std::map<std::string, std::string>{},
                                                 std::chrono::seconds(60));
     ASSERT_TRUE(m_pServer->isReady()) << "the report server did not start";
     CORBA::Object_var object =
