@@ -25,6 +25,9 @@
 //   write PATH TEXT      the current rule writes TEXT into the file PATH
 //                        (relative to the working directory) when it fires
 //   end                  ends the current rule (optional)
+//   model NAME           a computed case answers the text commands that no
+//                        rule takes: "pipe", the sample pipe
+//                        (host/SamplePipeModel.h)
 //   param NAME SPEC-TYPE TEXT
 //       A case parameter: the variables cape-open/param/NAME (the value
 //       TEXT) and cape-open/param-spec/NAME ("((spec-type . SPEC-TYPE))").
@@ -77,6 +80,7 @@
 #include <sstream>
 #include <utility>
 
+#include "CaseModel.h"
 #include "SchemeReader.h"
 
 namespace {
@@ -201,6 +205,9 @@ bool variableName(const SchemeDatum& value, std::string& name) {
 
 }  // namespace
 
+ScriptedSolver::ScriptedSolver() = default;
+ScriptedSolver::~ScriptedSolver() = default;
+
 ScriptedSolver& ScriptedSolver::instance() {
   // Lives for the whole process: the host's threads may call it until exit.
   static ScriptedSolver* solver = new ScriptedSolver();
@@ -219,6 +226,7 @@ void ScriptedSolver::reset() {
   m_answer.clear();
   m_bConsoleEcho = false;
   m_bImmediate.store(false);
+  m_pModel.reset();
   m_nWakeUpsConsumed = m_nWakeUps;
 }
 
@@ -243,6 +251,7 @@ bool ScriptedSolver::loadFixtureTextLocked(const std::string& text, const std::s
                                            std::string* error) {
   std::vector<Rule> rules;
   std::vector<std::pair<std::string, std::string>> variables;
+  std::unique_ptr<CaseModel> model;
   Rule* current = nullptr;
   std::istringstream lines(text);
   std::string line;
@@ -306,11 +315,17 @@ bool ScriptedSolver::loadFixtureTextLocked(const std::string& text, const std::s
       variables.emplace_back("cape-open/param-spec/" + name, "((spec-type . " + specType + "))");
     } else if (keyword == "end") {
       current = nullptr;
+    } else if (keyword == "model") {
+      std::string name;
+      if (!fields.field(name)) return fail("model needs a name");
+      model = CaseModel::create(name);
+      if (!model) return fail("unknown model " + name);
     } else {
       return fail("unknown directive " + keyword);
     }
   }
   for (const Rule& rule : rules) addRuleLocked(rule);
+  if (model) m_pModel = std::move(model);
   for (const auto& variable : variables) m_variables[variable.first] = variable.second;
   if (!variables.empty()) writeDump();
   return true;
@@ -492,6 +507,11 @@ std::string ScriptedSolver::handle(const char* text, bool wantAnswer) {
 
   std::string answer;
   bool handled = fireRule(command, menu ? &menuText : nullptr, answer);
+  std::string output;
+  if (!handled && menu && m_pModel && m_pModel->answerMenu(menuText, output)) {
+    answer = menuText + output;
+    handled = true;
+  }
   if (!handled && wellFormed) {
     SchemeDatum value;
     if (menu) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <regex>
@@ -14,6 +15,8 @@
 #include <vector>
 
 struct SchemeDatum;
+
+class CaseModel;
 
 // A stand-in for the solver's interpreter behind the four host entry points.
 // It answers commands from ordered rules and keeps case variables, records
@@ -119,7 +122,8 @@ public:
   static bool isWellFormed(const std::string& command);
 
 private:
-  ScriptedSolver() = default;
+  ScriptedSolver();
+  ~ScriptedSolver();
   ScriptedSolver(const ScriptedSolver&) = delete;
   ScriptedSolver& operator=(const ScriptedSolver&) = delete;
 
@@ -159,6 +163,8 @@ private:
 
   std::atomic<bool> m_bImmediate{false};
   std::string m_immediateAnswer;
+  // Answers the text commands no rule took, when a fixture asks for one.
+  std::unique_ptr<CaseModel> m_pModel;
 };
 
 #endif

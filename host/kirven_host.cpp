@@ -5,7 +5,8 @@
 //
 // Exit codes: 0 stopped by SIGTERM or SIGINT, or Run returned in the
 // single-threaded mode; 2 the library or a fixture could not be loaded, or
-// the library has no Run; 3 the time limit ran out; 64 bad command line.
+// the library has no Run; 3 the time limit ran out; 64 bad command line;
+// otherwise the status with which the library ended the process.
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -61,6 +63,14 @@ std::atomic<bool> g_bFinished{false};
   _exit(code);
 }
 
+// The library may end the process itself with exit() (a multi-threaded
+// server whose ORB has stopped); the records are written then too.
+void writeRecordsAtExit() {
+  if (g_bFinished.exchange(true) || g_recordsFile.empty()) return;
+  std::ofstream out(g_recordsFile);
+  ScriptedSolver::instance().writeRecords(out);
+}
+
 struct Watchdog {
   sigset_t signals;
   std::chrono::steady_clock::time_point deadline;
@@ -103,6 +113,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   g_recordsFile = options.m_strRecordsFile;
+  std::atexit(writeRecordsAtExit);
 
   // Every thread, the library's included, inherits the blocked signals; the
   // watchdog alone takes them.

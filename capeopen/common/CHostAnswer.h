@@ -7,7 +7,7 @@
 // Takes over the heap texts and name lists the bridge hands out, releases
 // them, and gives the servants plain copies.
 class CHostAnswer {
-public:
+ public:
   // The text, released; false (and the output empty) for a null text.
   static bool takeText(char* p_szText, std::string& p_stringOut);
   // The text, released; "" for a null text.
@@ -23,7 +23,7 @@ public:
   // A property holding a Scheme list, split into its elements.
   static std::vector<std::string> listProperty(const char* p_szName, const char* p_szProperty);
 
-private:
+ private:
   CHostAnswer() = delete;
 };
 

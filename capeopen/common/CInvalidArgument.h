@@ -8,12 +8,12 @@
 // The CAPE-OPEN exception for an argument the servant refuses: code 1, the
 // first (and only) argument, scope and further information empty.
 class CInvalidArgument {
-public:
-  static CAPEOPEN100::Common::Error::ECapeInvalidArgument make(const std::string& p_stringDescription,
-                                                               const char* p_szInterfaceName,
-                                                               const char* p_szOperation);
+ public:
+  static CAPEOPEN100::Common::Error::ECapeInvalidArgument make(
+      const std::string& p_stringDescription, const char* p_szInterfaceName,
+      const char* p_szOperation);
 
-private:
+ private:
   CInvalidArgument() = delete;
 };
 

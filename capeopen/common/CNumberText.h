@@ -1,14 +1,14 @@
 #ifndef TORVA_C_NUMBER_TEXT_H
 #define TORVA_C_NUMBER_TEXT_H
 
-#include <string>
-
 #include <omniORB4/CORBA.h>
+
+#include <string>
 
 // Numbers to and from the solver's texts, always in the "C" locale whatever
 // locale the host process has set.
 class CNumberText {
-public:
+ public:
   // The shortest text that reads back as the same double ("101325.25",
   // "0.3333333333333333", "1e+20").
   static std::string fromDouble(double p_dValue);
@@ -25,7 +25,7 @@ public:
   static double toDouble(const char* p_szText);
   static CORBA::Long toLong(const char* p_szText);
 
-private:
+ private:
   CNumberText() = delete;
 };
 

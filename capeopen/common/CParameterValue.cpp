@@ -12,12 +12,18 @@ using CAPEOPEN100::Common::Parameter::CAPE_REAL;
 
 const char* CParameterValue::typeName(CapeParamType p_eType) {
   switch (p_eType) {
-    case CAPE_REAL: return "CAPE_REAL";
-    case CAPE_INT: return "CAPE_INT";
-    case CAPE_OPTION: return "CAPE_OPTION";
-    case CAPE_BOOLEAN: return "CAPE_BOOLEAN";
-    case CAPE_ARRAY: return "CAPE_ARRAY";
-    default: return "an unknown type";
+    case CAPE_REAL:
+      return "CAPE_REAL";
+    case CAPE_INT:
+      return "CAPE_INT";
+    case CAPE_OPTION:
+      return "CAPE_OPTION";
+    case CAPE_BOOLEAN:
+      return "CAPE_BOOLEAN";
+    case CAPE_ARRAY:
+      return "CAPE_ARRAY";
+    default:
+      return "an unknown type";
   }
 }
 
@@ -34,11 +40,24 @@ bool CParameterValue::holdsType(CapeParamType p_eType, const CORBA::Any& p_anyVa
   bool holds = true;
   const char* expected = "";
   switch (p_eType) {
-    case CAPE_REAL: holds = (p_anyValue >>= dValue); expected = "a double"; break;
-    case CAPE_INT: holds = (p_anyValue >>= lValue); expected = "a long"; break;
-    case CAPE_BOOLEAN: holds = (p_anyValue >>= lValue); expected = "a long (1 true, 0 false)"; break;
-    case CAPE_OPTION: holds = (p_anyValue >>= szValue); expected = "a string"; break;
-    case CAPE_ARRAY: return true;
+    case CAPE_REAL:
+      holds = (p_anyValue >>= dValue);
+      expected = "a double";
+      break;
+    case CAPE_INT:
+      holds = (p_anyValue >>= lValue);
+      expected = "a long";
+      break;
+    case CAPE_BOOLEAN:
+      holds = (p_anyValue >>= lValue);
+      expected = "a long (1 true, 0 false)";
+      break;
+    case CAPE_OPTION:
+      holds = (p_anyValue >>= szValue);
+      expected = "a string";
+      break;
+    case CAPE_ARRAY:
+      return true;
     default:
       p_stringReason = "the parameter's type is unknown";
       return false;
@@ -52,11 +71,18 @@ bool CParameterValue::holdsType(CapeParamType p_eType, const CORBA::Any& p_anyVa
 bool CParameterValue::fromHostText(CapeParamType p_eType, const char* p_szText,
                                    CORBA::Any& p_anyValue) {
   switch (p_eType) {
-    case CAPE_REAL: p_anyValue <<= CNumberText::toDouble(p_szText); return true;
+    case CAPE_REAL:
+      p_anyValue <<= CNumberText::toDouble(p_szText);
+      return true;
     case CAPE_INT:
-    case CAPE_BOOLEAN: p_anyValue <<= CNumberText::toLong(p_szText); return true;
-    case CAPE_OPTION: p_anyValue <<= (p_szText ? p_szText : ""); return true;
-    default: return false;
+    case CAPE_BOOLEAN:
+      p_anyValue <<= CNumberText::toLong(p_szText);
+      return true;
+    case CAPE_OPTION:
+      p_anyValue <<= (p_szText ? p_szText : "");
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -10,7 +10,7 @@
 // 1, not a CORBA boolean), a string for CAPE_OPTION. Array values are kept
 // as they come and never converted.
 class CParameterValue {
-public:
+ public:
   typedef CAPEOPEN100::Common::Parameter::CapeParamType CapeParamType;
 
   static const char* typeName(CapeParamType p_eType);
@@ -29,7 +29,7 @@ public:
   static bool toHostText(CapeParamType p_eType, const CORBA::Any& p_anyValue,
                          std::string& p_stringText, std::string& p_stringReason);
 
-private:
+ private:
   CParameterValue() = delete;
 };
 

@@ -5,14 +5,14 @@
 
 // The solver's phases as the process simulator names them.
 class CPhaseNames {
-public:
+ public:
   // The process-simulator phase of the solver's phase with this index; the
   // solver's "gas", in any letter case, is the simulator's "vapor".
   static std::string processSimulatorPhase(int p_iPhase);
   // How many phases the solver lists.
   static int countPhases();
 
-private:
+ private:
   CPhaseNames() = delete;
 };
 

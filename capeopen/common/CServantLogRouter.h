@@ -10,7 +10,7 @@
 // none: level 0 to the trace file always, any other level only while debug
 // tracing is on, the text alone.
 class CServantLogRouter {
-public:
+ public:
   // The level as a LogType; levels outside the enumeration are clamped to
   // its ends, which the peer could not decode.
   static TORVA::LogType logType(int p_iLevel);
@@ -22,7 +22,7 @@ public:
                        const char* p_szText);
   static void toTraceFile(int p_iLevel, const char* p_szText);
 
-private:
+ private:
   CServantLogRouter() = delete;
 };
 

@@ -8,14 +8,14 @@ namespace {
 
 // Holds a manager reference for the length of one conversion.
 class ManagerReference {
-public:
+ public:
   ManagerReference() : m_pManager(CTorvaCorbaManager::getInstance()) {}
   ~ManagerReference() { CTorvaCorbaManager::releaseInstance(); }
   ManagerReference(const ManagerReference&) = delete;
   ManagerReference& operator=(const ManagerReference&) = delete;
   CORBA::ORB_ptr orb() const { return m_pManager->getOrb().in(); }
 
-private:
+ private:
   CTorvaCorbaManager* m_pManager;
 };
 

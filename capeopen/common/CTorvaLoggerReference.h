@@ -6,7 +6,7 @@
 // Turns the stringified object reference held by "TorvaSolver_LoggerIOR"
 // into a remote logger, through the ORB of the CORBA manager.
 class CTorvaLoggerReference {
-public:
+ public:
   // "-1" means no logger.
   static bool isNone(const char* p_szIOR);
   // A new reference the caller owns, nil for "-1" and for a nil reference.
@@ -16,7 +16,7 @@ public:
   // Narrowing may ask the peer, whose failure passes to the caller.
   static TORVA::ILogger_ptr fromIOR(const char* p_szIOR);
 
-private:
+ private:
   CTorvaLoggerReference() = delete;
 };
 

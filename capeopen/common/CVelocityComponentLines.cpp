@@ -4,7 +4,8 @@
 
 CVelocityComponentLines::CVelocityComponentLines(
     const std::map<std::string, std::string>& p_mapComponents, int p_iComponentsPerVector) {
-  const std::size_t k = p_iComponentsPerVector > 0 ? static_cast<std::size_t>(p_iComponentsPerVector) : 1;
+  const std::size_t k =
+      p_iComponentsPerVector > 0 ? static_cast<std::size_t>(p_iComponentsPerVector) : 1;
   const std::size_t n = p_mapComponents.size();
   const std::size_t r = n / k;
   std::vector<std::string> values;

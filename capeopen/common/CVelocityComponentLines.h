@@ -13,7 +13,7 @@
 // by ten spaces. Entries beyond k * r belong to no whole vector and are
 // left out.
 class CVelocityComponentLines {
-public:
+ public:
   CVelocityComponentLines(const std::map<std::string, std::string>& p_mapComponents,
                           int p_iComponentsPerVector);
 
@@ -24,7 +24,7 @@ public:
   // The first line, "" when there is none.
   std::string firstLine() const;
 
-private:
+ private:
   std::vector<std::string> m_astringRegrouped;
   std::vector<std::string> m_astringLines;
 };

@@ -6,7 +6,7 @@
 // The array specification the parameters create; it adds nothing to the
 // standard's behaviour.
 class ICapeArrayParameterSpecImpl : public ICapeArrayParameterSpecImplGeneric {
-public:
+ public:
   explicit ICapeArrayParameterSpecImpl(const char* p_szName);
 };
 

@@ -9,7 +9,7 @@
 class ICapeArrayParameterSpecImplGeneric
     : public ICapeIdentificationImplGeneric<
           POA_CAPEOPEN100::Common::Parameter::ICapeArrayParameterSpec> {
-public:
+ public:
   explicit ICapeArrayParameterSpecImplGeneric(const char* p_szName);
 
   CAPEOPEN100::Common::Parameter::CapeParamType GetType() override;
@@ -20,7 +20,7 @@ public:
   // Accepts every value; the message is left as it came.
   CORBA::Boolean Validate(const CORBA::Any& p_anyValue, char*& p_szMessage) override;
 
-protected:
+ protected:
   CORBA::Any m_anyDimensionality;
 };
 

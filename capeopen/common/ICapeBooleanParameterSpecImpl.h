@@ -7,12 +7,12 @@
 // the case once, when built (a number not 0 is true). The library defines
 // no private boolean parameter; one still gets a usable specification.
 class ICapeBooleanParameterSpecImpl : public ICapeBooleanParameterSpecImplGeneric {
-public:
+ public:
   explicit ICapeBooleanParameterSpecImpl(const char* p_szName);
 
   char* GetComponentDescription() override;
 
-private:
+ private:
   bool isPrivate() const;
 };
 

@@ -8,7 +8,7 @@
 class ICapeBooleanParameterSpecImplGeneric
     : public ICapeIdentificationImplGeneric<
           POA_CAPEOPEN100::Common::Parameter::ICapeBooleanParameterSpec> {
-public:
+ public:
   explicit ICapeBooleanParameterSpecImplGeneric(const char* p_szName);
 
   void SetComponentName(const char* p_szName) override;
@@ -20,7 +20,7 @@ public:
   // True for the bytes 0 and 1; the message is left as it came.
   CORBA::Boolean Validate(CORBA::Boolean p_bValue, char*& p_szMessage) override;
 
-protected:
+ protected:
   bool m_bDefaultValue;
   CORBA::Any m_anyDimensionality;
 };

@@ -11,19 +11,22 @@ using CAPEOPEN100::Business::UnitOp::Unit::CAPE_INLET;
 using CAPEOPEN100::Business::UnitOp::Unit::CAPE_OUTLET;
 using CAPEOPEN100::Common::Error::ECapeFailedInitialisation;
 
-ICapeCollectionImpl::ICapeCollectionImpl(const char* p_szName) : ICapeCollectionImplGeneric(p_szName) {}
+ICapeCollectionImpl::ICapeCollectionImpl(const char* p_szName)
+    : ICapeCollectionImplGeneric(p_szName) {}
 
 void ICapeCollectionImpl::createParameters() {
   log(3, "Entering ICapeCollectionImpl::createParameters");
   for (const std::string& name : CHostAnswer::takeList(Mirvak::getParameters(4))) {
-    PortableServer::Servant_var<ICapeParameterImpl> parameter = new ICapeParameterImpl(name.c_str());
+    PortableServer::Servant_var<ICapeParameterImpl> parameter =
+        new ICapeParameterImpl(name.c_str());
     addParameter(name, parameter.in());
   }
 
   CORBA::Any noInstance;
   noInstance <<= static_cast<CORBA::Long>(-1);
   addOwnParameter(CParameterNames::kInstance, CAPE_INT, "Instance Key in VKR", &noInstance);
-  addOwnParameter(CParameterNames::kAvailableReports, CAPE_OPTION, "Available graphic and data reports");
+  addOwnParameter(CParameterNames::kAvailableReports, CAPE_OPTION,
+                  "Available graphic and data reports");
   if (Mirvak::countMultiphasePhases() > 1) {
     addOwnParameter(CParameterNames::kDefinedEulerianPhases, CAPE_OPTION,
                     "Names of Eulerian phases in the KIRVEN case");
@@ -62,7 +65,8 @@ void ICapeCollectionImpl::createPorts() {
   try {
     addPorts(CHostAnswer::takeList(Mirvak::getPorts(0)), CAPE_INLET, false);
     addPorts(CHostAnswer::takeList(Mirvak::getPorts(1)), CAPE_OUTLET, false);
-    if (uniqueInlets) addPorts(CHostAnswer::takeList(Mirvak::getUniqueMultiphasePorts(0)), CAPE_INLET, false);
+    if (uniqueInlets)
+      addPorts(CHostAnswer::takeList(Mirvak::getUniqueMultiphasePorts(0)), CAPE_INLET, false);
     if (uniqueOutlets) {
       addPorts(CHostAnswer::takeList(Mirvak::getUniqueMultiphasePorts(1)), CAPE_OUTLET, false);
     }
@@ -82,9 +86,9 @@ void ICapeCollectionImpl::createModelPorts() {
   addPorts(CHostAnswer::takeList(Mirvak::getModelPorts(1)), CAPE_OUTLET, true);
 }
 
-void ICapeCollectionImpl::addPorts(const std::vector<std::string>& p_astringNames,
-                                   CAPEOPEN100::Business::UnitOp::Unit::CapePortDirection p_eDirection,
-                                   bool p_bModelPorts) {
+void ICapeCollectionImpl::addPorts(
+    const std::vector<std::string>& p_astringNames,
+    CAPEOPEN100::Business::UnitOp::Unit::CapePortDirection p_eDirection, bool p_bModelPorts) {
   for (const std::string& name : p_astringNames) {
     ICapeUnitPortImpl* port = new ICapeUnitPortImpl(name.c_str(), p_eDirection);
     port->setModelPort(p_bModelPorts);

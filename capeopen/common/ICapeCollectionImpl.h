@@ -10,7 +10,7 @@
 // ("Parameter Collection"), filled from the case the solver has loaded. A
 // second fill adds to the first; an item of the same name replaces the old.
 class ICapeCollectionImpl : public ICapeCollectionImplGeneric {
-public:
+ public:
   explicit ICapeCollectionImpl(const char* p_szName);
 
   // Every inlet, outlet and unique multiphase port of the case, then the
@@ -21,7 +21,7 @@ public:
   void createParameters() override;
   void createModelPorts();
 
-private:
+ private:
   void addPorts(const std::vector<std::string>& p_astringNames,
                 CAPEOPEN100::Business::UnitOp::Unit::CapePortDirection p_eDirection,
                 bool p_bModelPorts);

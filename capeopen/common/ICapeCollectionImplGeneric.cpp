@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "CInvalidArgument.h"
 #include "CParameterNames.h"
 #include "ICapeParameterImplGeneric.h"
 #include "ICapeUnitPortImpl.h"
@@ -22,20 +23,55 @@ ICapeCollectionImplGeneric::~ICapeCollectionImplGeneric() {
 CORBA::Long ICapeCollectionImplGeneric::Count() {
   log(3, "Entering ICapeCollectionImplGeneric::Count");
   const CORBA::Long count = static_cast<CORBA::Long>(m_mapItems.size());
-  logDetail(3, "Returning the number in the collection:  ", Mirvak::format("%d", static_cast<int>(count)).c_str());
+  logDetail(3, "Returning the number in the collection:  ",
+            Mirvak::format("%d", static_cast<int>(count)).c_str());
   return count;
+}
+
+CORBA::Object_ptr ICapeCollectionImplGeneric::Item(const CORBA::Any& p_anyId) {
+  log(3, "Entering ICapeCollectionImplGeneric::Item");
+  const char* szName = nullptr;
+  if (p_anyId >>= szName) return itemNamed(szName);
+  CORBA::Short sPosition;
+  CORBA::UShort usPosition;
+  CORBA::Long lPosition;
+  CORBA::ULong ulPosition;
+  CORBA::LongLong llPosition;
+  CORBA::ULongLong ullPosition;
+  if (p_anyId >>= lPosition) return itemAt(static_cast<CORBA::LongLong>(lPosition) - 1);
+  if (p_anyId >>= sPosition) return itemAt(static_cast<CORBA::LongLong>(sPosition) - 1);
+  if (p_anyId >>= usPosition) return itemAt(static_cast<CORBA::LongLong>(usPosition) - 1);
+  if (p_anyId >>= ulPosition) return itemAt(static_cast<CORBA::LongLong>(ulPosition) - 1);
+  if (p_anyId >>= llPosition)
+    return llPosition < 1 ? CORBA::Object::_nil() : itemAt(llPosition - 1);
+  if (p_anyId >>= ullPosition) {
+    return ullPosition > m_mapItems.size() ? CORBA::Object::_nil()
+                                           : itemAt(static_cast<CORBA::LongLong>(ullPosition) - 1);
+  }
+  static const char kMessage[] =
+      "ERROR:  An item of a collection is asked for by its position from 1 or by its name.";
+  log(0, kMessage);
+  throw CInvalidArgument::make(kMessage, "ICapeCollection", "Item");
 }
 
 CORBA::Object_ptr ICapeCollectionImplGeneric::ItemByIndex(CORBA::Long p_lIndex) {
   log(3, "Entering ICapeCollectionImplGeneric::ItemByIndex");
-  if (p_lIndex < 0 || static_cast<std::size_t>(p_lIndex) >= m_mapItems.size()) {
-    return CORBA::Object::_nil();
-  }
-  return CORBA::Object::_duplicate(std::next(m_mapItems.begin(), p_lIndex)->second.in());
+  return itemAt(p_lIndex);
 }
 
 CORBA::Object_ptr ICapeCollectionImplGeneric::ItemByName(const char* p_szName) {
   log(3, "Entering ICapeCollectionImplGeneric::ItemByName");
+  return itemNamed(p_szName);
+}
+
+CORBA::Object_ptr ICapeCollectionImplGeneric::itemAt(CORBA::LongLong p_llIndex) const {
+  if (p_llIndex < 0 || static_cast<unsigned long long>(p_llIndex) >= m_mapItems.size()) {
+    return CORBA::Object::_nil();
+  }
+  return CORBA::Object::_duplicate(std::next(m_mapItems.begin(), p_llIndex)->second.in());
+}
+
+CORBA::Object_ptr ICapeCollectionImplGeneric::itemNamed(const char* p_szName) const {
   if (p_szName == nullptr) return CORBA::Object::_nil();
   const auto found = m_mapItems.find(p_szName);
   if (found == m_mapItems.end()) return CORBA::Object::_nil();
@@ -67,7 +103,8 @@ void ICapeCollectionImplGeneric::addParameter(const std::string& p_stringName,
   m_mapItems[p_stringName] = p_pParameter->_this();
 }
 
-void ICapeCollectionImplGeneric::addPort(const std::string& p_stringName, ICapeUnitPortImpl* p_pPort) {
+void ICapeCollectionImplGeneric::addPort(const std::string& p_stringName,
+                                         ICapeUnitPortImpl* p_pPort) {
   PortableServer::Servant_var<ICapeUnitPortImpl> port = p_pPort;
   CORBA::Object_var reference = port->_this();
   const auto previous = m_mapPortImpls.find(p_stringName);

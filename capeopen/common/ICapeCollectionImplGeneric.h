@@ -15,7 +15,7 @@ class ICapeUnitPortImpl;
 // each port, so that the unit can reach a port's own methods.
 class ICapeCollectionImplGeneric
     : public ICapeIdentificationImplGeneric<POA_CAPEOPEN100::Common::Collection::ICapeCollection> {
-public:
+ public:
   explicit ICapeCollectionImplGeneric(const char* p_szName);
   // Releases every item reference and gives up every port servant.
   ~ICapeCollectionImplGeneric() override;
@@ -23,6 +23,10 @@ public:
   virtual void createPorts() = 0;
   virtual void createParameters() = 0;
 
+  // The standard's accessor: a whole number is a position counted from 1, a
+  // text a name; nil for a position or name without an item. Any other
+  // value raises ECapeInvalidArgument.
+  CORBA::Object_ptr Item(const CORBA::Any& p_anyId) override;
   CORBA::Long Count() override;
   // Nil for an index outside 0 .. Count - 1.
   CORBA::Object_ptr ItemByIndex(CORBA::Long p_lIndex) override;
@@ -35,7 +39,7 @@ public:
   // Adds "TorvaSolver_LoggerIOR" with the value "-1".
   void createTorvaSolverLoggerIorParameter();
 
-protected:
+ protected:
   // Activates the parameter and holds its reference under the name; the
   // caller keeps (and gives up) its own servant reference.
   void addParameter(const std::string& p_stringName, ICapeParameterImplGeneric* p_pParameter);
@@ -46,7 +50,10 @@ protected:
   std::map<std::string, CORBA::Object_var> m_mapItems;
   std::map<std::string, ICapeUnitPortImpl*> m_mapPortImpls;
 
-private:
+ private:
+  // New references; nil when there is no such item.
+  CORBA::Object_ptr itemAt(CORBA::LongLong p_llIndex) const;
+  CORBA::Object_ptr itemNamed(const char* p_szName) const;
   // A port replaced under its name: no client can reach it any more, and
   // the collection's servant reference goes.
   static void retirePort(ICapeUnitPortImpl* p_pPort);

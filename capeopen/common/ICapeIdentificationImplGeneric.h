@@ -19,7 +19,7 @@
 // and its two collections ever get one), else to the trace file.
 template <class T>
 class ICapeIdentificationImplGeneric : public CTorvaCorbaServer<T> {
-public:
+ public:
   explicit ICapeIdentificationImplGeneric(const char* p_szComponentName) {
     // The layer's own setters, whatever a derived class makes of them later.
     ICapeIdentificationImplGeneric::SetComponentName(p_szComponentName);
@@ -60,7 +60,8 @@ public:
   }
 
   void SetComponentDescription(const char* p_szDescription) override {
-    m_szComponentDescription = CORBA::string_dup(p_szDescription ? p_szDescription : "No Description");
+    m_szComponentDescription =
+        CORBA::string_dup(p_szDescription ? p_szDescription : "No Description");
   }
 
   // Takes over the caller's reference; the previous logger's is released.
@@ -79,7 +80,7 @@ public:
     return std::strncmp(m_szComponentName.in(), p_szPrefix, std::strlen(p_szPrefix)) == 0;
   }
 
-protected:
+ protected:
   // Servants whose name travels into solver commands as a Scheme symbol
   // refuse, in SetComponentName, a name that could not: it would never
   // reach the solver safely. The null name of the library stays allowed.

@@ -16,15 +16,19 @@ ICapeIntegerParameterSpecImpl::ICapeIntegerParameterSpecImpl(const char* p_szNam
   }
   const char* name = m_szComponentName.in();
   std::string text;
-  if (CHostAnswer::property(name, "lower-bound", text)) CNumberText::parseLong(text.c_str(), m_iLowerBound);
-  if (CHostAnswer::property(name, "upper-bound", text)) CNumberText::parseLong(text.c_str(), m_iUpperBound);
-  if (CHostAnswer::property(name, "default-value", text)) m_iDefaultValue = CNumberText::toLong(text.c_str());
+  if (CHostAnswer::property(name, "lower-bound", text))
+    CNumberText::parseLong(text.c_str(), m_iLowerBound);
+  if (CHostAnswer::property(name, "upper-bound", text))
+    CNumberText::parseLong(text.c_str(), m_iUpperBound);
+  if (CHostAnswer::property(name, "default-value", text))
+    m_iDefaultValue = CNumberText::toLong(text.c_str());
 }
 
 CORBA::Any* ICapeIntegerParameterSpecImpl::GetDimensionality() {
   log(3, "Entering ICapeIntegerParameterSpecImpl::GetDimensionality");
   if (isPrivate()) return answerDimensionality("none");
-  return answerDimensionality(CHostAnswer::property(m_szComponentName.in(), "dimensionality").c_str());
+  return answerDimensionality(
+      CHostAnswer::property(m_szComponentName.in(), "dimensionality").c_str());
 }
 
 char* ICapeIntegerParameterSpecImpl::GetComponentDescription() {

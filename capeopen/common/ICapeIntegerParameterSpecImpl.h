@@ -8,13 +8,13 @@
 // parameter ("TorvaSolver_Instance") gets fixed values. Missing or
 // non-numeric bounds leave the value unbounded on that side.
 class ICapeIntegerParameterSpecImpl : public ICapeIntegerParameterSpecImplGeneric {
-public:
+ public:
   explicit ICapeIntegerParameterSpecImpl(const char* p_szName);
 
   CORBA::Any* GetDimensionality() override;
   char* GetComponentDescription() override;
 
-private:
+ private:
   bool isPrivate() const;
 };
 

@@ -8,7 +8,7 @@
 class ICapeIntegerParameterSpecImplGeneric
     : public ICapeIdentificationImplGeneric<
           POA_CAPEOPEN100::Common::Parameter::ICapeIntegerParameterSpec> {
-public:
+ public:
   explicit ICapeIntegerParameterSpecImplGeneric(const char* p_szName);
 
   // Refuses a name that cannot travel to the solver.
@@ -21,7 +21,7 @@ public:
   // Bounds included; the message becomes "dummy" whatever the verdict.
   CORBA::Boolean Validate(CORBA::Long p_lValue, char*& p_szMessage) override;
 
-protected:
+ protected:
   // Keeps the text as the last dimensionality and answers a copy.
   CORBA::Any* answerDimensionality(const char* p_szText);
 

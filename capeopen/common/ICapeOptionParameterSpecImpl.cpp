@@ -8,11 +8,13 @@
 
 namespace {
 
-CAPEOPEN100::Common::Types::CapeArrayString* toCapeArray(const std::vector<std::string>& p_astring) {
+CAPEOPEN100::Common::Types::CapeArrayString* toCapeArray(
+    const std::vector<std::string>& p_astring) {
   CAPEOPEN100::Common::Types::CapeArrayString_var array =
       new CAPEOPEN100::Common::Types::CapeArrayString();
   array->length(static_cast<CORBA::ULong>(p_astring.size()));
-  for (CORBA::ULong i = 0; i < array->length(); ++i) array[i] = CORBA::string_dup(p_astring[i].c_str());
+  for (CORBA::ULong i = 0; i < array->length(); ++i)
+    array[i] = CORBA::string_dup(p_astring[i].c_str());
   return array._retn();
 }
 
@@ -72,7 +74,8 @@ char* ICapeOptionParameterSpecImpl::GetDefaultValue() {
 CAPEOPEN100::Common::Types::CapeArrayString* ICapeOptionParameterSpecImpl::GetOptionList() {
   log(3, "Entering ICapeOptionParameterSpecImpl::GetOptionList");
   if (isPrivate()) {
-    if (nameEquals(CParameterNames::kAvailableReports)) return toCapeArray(m_astringAvailableReportList);
+    if (nameEquals(CParameterNames::kAvailableReports))
+      return toCapeArray(m_astringAvailableReportList);
     if (nameEquals(CParameterNames::kPCAAvailableReportsMap)) {
       return toCapeArray(m_astringPCAAvailableReportsMap);
     }
@@ -83,7 +86,8 @@ CAPEOPEN100::Common::Types::CapeArrayString* ICapeOptionParameterSpecImpl::GetOp
     throw CapeErrors::make<CAPEOPEN100::Common::Error::ECapeUnknown>(
         12, kDescription, "ICapeOptionParameterSpec", "GetOptionList");
   }
-  if (nameEquals(CParameterNames::kVelocityComponents)) return toCapeArray(m_astringVelocityComponentsMap);
+  if (nameEquals(CParameterNames::kVelocityComponents))
+    return toCapeArray(m_astringVelocityComponentsMap);
   if (nameEquals(CParameterNames::kDefinedEulerianPhases)) {
     std::vector<std::string> phases;
     const int count = CPhaseNames::countPhases();
@@ -99,10 +103,12 @@ CORBA::Boolean ICapeOptionParameterSpecImpl::RestrictedToList() {
       nameEquals(CParameterNames::kVelocityComponents)) {
     return true;
   }
-  return CNumberText::toLong(CHostAnswer::property(m_szComponentName.in(), "restricted-to-list").c_str()) != 0;
+  return CNumberText::toLong(
+             CHostAnswer::property(m_szComponentName.in(), "restricted-to-list").c_str()) != 0;
 }
 
-void ICapeOptionParameterSpecImpl::setAvailableReportList(const std::vector<std::string>& p_astringList) {
+void ICapeOptionParameterSpecImpl::setAvailableReportList(
+    const std::vector<std::string>& p_astringList) {
   log(3, "Entering ICapeOptionParameterSpecImpl::setAvailableReportList");
   m_astringAvailableReportList = p_astringList;
 }

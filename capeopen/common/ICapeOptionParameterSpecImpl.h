@@ -11,7 +11,7 @@
 // solver again on every call. The lists are filled by the parameter that
 // owns the specification, right after it has built it.
 class ICapeOptionParameterSpecImpl : public ICapeOptionParameterSpecImplGeneric {
-public:
+ public:
   explicit ICapeOptionParameterSpecImpl(const char* p_szName);
 
   char* GetComponentDescription() override;
@@ -28,7 +28,7 @@ public:
   // ("" for no line).
   void setVelocityComponentsMap(const std::vector<std::string>& p_astringList);
 
-private:
+ private:
   // Keeps the text as the last default answered and answers a copy.
   char* answerDefault(const std::string& p_stringDefault);
 

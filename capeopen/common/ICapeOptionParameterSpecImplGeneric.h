@@ -10,7 +10,7 @@
 class ICapeOptionParameterSpecImplGeneric
     : public ICapeIdentificationImplGeneric<
           POA_CAPEOPEN100::Common::Parameter::ICapeOptionParameterSpec> {
-public:
+ public:
   explicit ICapeOptionParameterSpecImplGeneric(const char* p_szName);
 
   // Refuses a name that cannot travel to the solver.
@@ -24,7 +24,7 @@ public:
   CORBA::Boolean RestrictedToList() override;
   CORBA::Boolean Validate(const char* p_szValue, char*& p_szMessage) override;
 
-protected:
+ protected:
   // Keeps the text as the last dimensionality and answers a copy.
   CORBA::Any* answerDimensionality(const char* p_szText);
   bool isLoggerIOR() const;

@@ -46,7 +46,8 @@ ICapeParameterImpl::ICapeParameterImpl(const char* p_szName, CapeParamType p_eTy
 
 void ICapeParameterImpl::creatParameterSpec() {
   log(3, "Entering ICapeParameterImpl::creatParameterSpec");
-  if (isPrivate()) log(0, "ERROR:  This is not the correct function to call for private parameters");
+  if (isPrivate())
+    log(0, "ERROR:  This is not the correct function to call for private parameters");
   if (isComputed()) {
     adoptSpecification(new ICapeOptionParameterSpecImpl(m_szComponentName.in()));
     return;
@@ -70,7 +71,8 @@ void ICapeParameterImpl::creatParameterSpec() {
 
 void ICapeParameterImpl::createParameterSpec(CapeParamType p_eType) {
   log(3, "Entering ICapeParameterImpl::createParameterSpec");
-  if (isPrivate()) log(0, "ERROR:  This is not the correct function to call for private parameters");
+  if (isPrivate())
+    log(0, "ERROR:  This is not the correct function to call for private parameters");
   ICapeOptionParameterSpecImpl* option = adoptSpecificationOfType(p_eType);
   if (option == nullptr) return;
   if (nameEquals(CParameterNames::kDefinedEulerianPhases)) {
@@ -95,16 +97,27 @@ void ICapeParameterImpl::createPrivateParameterSpec(CapeParamType p_eType) {
 ICapeOptionParameterSpecImpl* ICapeParameterImpl::adoptSpecificationOfType(CapeParamType p_eType) {
   const char* name = m_szComponentName.in();
   switch (p_eType) {
-    case CAPE_REAL: adoptSpecification(new ICapeRealParameterSpecImpl(name)); return nullptr;
-    case CAPE_INT: adoptSpecification(new ICapeIntegerParameterSpecImpl(name)); return nullptr;
-    case CAPE_OPTION: return adoptSpecification(new ICapeOptionParameterSpecImpl(name));
-    case CAPE_BOOLEAN: adoptSpecification(new ICapeBooleanParameterSpecImpl(name)); return nullptr;
-    case CAPE_ARRAY: adoptSpecification(new ICapeArrayParameterSpecImpl(name)); return nullptr;
-    default: return nullptr;
+    case CAPE_REAL:
+      adoptSpecification(new ICapeRealParameterSpecImpl(name));
+      return nullptr;
+    case CAPE_INT:
+      adoptSpecification(new ICapeIntegerParameterSpecImpl(name));
+      return nullptr;
+    case CAPE_OPTION:
+      return adoptSpecification(new ICapeOptionParameterSpecImpl(name));
+    case CAPE_BOOLEAN:
+      adoptSpecification(new ICapeBooleanParameterSpecImpl(name));
+      return nullptr;
+    case CAPE_ARRAY:
+      adoptSpecification(new ICapeArrayParameterSpecImpl(name));
+      return nullptr;
+    default:
+      return nullptr;
   }
 }
 
-void ICapeParameterImpl::buildVelocityComponentLines(ICapeOptionParameterSpecImpl* p_pSpecification) {
+void ICapeParameterImpl::buildVelocityComponentLines(
+    ICapeOptionParameterSpecImpl* p_pSpecification) {
   CAvailableReports catalogue(m_pLogger.in());
   const std::map<std::string, std::string> components = catalogue.getVelocityComponentMap();
   const CVelocityComponentLines lines(components, Mirvak::isKirvenCase3D() ? 3 : 2);
@@ -124,7 +137,8 @@ void ICapeParameterImpl::buildAvailableReportList(ICapeOptionParameterSpecImpl* 
   m_anyValue <<= catalogue.getResidualReport().c_str();
 }
 
-void ICapeParameterImpl::buildPCAAvailableReportsMap(ICapeOptionParameterSpecImpl* p_pSpecification) {
+void ICapeParameterImpl::buildPCAAvailableReportsMap(
+    ICapeOptionParameterSpecImpl* p_pSpecification) {
   CAvailableReports catalogue(m_pLogger.in());
   for (const auto& entry : catalogue.getPCAAvailableReportsMap()) {
     m_astringPCAAvailableReportsMap.push_back(entry.first + CParameterNames::kLineSeparator +
@@ -139,10 +153,12 @@ void ICapeParameterImpl::buildPCAAvailableReportsMap(ICapeOptionParameterSpecImp
 CORBA::Any* ICapeParameterImpl::GetValue() {
   log(3, "Entering ICapeParameterImpl::GetValue");
   if (!isPrivate() && !isComputed()) {
-    const std::string text = CHostAnswer::takeText(Mirvak::getParameterValue(m_szComponentName.in()));
+    const std::string text =
+        CHostAnswer::takeText(Mirvak::getParameterValue(m_szComponentName.in()));
     logDetail(3, "The parameter is ", m_szComponentName.in());
     logDetail(3, "The value of the parameter is ", text.c_str());
-    if (hasSpecification()) CParameterValue::fromHostText(specificationType(), text.c_str(), m_anyValue);
+    if (hasSpecification())
+      CParameterValue::fromHostText(specificationType(), text.c_str(), m_anyValue);
   }
   return new CORBA::Any(m_anyValue);
 }
@@ -237,8 +253,9 @@ void ICapeParameterImpl::writeToHost(const std::string& p_stringText) {
   // ("defined-eulerian-phases" the bridge never writes.)
   if (nameEquals(CParameterNames::kVelocityComponents) &&
       CHostAnswer::property(m_szComponentName.in(), "spec-type") != "option") {
-    logDetail(0, "WARNING:  The KIRVEN case does not define this option parameter; its value "
-                 "was not written:  ",
+    logDetail(0,
+              "WARNING:  The KIRVEN case does not define this option parameter; its value "
+              "was not written:  ",
               m_szComponentName.in());
     return;
   }

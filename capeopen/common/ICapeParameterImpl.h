@@ -14,7 +14,7 @@ class ICapeOptionParameterSpecImpl;
 // SetValue ignores the mode (the unit sets its output "converged" through
 // it) but refuses a value of the wrong type.
 class ICapeParameterImpl : public ICapeParameterImplGeneric {
-public:
+ public:
   // A parameter the case lists: description and specification from the case.
   explicit ICapeParameterImpl(const char* p_szName);
   // One of the library's own parameters.
@@ -32,7 +32,7 @@ public:
   // The specification of the given type for a private name.
   void createPrivateParameterSpec(CapeParamType p_eType);
 
-private:
+ private:
   // The option lines and first values of the computed and report
   // parameters, from a report catalogue built for the purpose.
   void buildVelocityComponentLines(ICapeOptionParameterSpecImpl* p_pSpecification);

@@ -104,8 +104,8 @@ CORBA::Boolean ICapeParameterImplGeneric::Validate(char*& p_szMessage) {
     if (CParameterValue::holdsType(type, m_anyValue, reason)) {
       valid = validateWithSpecification(type, p_szMessage);
     } else {
-      replaceMessage(p_szMessage,
-                     std::string("The value of ") + m_szComponentName.in() + " is invalid: " + reason + ".");
+      replaceMessage(p_szMessage, std::string("The value of ") + m_szComponentName.in() +
+                                      " is invalid: " + reason + ".");
     }
   }
   m_eValStatus = valid ? CAPE_VALID : CAPE_INVALID;

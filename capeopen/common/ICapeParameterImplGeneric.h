@@ -12,7 +12,7 @@
 // stringified reference of a remote logger ("-1" for none).
 class ICapeParameterImplGeneric
     : public ICapeIdentificationImplGeneric<POA_CAPEOPEN100::Common::Parameter::ICapeParameter> {
-public:
+ public:
   typedef CAPEOPEN100::Common::Parameter::CapeParamType CapeParamType;
   typedef CAPEOPEN100::Common::Parameter::CapeParamMode CapeParamMode;
 
@@ -42,7 +42,7 @@ public:
   // The generic option specification (the only one this class can build).
   void createPrivateParameterSpec(CapeParamType p_eType);
 
-protected:
+ protected:
   // Activates a new specification servant, keeps its reference as this
   // parameter's specification and leaves the servant to the POA. The
   // pointer stays valid while the parameter lives.
@@ -65,7 +65,7 @@ protected:
   std::vector<std::string> m_astringPCAAvailableReportsMap;
   std::vector<std::string> m_astringVelocityComponentsMap;
 
-private:
+ private:
   void checkLoggerReference(const CORBA::Any& p_anyValue);
   // The typed specification's verdict on a value of the right type.
   bool validateWithSpecification(CapeParamType p_eType, char*& p_szMessage);

@@ -16,9 +16,12 @@ ICapeRealParameterSpecImpl::ICapeRealParameterSpecImpl(const char* p_szName)
   }
   const char* name = m_szComponentName.in();
   std::string text;
-  if (CHostAnswer::property(name, "lower-bound", text)) CNumberText::parseDouble(text.c_str(), m_dLowerBound);
-  if (CHostAnswer::property(name, "upper-bound", text)) CNumberText::parseDouble(text.c_str(), m_dUpperBound);
-  if (CHostAnswer::property(name, "default-value", text)) m_dDefaultValue = CNumberText::toDouble(text.c_str());
+  if (CHostAnswer::property(name, "lower-bound", text))
+    CNumberText::parseDouble(text.c_str(), m_dLowerBound);
+  if (CHostAnswer::property(name, "upper-bound", text))
+    CNumberText::parseDouble(text.c_str(), m_dUpperBound);
+  if (CHostAnswer::property(name, "default-value", text))
+    m_dDefaultValue = CNumberText::toDouble(text.c_str());
 }
 
 CORBA::Any* ICapeRealParameterSpecImpl::GetDimensionality() {
@@ -27,7 +30,8 @@ CORBA::Any* ICapeRealParameterSpecImpl::GetDimensionality() {
     log(3, "WARNING:  Creating a REAL private parameter");
     return answerDimensionality("none");
   }
-  return answerDimensionality(CHostAnswer::property(m_szComponentName.in(), "dimensionality").c_str());
+  return answerDimensionality(
+      CHostAnswer::property(m_szComponentName.in(), "dimensionality").c_str());
 }
 
 char* ICapeRealParameterSpecImpl::GetComponentDescription() {

@@ -7,13 +7,13 @@
 // the case once, when built. A private parameter gets fixed values.
 // Missing or non-numeric bounds leave the value unbounded on that side.
 class ICapeRealParameterSpecImpl : public ICapeRealParameterSpecImplGeneric {
-public:
+ public:
   explicit ICapeRealParameterSpecImpl(const char* p_szName);
 
   CORBA::Any* GetDimensionality() override;
   char* GetComponentDescription() override;
 
-private:
+ private:
   bool isPrivate() const;
 };
 

@@ -6,8 +6,9 @@
 // The real specification as the standard defines it: bounds, default and
 // validation against the bounds. The dimensionality is the derived class's.
 class ICapeRealParameterSpecImplGeneric
-    : public ICapeIdentificationImplGeneric<POA_CAPEOPEN100::Common::Parameter::ICapeRealParameterSpec> {
-public:
+    : public ICapeIdentificationImplGeneric<
+          POA_CAPEOPEN100::Common::Parameter::ICapeRealParameterSpec> {
+ public:
   explicit ICapeRealParameterSpecImplGeneric(const char* p_szName);
 
   // Refuses a name that cannot travel to the solver.
@@ -20,7 +21,7 @@ public:
   // Bounds included; the message becomes "dummy" whatever the verdict.
   CORBA::Boolean Validate(CORBA::Double p_dValue, char*& p_szMessage) override;
 
-protected:
+ protected:
   // Keeps the text as the last dimensionality and answers a copy.
   CORBA::Any* answerDimensionality(const char* p_szText);
 

@@ -7,13 +7,13 @@
 // case, or a model port. The creating collection sets the model-port flag
 // once, right after construction.
 class ICapeUnitPortImpl : public ICapeUnitPortImplGeneric {
-public:
+ public:
   ICapeUnitPortImpl(const char* p_szName, CapePortDirection p_ePortDirection);
 
   bool isModelPort() override;
   void setModelPort(bool p_bModelPort);
 
-private:
+ private:
   bool m_bModelPort;
 };
 

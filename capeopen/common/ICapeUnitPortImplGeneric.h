@@ -6,12 +6,13 @@
 // A material port as the standard defines it: it only holds the material
 // object the process simulator connects; the unit reads and writes the
 // streams through it. The port owns one reference to the connected object.
-class ICapeUnitPortImplGeneric
-    : public ICapeIdentificationImplGeneric<POA_CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort> {
-public:
+class ICapeUnitPortImplGeneric : public ICapeIdentificationImplGeneric<
+                                     POA_CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort> {
+ public:
   typedef CAPEOPEN100::Business::UnitOp::Unit::CapePortType CapePortType;
   typedef CAPEOPEN100::Business::UnitOp::Unit::CapePortDirection CapePortDirection;
-  typedef CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr MaterialObjectPtr;
+  typedef CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr
+      MaterialObjectPtr;
 
   ICapeUnitPortImplGeneric(const char* p_szName, CapePortDirection p_ePortDirection);
   // Disconnects the port.
@@ -31,7 +32,7 @@ public:
   // Answers true and changes nothing: the port stays active and connected.
   CORBA::Boolean Destroy() override;
 
-protected:
+ protected:
   CapePortType m_ePortType;
   CapePortDirection m_ePortDirection;
   CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_var m_pConnectedObject;

@@ -2,10 +2,11 @@
 
 namespace {
 
-const char* const kCaseConfigKeys[] = {"sg-pdf", "rp-ke", "rp-kw", "sg-disco", "sg-p1",
-                                       "sg-rosseland", "sg-dpm", "rp-axi"};
+const char* const kCaseConfigKeys[] = {"sg-pdf", "rp-ke",        "rp-kw",  "sg-disco",
+                                       "sg-p1",  "sg-rosseland", "sg-dpm", "rp-axi"};
 
-void rule(std::string& p_stringOut, const std::string& p_stringCommand, const std::string& p_stringAnswer) {
+void rule(std::string& p_stringOut, const std::string& p_stringCommand,
+          const std::string& p_stringAnswer) {
   p_stringOut += "command exact " + p_stringCommand + "\nanswer " + p_stringAnswer + "\n";
 }
 
@@ -38,7 +39,8 @@ std::string CapeCase::fixture() const {
   rule(out, "(co-exec co-get-parameters 'option)", optionParameterList());
   for (const CapeCaseParameter& parameter : m_aParameters) {
     const std::string& name = parameter.m_stringName;
-    rule(out, "(co-exec co-get-parameter-property '" + name + " 'spec-type)", parameter.m_stringSpecType);
+    rule(out, "(co-exec co-get-parameter-property '" + name + " 'spec-type)",
+         parameter.m_stringSpecType);
     for (const auto& property : parameter.m_mapProperties) {
       rule(out, "(co-exec co-get-parameter-property '" + name + " '" + property.first + ")",
            property.second);
@@ -55,10 +57,14 @@ std::string CapeCase::fixture() const {
   // Ports.
   rule(out, "(co-exec co-get-ports 'inlet)", m_stringInlets);
   rule(out, "(co-exec co-get-ports 'outlet)", m_stringOutlets);
-  rule(out, "(co-exec co-rpvar-exist? 'cape-open/unique-inlet-ports)", m_stringUniqueInlets.empty() ? "#f" : "#t");
-  rule(out, "(co-exec co-rpvar-exist? 'cape-open/unique-outlet-ports)", m_stringUniqueOutlets.empty() ? "#f" : "#t");
-  rule(out, "(co-exec co-get-unique-ports 'inlet)", m_stringUniqueInlets.empty() ? "()" : m_stringUniqueInlets);
-  rule(out, "(co-exec co-get-unique-ports 'outlet)", m_stringUniqueOutlets.empty() ? "()" : m_stringUniqueOutlets);
+  rule(out, "(co-exec co-rpvar-exist? 'cape-open/unique-inlet-ports)",
+       m_stringUniqueInlets.empty() ? "#f" : "#t");
+  rule(out, "(co-exec co-rpvar-exist? 'cape-open/unique-outlet-ports)",
+       m_stringUniqueOutlets.empty() ? "#f" : "#t");
+  rule(out, "(co-exec co-get-unique-ports 'inlet)",
+       m_stringUniqueInlets.empty() ? "()" : m_stringUniqueInlets);
+  rule(out, "(co-exec co-get-unique-ports 'outlet)",
+       m_stringUniqueOutlets.empty() ? "()" : m_stringUniqueOutlets);
   rule(out, "(co-exec co-get-model-ports 'inlet)", m_stringModelInlets);
   rule(out, "(co-exec co-get-model-ports 'outlet)", m_stringModelOutlets);
 
@@ -74,7 +80,8 @@ std::string CapeCase::fixture() const {
 
   // What the report catalogue asks.
   rule(out, "(co-exec co-get-case-config 'rp-3d)", m_b3D ? "#t" : "#f");
-  for (const char* key : kCaseConfigKeys) rule(out, std::string("(co-exec co-get-case-config '") + key + ")", "#f");
+  for (const char* key : kCaseConfigKeys)
+    rule(out, std::string("(co-exec co-get-case-config '") + key + ")", "#f");
   rule(out, "(co-exec co-rpvar-exist? 'dpm/dpm_vof?)", "#f");
   rule(out, "(co-exec co-rpvar-exist? 'cape-open/param-spec/model-views)", "#f");
   rule(out, "(co-exec co-rpvar-exist? 'cape-open/param-spec/custom-field-functions)", "#f");
@@ -91,22 +98,39 @@ CapeCase CapeCase::standard(const std::string& p_stringLabel, bool p_b3D, int p_
   c.m_iPhases = p_iPhases;
   c.m_stringPCAZones = p_stringPCAZones;
   c.m_aParameters = {
-      {"inlet-pressure", "real", "101325.25",
-       {{"lower-bound", "-5.5"}, {"upper-bound", "1e7"}, {"default-value", "101325"},
-        {"dimensionality", "pressure"}, {"description", "Inlet pressure"},
+      {"inlet-pressure",
+       "real",
+       "101325.25",
+       {{"lower-bound", "-5.5"},
+        {"upper-bound", "1e7"},
+        {"default-value", "101325"},
+        {"dimensionality", "pressure"},
+        {"description", "Inlet pressure"},
         {"access-mode", "read-write"}}},
-      {"iterations", "integer", "12abc",
-       {{"lower-bound", "1"}, {"upper-bound", "99999999999"}, {"default-value", "7"},
+      {"iterations",
+       "integer",
+       "12abc",
+       {{"lower-bound", "1"},
+        {"upper-bound", "99999999999"},
+        {"default-value", "7"},
         {"access-mode", "write-only"}}},
-      {"inlet-mode", "option", "fixed",
-       {{"option-list", "(fixed ramped)"}, {"restricted-to-list", "1"}, {"default-value", "fixed"},
-        {"dimensionality", ""}, {"access-mode", "read-only"}}},
+      {"inlet-mode",
+       "option",
+       "fixed",
+       {{"option-list", "(fixed ramped)"},
+        {"restricted-to-list", "1"},
+        {"default-value", "fixed"},
+        {"dimensionality", ""},
+        {"access-mode", "read-only"}}},
       {"converged", "boolean", "1", {{"default-value", "#t"}, {"access-mode", "read-only"}}},
   };
   if (!p_stringPCAZones.empty()) {
-    c.m_aParameters.push_back({"zone-ids-for-pca", "option", "3", {{"option-list", p_stringPCAZones}}});
+    c.m_aParameters.push_back(
+        {"zone-ids-for-pca", "option", "3", {{"option-list", p_stringPCAZones}}});
   }
   return c;
 }
 
-void PrintTo(const CapeCase& p_case, std::ostream* p_pStream) { *p_pStream << p_case.m_stringLabel; }
+void PrintTo(const CapeCase& p_case, std::ostream* p_pStream) {
+  *p_pStream << p_case.m_stringLabel;
+}

@@ -23,11 +23,12 @@ bool startsTraceLine(const std::string& p_stringLine) {
 // The servants' ORB goes with the last test, and with it every servant the
 // POA still owns.
 class OrbEnvironment : public ::testing::Environment {
-public:
+ public:
   void TearDown() override { CTorvaCorbaManager::finishAdaptiveCommunicationEnvironment(); }
 };
 
-::testing::Environment* const kOrbEnvironment = ::testing::AddGlobalTestEnvironment(new OrbEnvironment());
+::testing::Environment* const kOrbEnvironment =
+    ::testing::AddGlobalTestEnvironment(new OrbEnvironment());
 
 }  // namespace
 

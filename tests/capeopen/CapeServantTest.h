@@ -1,10 +1,10 @@
 #ifndef TORVA_TESTS_CAPE_SERVANT_TEST_H
 #define TORVA_TESTS_CAPE_SERVANT_TEST_H
 
+#include <omniORB4/CORBA.h>
+
 #include <string>
 #include <vector>
-
-#include <omniORB4/CORBA.h>
 
 #include "BridgeTest.h"
 #include "CapeCase.h"
@@ -15,7 +15,7 @@
 // activated in the CORBA manager's POA and called as plain objects, or
 // through collocated references from this (the ORB's main) thread.
 class CapeServantTest : public BridgeTest {
-protected:
+ protected:
   void SetUp() override;
 
   void install(const CapeCase& p_case);

@@ -19,7 +19,7 @@ namespace {
 const std::string kTen = "          ";
 
 class CollectionServantTest : public CapeServantTest {
-protected:
+ protected:
   void SetUp() override {
     CapeServantTest::SetUp();
     m_parameters = new ICapeCollectionImpl("Parameter Collection");
@@ -80,14 +80,16 @@ struct FillCase {
 TEST_F(CollectionServantTest, TheLibrarysOwnParametersJoinTheCasesByDimensionPhasesAndZones) {
   const std::vector<std::string> common = {"TorvaSolver_AvailableReports", "TorvaSolver_Instance",
                                            "TorvaSolver_LoggerIOR"};
-  const std::vector<std::string> caseNames = {"converged", "inlet-mode", "inlet-pressure", "iterations"};
+  const std::vector<std::string> caseNames = {"converged", "inlet-mode", "inlet-pressure",
+                                              "iterations"};
   auto join = [&](std::vector<std::string> p_astringFront, std::vector<std::string> p_astringBack) {
     p_astringFront.insert(p_astringFront.end(), p_astringBack.begin(), p_astringBack.end());
     return p_astringFront;
   };
   const std::vector<FillCase> cases = {
       {CapeCase::standard("2-D, one phase", false, 1, ""),
-       join(join(common, {"TorvaSolver_PCAAvailableReportsMap"}), join(caseNames, {"velocity-components"}))},
+       join(join(common, {"TorvaSolver_PCAAvailableReportsMap"}),
+            join(caseNames, {"velocity-components"}))},
       {CapeCase::standard("2-D, two phases", false, 2, ""),
        join(join(common, {"TorvaSolver_PCAAvailableReportsMap"}),
             join({"converged", "defined-eulerian-phases"},
@@ -95,19 +97,22 @@ TEST_F(CollectionServantTest, TheLibrarysOwnParametersJoinTheCasesByDimensionPha
       {CapeCase::standard("3-D, two phases, PCA zones", true, 2, "(3 4)"),
        join(join(common, {"TorvaSolver_PCAAvailableReportsMap"}),
             join({"converged", "defined-eulerian-phases"},
-                 {"inlet-mode", "inlet-pressure", "iterations", "velocity-components", "zone-ids-for-pca"}))},
+                 {"inlet-mode", "inlet-pressure", "iterations", "velocity-components",
+                  "zone-ids-for-pca"}))},
       {CapeCase::standard("3-D, two phases, no PCA zone", true, 2, "()"),
        join(common, join({"converged", "defined-eulerian-phases"},
                          {"inlet-mode", "inlet-pressure", "iterations", "zone-ids-for-pca"}))},
       {CapeCase::standard("3-D, one phase, PCA zones answered #f", true, 1, "#f"),
        join(common, join(caseNames, {"zone-ids-for-pca"}))},
-      {CapeCase::standard("3-D, one phase, no PCA parameter", true, 1, ""), join(common, caseNames)},
+      {CapeCase::standard("3-D, one phase, no PCA parameter", true, 1, ""),
+       join(common, caseNames)},
   };
   for (const FillCase& c : cases) {
     SCOPED_TRACE(c.theCase.m_stringLabel);
     solver().reset();
     install(c.theCase);
-    PortableServer::Servant_var<ICapeCollectionImpl> collection = new ICapeCollectionImpl("Parameter Collection");
+    PortableServer::Servant_var<ICapeCollectionImpl> collection =
+        new ICapeCollectionImpl("Parameter Collection");
     collection->createTorvaSolverLoggerIorParameter();
     collection->createParameters();
     EXPECT_EQ(c.names, names(*collection));
@@ -133,20 +138,21 @@ TEST_F(CollectionServantTest, TheLibrarysOwnParametersHaveTheirModesAndValues) {
   EXPECT_EQ("Absolute Pressure" + kTen + "Contour/Pressure.../Absolute Pressure",
             stringValue("TorvaSolver_PCAAvailableReportsMap"));
 
-  ICapeOptionParameterSpec_var reports =
-      ICapeOptionParameterSpec::_narrow(ICapeParameterSpec_var(parameter("TorvaSolver_AvailableReports")->GetSpecification()));
+  ICapeOptionParameterSpec_var reports = ICapeOptionParameterSpec::_narrow(
+      ICapeParameterSpec_var(parameter("TorvaSolver_AvailableReports")->GetSpecification()));
   CAPEOPEN100::Common::Types::CapeArrayString_var list = reports->GetOptionList();
   ASSERT_GT(list->length(), 1u);
   EXPECT_STREQ("Residuals", list[0].in());
   CORBA::String_var description = reports->GetComponentDescription();
   EXPECT_STREQ("List of Available Image and Data Reports", description.in());
 
-  ICapeOptionParameterSpec_var velocity =
-      ICapeOptionParameterSpec::_narrow(ICapeParameterSpec_var(parameter("velocity-components")->GetSpecification()));
+  ICapeOptionParameterSpec_var velocity = ICapeOptionParameterSpec::_narrow(
+      ICapeParameterSpec_var(parameter("velocity-components")->GetSpecification()));
   list = velocity->GetOptionList();
   ASSERT_EQ(3u, list->length());
-  EXPECT_EQ("air" + kTen + "Data/Node Data/X-Velocity of air" + kTen + "Data/Node Data/Y-Velocity of air",
-            std::string(list[1].in()));
+  EXPECT_EQ(
+      "air" + kTen + "Data/Node Data/X-Velocity of air" + kTen + "Data/Node Data/Y-Velocity of air",
+      std::string(list[1].in()));
   CORBA::String_var first = velocity->GetDefaultValue();
   EXPECT_STREQ(list[0].in(), first.in());
   EXPECT_TRUE(traceHas("m_astringVelocityComponentsMap:\n\n" + std::string(list[0].in()) + "\n" +
@@ -158,8 +164,9 @@ TEST_F(CollectionServantTest, AFailedParameterListAddsOnlyTheLibrarysOwn) {
   theCase.m_stringAllParameters = "#f";
   install(theCase);
   m_parameters->createParameters();
-  EXPECT_EQ((std::vector<std::string>{"TorvaSolver_AvailableReports", "TorvaSolver_Instance", "TorvaSolver_LoggerIOR",
-                                      "TorvaSolver_PCAAvailableReportsMap", "velocity-components"}),
+  EXPECT_EQ((std::vector<std::string>{"TorvaSolver_AvailableReports", "TorvaSolver_Instance",
+                                      "TorvaSolver_LoggerIOR", "TorvaSolver_PCAAvailableReportsMap",
+                                      "velocity-components"}),
             names(*m_parameters));
 }
 
@@ -176,8 +183,10 @@ TEST_F(CollectionServantTest, TheLibraryReplacesACaseListedComputedParameter) {
   CORBA::Any value;
   value <<= "Overall x y";
   parameter("velocity-components")->SetValue(value);
-  EXPECT_EQ(std::vector<std::string>{"(co-exec co-set-parameter-value 'velocity-components \"Overall x y\")"},
-            commandsStartingWith("(co-exec co-set-parameter-value"));
+  EXPECT_EQ(
+      std::vector<std::string>{
+          "(co-exec co-set-parameter-value 'velocity-components \"Overall x y\")"},
+      commandsStartingWith("(co-exec co-set-parameter-value"));
 }
 
 TEST_F(CollectionServantTest, AComputedValueTheCaseWouldEvaluateIsNotWritten) {
@@ -189,8 +198,9 @@ TEST_F(CollectionServantTest, AComputedValueTheCaseWouldEvaluateIsNotWritten) {
   parameter("velocity-components")->SetValue(value);
   parameter("velocity-components")->Reset();
   EXPECT_TRUE(commandsStartingWith("(co-exec co-set-parameter-value").empty());
-  EXPECT_TRUE(traceHas("WARNING:  The KIRVEN case does not define this option parameter; its value was "
-                       "not written:  velocity-components"));
+  EXPECT_TRUE(
+      traceHas("WARNING:  The KIRVEN case does not define this option parameter; its value was "
+               "not written:  velocity-components"));
   EXPECT_EQ("(system)", stringValue("velocity-components"));
 }
 
@@ -201,19 +211,22 @@ TEST_F(CollectionServantTest, PortsComeInByDirectionWithTheirModelFlag) {
   theCase.m_stringModelOutlets = "#f";
   install(theCase);
   m_ports->createPorts();
-  EXPECT_EQ((std::vector<std::string>{"feed-1", "feed-2", "hx-in", "product", "unique-water"}), names(*m_ports));
+  EXPECT_EQ((std::vector<std::string>{"feed-1", "feed-2", "hx-in", "product", "unique-water"}),
+            names(*m_ports));
   struct Expected {
     const char* name;
     CAPEOPEN100::Business::UnitOp::Unit::CapePortDirection direction;
     bool model;
   };
-  for (const Expected& e : {Expected{"feed-1", CAPE_INLET, false}, Expected{"hx-in", CAPE_INLET, true},
-                            Expected{"product", CAPE_OUTLET, false}, Expected{"unique-water", CAPE_OUTLET, false}}) {
+  for (const Expected& e :
+       {Expected{"feed-1", CAPE_INLET, false}, Expected{"hx-in", CAPE_INLET, true},
+        Expected{"product", CAPE_OUTLET, false}, Expected{"unique-water", CAPE_OUTLET, false}}) {
     SCOPED_TRACE(e.name);
     ICapeUnitPortImpl* port = m_ports->getPortImpl(e.name);
     ASSERT_NE(nullptr, port);
     EXPECT_EQ(e.model, port->isModelPort());
-    ICapeUnitPort_var reference = ICapeUnitPort::_narrow(CORBA::Object_var(m_ports->ItemByName(e.name)));
+    ICapeUnitPort_var reference =
+        ICapeUnitPort::_narrow(CORBA::Object_var(m_ports->ItemByName(e.name)));
     EXPECT_EQ(e.direction, reference->GetDirection());
   }
   EXPECT_EQ(nullptr, m_ports->getPortImpl("#f"));
@@ -222,13 +235,15 @@ TEST_F(CollectionServantTest, PortsComeInByDirectionWithTheirModelFlag) {
 TEST_F(CollectionServantTest, APortReplacedUnderItsNameCannotBeReachedAnyMore) {
   install(CapeCase::standard("2-D", false, 1, ""));
   m_ports->createPorts();
-  ICapeUnitPort_var before = ICapeUnitPort::_narrow(CORBA::Object_var(m_ports->ItemByName("product")));
+  ICapeUnitPort_var before =
+      ICapeUnitPort::_narrow(CORBA::Object_var(m_ports->ItemByName("product")));
   ICapeUnitPortImpl* servantBefore = m_ports->getPortImpl("product");
   m_ports->createPorts();
   EXPECT_EQ(3, m_ports->Count());
   EXPECT_NE(servantBefore, m_ports->getPortImpl("product"));
   EXPECT_THROW(before->GetType(), CORBA::OBJECT_NOT_EXIST);
-  ICapeUnitPort_var after = ICapeUnitPort::_narrow(CORBA::Object_var(m_ports->ItemByName("product")));
+  ICapeUnitPort_var after =
+      ICapeUnitPort::_narrow(CORBA::Object_var(m_ports->ItemByName("product")));
   EXPECT_EQ(CAPE_OUTLET, after->GetDirection());
 }
 
@@ -243,9 +258,10 @@ TEST_F(CollectionServantTest, AFailedInletListPassesTheBridgesFailureUnchanged) 
     EXPECT_EQ(12, e.code);
     EXPECT_STREQ("ICapeCollection", e.interfaceName.in());
     EXPECT_STREQ("createPorts", e.operation.in());
-    EXPECT_STREQ("Unable to create the KIRVEN solver ports. The KIRVEN model is probably not CAPE-OPEN "
-                 "compliant.\n",
-                 e.description.in());
+    EXPECT_STREQ(
+        "Unable to create the KIRVEN solver ports. The KIRVEN model is probably not CAPE-OPEN "
+        "compliant.\n",
+        e.description.in());
   }
   EXPECT_EQ(0, m_ports->Count());
 }

@@ -10,7 +10,7 @@
 namespace {
 
 class LogRoutingTest : public CapeServantTest {
-protected:
+ protected:
   void SetUp() override {
     CapeServantTest::SetUp();
     m_collection = new ICapeCollectionImpl("Parameter Collection");
@@ -48,7 +48,8 @@ TEST_F(LogRoutingTest, EachLineGoesToTheLoggerOrTheTraceFileByTheTable) {
   for (const RoutingCase& c : table) {
     SCOPED_TRACE(std::string(c.logger ? "logger" : "no logger") + ", level " +
                  std::to_string(c.level) + ", debug " + (c.debug ? "on" : "off"));
-    PortableServer::Servant_var<ICapeCollectionImpl> servant = new ICapeCollectionImpl("Parameter Collection");
+    PortableServer::Servant_var<ICapeCollectionImpl> servant =
+        new ICapeCollectionImpl("Parameter Collection");
     if (c.logger) servant->setLoggingObject(loggerReference());
     m_logger->clear();
     TraceLog::getInstance()->setDebug(c.debug);
@@ -64,7 +65,8 @@ TEST_F(LogRoutingTest, EachLineGoesToTheLoggerOrTheTraceFileByTheTable) {
       EXPECT_EQ(linesBefore, lines.size());
     }
     if (c.remote) {
-      const std::vector<RecordingLogger::Message> expected = {{c.type, "Parameter Collection:\ta line"}};
+      const std::vector<RecordingLogger::Message> expected = {
+          {c.type, "Parameter Collection:\ta line"}};
       EXPECT_EQ(expected, m_logger->messages());
     } else {
       EXPECT_TRUE(m_logger->messages().empty());
@@ -122,7 +124,8 @@ TEST_F(LogRoutingTest, DetailsJoinWithoutSeparatorAndTheNameIsTheCurrentOne) {
   m_collection->logDetail(3, nullptr, nullptr);
   m_collection->SetComponentName("Renamed");
   m_collection->log(3, "x");
-  EXPECT_EQ((std::vector<std::string>{"Parameter Collection:\t", "Renamed:\tx"}), m_logger->texts());
+  EXPECT_EQ((std::vector<std::string>{"Parameter Collection:\t", "Renamed:\tx"}),
+            m_logger->texts());
 }
 
 TEST_F(LogRoutingTest, ALoggerThatRaisesMakesTheLoggingCallRaiseAndStaysAttached) {

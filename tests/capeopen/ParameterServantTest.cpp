@@ -9,6 +9,7 @@
 
 #include "CAvailableReports.h"
 #include "CapeServantTest.h"
+#include "ICapeArrayParameterSpecImpl.h"
 #include "ICapeBooleanParameterSpecImpl.h"
 #include "ICapeIntegerParameterSpecImpl.h"
 #include "ICapeOptionParameterSpecImpl.h"
@@ -31,9 +32,21 @@ const std::string kTen = "          ";
 template <class S>
 using Servant = PortableServer::Servant_var<S>;
 
-CORBA::Any anyDouble(double p_d) { CORBA::Any a; a <<= p_d; return a; }
-CORBA::Any anyLong(CORBA::Long p_l) { CORBA::Any a; a <<= p_l; return a; }
-CORBA::Any anyString(const char* p_sz) { CORBA::Any a; a <<= p_sz; return a; }
+CORBA::Any anyDouble(double p_d) {
+  CORBA::Any a;
+  a <<= p_d;
+  return a;
+}
+CORBA::Any anyLong(CORBA::Long p_l) {
+  CORBA::Any a;
+  a <<= p_l;
+  return a;
+}
+CORBA::Any anyString(const char* p_sz) {
+  CORBA::Any a;
+  a <<= p_sz;
+  return a;
+}
 
 std::string stringOf(const CORBA::Any& p_any) {
   const char* text = nullptr;
@@ -47,7 +60,7 @@ std::vector<std::string> stringsOf(const CAPEOPEN100::Common::Types::CapeArraySt
 }
 
 class ParameterServantTest : public CapeServantTest {
-protected:
+ protected:
   void SetUp() override {
     CapeServantTest::SetUp();
     install(CapeCase::standard("2-D", false, 1, ""));
@@ -60,7 +73,9 @@ protected:
   }
 
   // The commands that write parameter values.
-  std::vector<std::string> writes() { return commandsStartingWith("(co-exec co-set-parameter-value "); }
+  std::vector<std::string> writes() {
+    return commandsStartingWith("(co-exec co-set-parameter-value ");
+  }
 };
 
 TEST_F(ParameterServantTest, PublicValuesAreReadFromTheCaseByTheSpecificationsType) {
@@ -135,18 +150,20 @@ TEST_F(ParameterServantTest, AValueOfTheWrongTypeIsRefusedAndTheOldOneKept) {
   const std::vector<RefusedValue> cases = {
       {"empty", "inlet-pressure", CORBA::Any(), "the value is empty"},
       {"long for real", "inlet-pressure", anyLong(3), "a CAPE_REAL value must be a double"},
-      {"not finite", "inlet-pressure", anyDouble(std::nan("")), "a real value must be a finite number"},
+      {"not finite", "inlet-pressure", anyDouble(std::nan("")),
+       "a real value must be a finite number"},
       {"double for integer", "iterations", anyDouble(3), "a CAPE_INT value must be a long"},
       {"double for option", "inlet-mode", anyDouble(3), "a CAPE_OPTION value must be a string"},
-      {"CORBA boolean", "converged", booleanAny, "a CAPE_BOOLEAN value must be a long (1 true, 0 false)"},
+      {"CORBA boolean", "converged", booleanAny,
+       "a CAPE_BOOLEAN value must be a long (1 true, 0 false)"},
   };
   for (const RefusedValue& c : cases) {
     SCOPED_TRACE(c.label);
     Servant<ICapeParameterImpl> parameter = new ICapeParameterImpl(c.parameter);
     CORBA::Any_var before = parameter->GetValue();
     solver().clearRecords();
-    const std::string description =
-        std::string("ERROR:  The value given to ") + c.parameter + " was refused: " + c.reason + ".";
+    const std::string description = std::string("ERROR:  The value given to ") + c.parameter +
+                                    " was refused: " + c.reason + ".";
     try {
       parameter->SetValue(c.value);
       ADD_FAILURE() << "not refused";
@@ -189,7 +206,8 @@ TEST_F(ParameterServantTest, ValidationStartsUndecidedAndJudgesTheStoredValue) {
   EXPECT_TRUE(option->Validate(message.inout()));
   EXPECT_STREQ("as it came", message.in());
 
-  Servant<ICapeParameterImpl> instance = new ICapeParameterImpl("TorvaSolver_Instance", CAPE_INT, "Instance Key in VKR");
+  Servant<ICapeParameterImpl> instance =
+      new ICapeParameterImpl("TorvaSolver_Instance", CAPE_INT, "Instance Key in VKR");
   instance->SetValue(anyLong(10001));
   EXPECT_FALSE(instance->Validate(message.inout()));
   EXPECT_STREQ("dummy", message.in());
@@ -206,7 +224,8 @@ TEST_F(ParameterServantTest, ModesComeFromTheCaseForPublicParameters) {
   EXPECT_EQ(CAPE_INPUT_OUTPUT, real->GetMode());
   EXPECT_EQ(CAPE_INPUT, integer->GetMode());
 
-  Servant<ICapeParameterImpl> instance = new ICapeParameterImpl("TorvaSolver_Instance", CAPE_INT, "Instance Key in VKR");
+  Servant<ICapeParameterImpl> instance =
+      new ICapeParameterImpl("TorvaSolver_Instance", CAPE_INT, "Instance Key in VKR");
   instance->SetMode(CAPE_OUTPUT);
   solver().clearRecords();
   EXPECT_EQ(CAPE_OUTPUT, instance->GetMode());
@@ -247,7 +266,8 @@ TEST_F(ParameterServantTest, ANameThatCannotTravelToTheSolverIsRefused) {
   }
   EXPECT_TRUE(real->nameEquals("inlet-pressure"));
   EXPECT_TRUE(spec->nameEquals("inlet-pressure"));
-  EXPECT_TRUE(traceHas("ERROR:  Not a valid KIRVEN name, the component keeps its name:  two words"));
+  EXPECT_TRUE(
+      traceHas("ERROR:  Not a valid KIRVEN name, the component keeps its name:  two words"));
 
   // A valid new name is used by every later question to the case.
   real->SetComponentName("iterations");
@@ -285,7 +305,8 @@ TEST_F(ParameterServantTest, RealAndIntegerSpecificationsTakeMissingBoundsAsUnbo
   EXPECT_EQ(INT32_MIN, noBounds->GetLowerBound());
   EXPECT_EQ(INT32_MAX, noBounds->GetUpperBound());
 
-  Servant<ICapeRealParameterSpecImpl> privateReal = new ICapeRealParameterSpecImpl("TorvaSolver_Real");
+  Servant<ICapeRealParameterSpecImpl> privateReal =
+      new ICapeRealParameterSpecImpl("TorvaSolver_Real");
   EXPECT_EQ(0.0, privateReal->GetLowerBound());
   EXPECT_EQ(1000.0, privateReal->GetUpperBound());
   EXPECT_EQ(1.0, privateReal->GetDefaultValue());
@@ -298,7 +319,8 @@ TEST_F(ParameterServantTest, BooleanAndOptionSpecificationsAnswerFromTheCase) {
       "command exact (co-exec co-get-parameter-property 'flag-one 'default-value)\nanswer 1\n"
       "command exact (co-exec co-get-parameter-property 'flag-scheme 'default-value)\nanswer #t\n"
       "command exact (co-exec co-get-parameter-property 'mode 'dimensionality)\nanswer \n"
-      "command exact (co-exec co-get-parameter-property 'mode 'option-list)\nanswer (fixed ramped)\n"
+      "command exact (co-exec co-get-parameter-property 'mode 'option-list)\nanswer (fixed "
+      "ramped)\n"
       "command exact (co-exec co-get-parameter-property 'mode 'restricted-to-list)\nanswer 0\n"
       "command exact (co-exec co-get-parameter-property 'mode 'default-value)\nanswer ramped\n"
       "command exact (co-exec co-get-parameter-property 'bare 'option-list)\nanswer #f\n"
@@ -330,7 +352,8 @@ TEST_F(ParameterServantTest, BooleanAndOptionSpecificationsAnswerFromTheCase) {
   CORBA::Any_var dimensionality = bare->GetDimensionality();
   EXPECT_EQ("length", stringOf(dimensionality.in()));
 
-  Servant<ICapeOptionParameterSpecImpl> phases = new ICapeOptionParameterSpecImpl("defined-eulerian-phases");
+  Servant<ICapeOptionParameterSpecImpl> phases =
+      new ICapeOptionParameterSpecImpl("defined-eulerian-phases");
   defaultValue = phases->GetDefaultValue();
   EXPECT_STREQ("vapor", defaultValue.in());
   options = phases->GetOptionList();
@@ -338,7 +361,8 @@ TEST_F(ParameterServantTest, BooleanAndOptionSpecificationsAnswerFromTheCase) {
   EXPECT_TRUE(phases->RestrictedToList());
 
   // Before its lines are set, "velocity-components" has the empty default.
-  Servant<ICapeOptionParameterSpecImpl> velocity = new ICapeOptionParameterSpecImpl("velocity-components");
+  Servant<ICapeOptionParameterSpecImpl> velocity =
+      new ICapeOptionParameterSpecImpl("velocity-components");
   defaultValue = velocity->GetDefaultValue();
   EXPECT_STREQ("", defaultValue.in());
 }
@@ -355,21 +379,25 @@ TEST_F(ParameterServantTest, PrivateOptionSpecificationsAnswerFixedValues) {
   text = logger->GetComponentDescription();
   EXPECT_STREQ("CORBA IOR for VKR Logging object", text.in());
 
-  Servant<ICapeOptionParameterSpecImpl> pca = new ICapeOptionParameterSpecImpl("TorvaSolver_PCAAvailableReportsMap");
+  Servant<ICapeOptionParameterSpecImpl> pca =
+      new ICapeOptionParameterSpecImpl("TorvaSolver_PCAAvailableReportsMap");
   pca->setPCAAvailableReportsMap({"a" + kTen + "b", "c" + kTen + "d"});
   text = pca->GetDefaultValue();
   EXPECT_STREQ("Residuals", text.in());
   options = pca->GetOptionList();
-  EXPECT_EQ((std::vector<std::string>{"a" + kTen + "b", "c" + kTen + "d"}), stringsOf(options.in()));
+  EXPECT_EQ((std::vector<std::string>{"a" + kTen + "b", "c" + kTen + "d"}),
+            stringsOf(options.in()));
 
-  Servant<ICapeOptionParameterSpecImpl> other = new ICapeOptionParameterSpecImpl("TorvaSolver_Other");
+  Servant<ICapeOptionParameterSpecImpl> other =
+      new ICapeOptionParameterSpecImpl("TorvaSolver_Other");
   try {
     options = other->GetOptionList();
     ADD_FAILURE() << "no exception";
   } catch (const ECapeUnknown& e) {
     EXPECT_EQ(12, e.code);
-    EXPECT_STREQ("ERROR:  An exception was caught in ICapeOptionParameterSpecImpl::GetOptionList().\n",
-                 e.description.in());
+    EXPECT_STREQ(
+        "ERROR:  An exception was caught in ICapeOptionParameterSpecImpl::GetOptionList().\n",
+        e.description.in());
     EXPECT_STREQ("ICapeOptionParameterSpec", e.interfaceName.in());
     EXPECT_STREQ("GetOptionList", e.operation.in());
     EXPECT_STREQ("", e.scope.in());
@@ -379,9 +407,33 @@ TEST_F(ParameterServantTest, PrivateOptionSpecificationsAnswerFixedValues) {
   EXPECT_TRUE(commands().empty());
 }
 
+TEST_F(ParameterServantTest, AnArrayParameterKeepsItsValueAndItsSpecificationHasNothingToList) {
+  Servant<ICapeParameterImpl> array = new ICapeParameterImpl("profile", CAPE_ARRAY, "A profile");
+  ICapeArrayParameterSpec_var spec =
+      ICapeArrayParameterSpec::_narrow(ICapeParameterSpec_var(array->GetSpecification()));
+  ASSERT_FALSE(CORBA::is_nil(spec));
+  EXPECT_EQ(CAPE_ARRAY, spec->GetType());
+  EXPECT_EQ(1, spec->GetNumDimensions());
+  EXPECT_EQ(0u, CAPEOPEN100::Common::Types::CapeArrayLong_var(spec->GetSize())->length());
+  EXPECT_EQ(0u, CapeArrayParameterSpec_var(spec->GetItemsSpecification())->length());
+  CORBA::Any_var dimensionality = spec->GetDimensionality();
+  EXPECT_EQ("", stringOf(dimensionality.in()));
+
+  solver().clearRecords();
+  array->SetValue(anyDouble(2.5));
+  array->Reset();
+  EXPECT_TRUE(commands().empty());
+  CORBA::String_var message = CORBA::string_dup("as it came");
+  EXPECT_TRUE(array->Validate(message.inout()));
+  EXPECT_STREQ("as it came", message.in());
+  CORBA::Double d = 0;
+  EXPECT_TRUE(valueOf(*array) >>= d);
+  EXPECT_EQ(2.5, d);
+}
+
 TEST_F(ParameterServantTest, TheLoggerReferenceParameterChecksWhatItIsGiven) {
-  Servant<ICapeParameterImplGeneric> parameter =
-      new ICapeParameterImplGeneric("TorvaSolver_LoggerIOR", CAPE_OPTION, "IOR of VKR Logging object");
+  Servant<ICapeParameterImplGeneric> parameter = new ICapeParameterImplGeneric(
+      "TorvaSolver_LoggerIOR", CAPE_OPTION, "IOR of VKR Logging object");
   EXPECT_EQ("-1", stringOf(valueOf(*parameter)));
   CORBA::String_var description = parameter->GetComponentDescription();
   EXPECT_STREQ("IOR of VKR Logging object", description.in());
@@ -393,9 +445,10 @@ TEST_F(ParameterServantTest, TheLoggerReferenceParameterChecksWhatItIsGiven) {
     parameter->SetValue(anyLong(5));
     ADD_FAILURE() << "a long was taken";
   } catch (const ECapeInvalidArgument& e) {
-    EXPECT_STREQ("ERROR:  The value of TorvaSolver_LoggerIOR must be a string: a logger's object "
-                 "reference, or -1 for none.",
-                 e.description.in());
+    EXPECT_STREQ(
+        "ERROR:  The value of TorvaSolver_LoggerIOR must be a string: a logger's object "
+        "reference, or -1 for none.",
+        e.description.in());
     EXPECT_STREQ("SetValue", e.operation.in());
   }
   EXPECT_THROW(parameter->SetValue(CORBA::Any()), ECapeInvalidArgument);

@@ -12,7 +12,7 @@
 // root POA, so that a process blocked in a call can still take the
 // callbacks. setRaise makes logMessage raise ETorvaUnknown.
 class RecordingLogger : public POA_TORVA::ILogger {
-public:
+ public:
   typedef std::pair<TORVA::LogType, std::string> Message;
 
   void logMessage(TORVA::LogType p_eType, const char* p_szMessage) override;
@@ -26,7 +26,7 @@ public:
   void clear();
   void setRaise(bool p_bRaise);
 
-private:
+ private:
   mutable std::mutex m_mutex;
   std::vector<Message> m_messages;
   bool m_bRaise = false;

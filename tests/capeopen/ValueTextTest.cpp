@@ -1,11 +1,11 @@
 // Number texts, host lists and velocity-component lines: pure conversions.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "CHostAnswer.h"
 #include "CNumberText.h"
@@ -17,19 +17,25 @@ namespace {
 const std::string kTen = "          ";
 
 TEST(NumberTextTest, DoublesAreWrittenAsTheShortestTextThatReadsBack) {
-  const std::vector<std::pair<double, std::string>> cases = {
-      {101325.25, "101325.25"}, {101325.0, "101325"}, {1.0 / 3, "0.3333333333333333"},
-      {-5.5, "-5.5"},          {1e20, "1e+20"},      {0.0, "0"},
-      {2.5e-7, "2.5e-07"},     {1234567.891, "1234567.891"}};
+  const std::vector<std::pair<double, std::string>> cases = {{101325.25, "101325.25"},
+                                                             {101325.0, "101325"},
+                                                             {1.0 / 3, "0.3333333333333333"},
+                                                             {-5.5, "-5.5"},
+                                                             {1e20, "1e+20"},
+                                                             {0.0, "0"},
+                                                             {2.5e-7, "2.5e-07"},
+                                                             {1234567.891, "1234567.891"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.second);
     const std::string text = CNumberText::fromDouble(c.first);
     EXPECT_EQ(c.second, text);
     EXPECT_EQ(c.first, CNumberText::toDouble(text.c_str()));
   }
-  const double extremes[] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+  const double extremes[] = {std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::lowest(),
                              std::numeric_limits<double>::denorm_min(), 0.1 + 0.2};
-  for (double value : extremes) EXPECT_EQ(value, CNumberText::toDouble(CNumberText::fromDouble(value).c_str()));
+  for (double value : extremes)
+    EXPECT_EQ(value, CNumberText::toDouble(CNumberText::fromDouble(value).c_str()));
 }
 
 TEST(NumberTextTest, TextsWithoutANumberParseAsNothing) {
@@ -86,14 +92,21 @@ struct LinesCase {
 
 TEST(VelocityComponentLinesTest, EntriesAreReadAsRunsOfTheSortedKeys) {
   const std::vector<LinesCase> cases = {
-      {"2-D, two vectors", {{"x1", "P"}, {"x2", "Q"}, {"y1", "P"}, {"y2", "Q"}}, 2,
+      {"2-D, two vectors",
+       {{"x1", "P"}, {"x2", "Q"}, {"y1", "P"}, {"y2", "Q"}},
+       2,
        {"P" + kTen + "x1" + kTen + "y1", "Q" + kTen + "x2" + kTen + "y2"}},
-      {"grouping follows key order alone", {{"a1", "P"}, {"a2", "P"}, {"b1", "Q"}, {"b2", "Q"}}, 2,
+      {"grouping follows key order alone",
+       {{"a1", "P"}, {"a2", "P"}, {"b1", "Q"}, {"b2", "Q"}},
+       2,
        {"P" + kTen + "a1" + kTen + "b1", "P" + kTen + "a2" + kTen + "b2"}},
-      {"3-D", {{"x", "Overall"}, {"y", "Overall"}, {"z", "Overall"}}, 3,
+      {"3-D",
+       {{"x", "Overall"}, {"y", "Overall"}, {"z", "Overall"}},
+       3,
        {"Overall" + kTen + "x" + kTen + "y" + kTen + "z"}},
       {"a count that is no multiple keeps whole vectors only",
-       {{"x1", "P"}, {"x2", "Q"}, {"y1", "P"}, {"y2", "Q"}, {"z9", "R"}}, 2,
+       {{"x1", "P"}, {"x2", "Q"}, {"y1", "P"}, {"y2", "Q"}, {"z9", "R"}},
+       2,
        {"P" + kTen + "x1" + kTen + "y1", "Q" + kTen + "x2" + kTen + "y2"}},
       {"fewer entries than one vector", {{"x", "P"}, {"y", "P"}}, 3, {}},
       {"nothing", {}, 2, {}},

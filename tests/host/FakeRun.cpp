@@ -40,3 +40,8 @@ extern "C" __attribute__((visibility("default"))) int Run(int argc, char** argv)
   }).detach();
   return 0;
 }
+
+extern "C" __attribute__((visibility("default"))) int NextEvent() {
+  if (!Mirvak::isMultithreaded()) return 0;
+  return Mirvak::executePendingCommand();
+}

@@ -1,0 +1,608 @@
+// The co-simulation server across processes: kirven-host runs the library,
+// the test is the client, over loopback, in each of the server's modes.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ClientOrb.h"
+#include "CoSimErrors.h"
+#include "CoSimFixtures.h"
+#include "CoSimHost.h"
+#include "RecordingCoLogger.h"
+
+namespace {
+
+using Line = RecordingCoLogger::Line;
+
+std::string toString(const TORVA::CoOctetBuffer& p_buffer) {
+  return std::string(reinterpret_cast<const char*>(p_buffer.get_buffer()), p_buffer.length());
+}
+
+TORVA::CoOctetBuffer toBuffer(const std::string& p_stringBytes) {
+  TORVA::CoOctetBuffer buffer;
+  buffer.length(static_cast<CORBA::ULong>(p_stringBytes.size()));
+  for (CORBA::ULong i = 0; i < buffer.length(); ++i) {
+    buffer[i] = static_cast<CORBA::Octet>(p_stringBytes[i]);
+  }
+  return buffer;
+}
+
+// Runs the call and tells which system exception it raised, as
+// "<name> <minor>", or "none".
+std::string raised(const std::function<void()>& p_call) {
+  try {
+    p_call();
+  } catch (const CORBA::SystemException& e) {
+    return std::string(e._name()) + " " + std::to_string(e.minor());
+  }
+  return "none";
+}
+
+std::string expected(const char* p_szName, CoSimErrors::Minor p_eMinor) {
+  return std::string(p_szName) + " " + std::to_string(static_cast<unsigned>(p_eMinor));
+}
+
+// A logger servant of the test process with its reference.
+struct Logger {
+  Logger() : servant(new RecordingCoLogger()) {
+    PortableServer::ObjectId_var id = ClientOrb::poa()->activate_object(servant);
+    CORBA::Object_var object = ClientOrb::poa()->id_to_reference(id.in());
+    reference = TORVA::ICoLogger::_narrow(object.in());
+  }
+  ~Logger() {
+    try {
+      PortableServer::ObjectId_var id = ClientOrb::poa()->servant_to_id(servant);
+      ClientOrb::poa()->deactivate_object(id.in());
+    } catch (const CORBA::Exception&) {
+    }
+    servant->_remove_ref();
+  }
+  RecordingCoLogger* servant;
+  TORVA::ICoLogger_var reference;
+};
+
+class CoSimUnit : public ::testing::TestWithParam<ServerMode> {
+protected:
+  void start(const std::string& p_stringFixture = CoSimFixtures::kPipeCase) {
+    m_pHost.reset(new CoSimHost(GetParam(), p_stringFixture));
+    std::string error;
+    ASSERT_TRUE(m_pHost->start(&error)) << error;
+  }
+  void terminate() {
+    std::string error;
+    ASSERT_TRUE(m_pHost->terminate(&error)) << error;
+  }
+  TORVA::ICoKirvenUnit_ptr unit() { return m_pHost->unit(); }
+  TORVA::ICoKirvenSchemeController_ptr controller() { return m_pHost->controller(); }
+
+  std::unique_ptr<CoSimHost> m_pHost;
+};
+
+using H = CoSimHost;
+
+struct OperationCase {
+  const char* name;
+  std::function<void(TORVA::ICoKirvenUnit_ptr, TORVA::ICoKirvenSchemeController_ptr)> call;
+  std::vector<HostCommand> commands;
+};
+
+TEST_P(CoSimUnit, EveryOperationSendsItsCommands) {
+  const std::string setValue =
+      "(set-parameter-data \\\"inlet-velocity\\\" \\\"parameter-value\\\" \\\"value\\\" 2.500000)";
+  const std::string getValue =
+      "(ti-menu-load-string \"(get-parameter-data \\\"outlet-temperature\\\" "
+      "\\\"parameter-value\\\" \\\"value\\\")\")";
+  const char* driver = "display set hard-copy driver jpeg\n";
+  const char* colour = "display set hard-copy color-mode color\n";
+  const char* text = "display set windows text visible? yes\n";
+  const char* hardCopy = "display hard-copy KirvenReport.jpg \n";
+  const std::vector<OperationCase> cases = {
+      {"no solver work",
+       [](auto u, auto) {
+         CORBA::String_var s = u->getComponentName();
+         u->setComponentName("Pipe");
+         s = u->getComponentDescription();
+         u->setComponentDescription("a pipe");
+         u->setMaximumVerbosity(7);
+         CORBA::Object_var none = u->getCapeUnitControllerInstance();
+         s = u->getReportDescription("Mesh");
+         s = u->getReportNameByIndex(0);
+       },
+       {}},
+      {"calculate, 10 iterations by default", [](auto u, auto) { u->calculate(); },
+       {H::menu("solve iterate 10")}},
+      {"calculate after setNrIterations 0",
+       [](auto u, auto) {
+         u->setNrIterations(0);
+         u->calculate();
+       },
+       {H::menu("solve iterate 0")}},
+      {"calculate after setNrIterations -3",
+       [](auto u, auto) {
+         u->setNrIterations(-3);
+         u->calculate();
+       },
+       {H::menu("solve iterate -3")}},
+      {"loadCase", [](auto u, auto) { u->loadCase("pipe.cas"); },
+       {H::scheme("(ti-menu-load-string \"rc \\\"pipe.cas\\\"\")")}},
+      {"loadData with a per-cent sign", [](auto u, auto) { u->loadData("pipe 100%s.dat"); },
+       {H::scheme("(ti-menu-load-string \"rd \\\"pipe 100%s.dat\\\"\")")}},
+      {"saveCase", [](auto u, auto) { u->saveCase("out/pipe.cas"); },
+       {H::scheme("(ti-menu-load-string \"wc \\\"out/pipe.cas\\\"\")")}},
+      {"saveData", [](auto u, auto) { u->saveData("C:/runs/pipe.dat"); },
+       {H::scheme("(ti-menu-load-string \"wd \\\"C:/runs/pipe.dat\\\"\")")}},
+      {"getNrInputParameters", [](auto u, auto) { u->getNrInputParameters(); },
+       {H::menuAnswer("(get-Nr-of-Input-Parameters)")}},
+      {"getInputParameterNameByIndex",
+       [](auto u, auto) { CORBA::String_var s = u->getInputParameterNameByIndex(0); },
+       {H::menuAnswer("(get-list-of-Input-Parameters)")}},
+      {"setInputParameterValueByName",
+       [](auto u, auto) { u->setInputParameterValueByName("inlet-velocity", 2.5f); },
+       {H::menu(setValue)}},
+      {"setInputParameterValueByIndex",
+       [](auto u, auto) { u->setInputParameterValueByIndex(1, 300.0f); },
+       {H::menuAnswer("(get-list-of-Input-Parameters)"),
+        H::menu("(set-parameter-data \\\"inlet-temperature\\\" \\\"parameter-value\\\" "
+                "\\\"value\\\" 300.000000)")}},
+      {"getNrOutputParameters", [](auto u, auto) { u->getNrOutputParameters(); },
+       {H::menuAnswer("(get-Nr-of-Output-Parameters)")}},
+      {"getOutputParameterNameByIndex",
+       [](auto u, auto) { CORBA::String_var s = u->getOutputParameterNameByIndex(1); },
+       {H::menuAnswer("(get-list-of-Output-Parameters)")}},
+      {"getOutputParameterValueByName",
+       [](auto u, auto) { u->getOutputParameterValueByName("outlet-temperature"); },
+       {H::schemeAnswer(getValue)}},
+      {"getOutputParameterValueByIndex", [](auto u, auto) { u->getOutputParameterValueByIndex(0); },
+       {H::menuAnswer("(get-list-of-Output-Parameters)"), H::schemeAnswer(getValue)}},
+      {"getNrReports", [](auto u, auto) { u->getNrReports(); },
+       {H::menuAnswer("view list-views")}},
+      {"Boundary Conditions report",
+       [](auto u, auto) { TORVA::CoOctetBuffer_var b = u->getReportBuffer("Boundary Conditions", ""); },
+       {H::menu("file w-bc KirvenReport.txt")}},
+      {"Residuals report",
+       [](auto u, auto) { TORVA::CoOctetBuffer_var b = u->getReportBuffer("Residuals", "x/y/z"); },
+       {H::menu(driver), H::menu(colour),
+        H::menu("plot residuals \nyes \nyes \nyes \nyes \nyes \nyes \nyes \nyes \nyes\n"),
+        H::menu(text), H::menu(hardCopy)}},
+      {"Mesh report", [](auto u, auto) { TORVA::CoOctetBuffer_var b = u->getReportBuffer("Mesh", ""); },
+       {H::menu(driver), H::menu(colour), H::menu("view restore-view isometric"),
+        H::menu("display mesh \nyes \n"), H::menu(text), H::menu(hardCopy)}},
+      {"Pressure contours in a view",
+       [](auto u, auto) {
+         TORVA::CoOctetBuffer_var b =
+             u->getReportBuffer("Pressure", "Norda_CoReport_0002/contour/front");
+       },
+       {H::menu(driver), H::menu(colour), H::menu("view restore-view front"),
+        H::menu("display contour pressure\n\n\n"), H::menu(text), H::menu(hardCopy)}},
+      {"Temperature vectors in a view",
+       [](auto u, auto) {
+         TORVA::CoOctetBuffer_var b =
+             u->getReportBuffer("Temperature", "Norda_CoReport_0002//vector velocity///back");
+       },
+       {H::menu(driver), H::menu(colour), H::menu("view restore-view back"),
+        H::menu("display vector velocity temperature\n\n\n"), H::menu(text), H::menu(hardCopy)}},
+      {"Pressure vectors, no view",
+       [](auto u, auto) {
+         TORVA::CoOctetBuffer_var b =
+             u->getReportBuffer("Pressure", "Norda_CoReport_0002/vector velocity");
+       },
+       {H::menu(driver), H::menu(colour), H::menu("display vector velocity pressure\n\n\n"),
+        H::menu(text), H::menu(hardCopy)}},
+      {"Temperature, a path without slashes",
+       [](auto u, auto) { TORVA::CoOctetBuffer_var b = u->getReportBuffer("Temperature", "front"); },
+       {H::menu(driver), H::menu(colour), H::menu(text), H::menu(hardCopy)}},
+      {"Temperature, an unknown kind",
+       [](auto u, auto) {
+         TORVA::CoOctetBuffer_var b = u->getReportBuffer("Temperature", "N/contours/side");
+       },
+       {H::menu(driver), H::menu(colour), H::menu("view restore-view side"), H::menu(text),
+        H::menu(hardCopy)}},
+      {"controller execScheme, per-cent signs unchanged",
+       [](auto, auto c) { c->execScheme("(display \"100%s %d %n\")"); },
+       {H::scheme("(display \"100%s %d %n\")")}},
+      {"controller execSchemeToString",
+       [](auto, auto c) { CORBA::String_var s = c->execSchemeToString("(co-exec co-answer)"); },
+       {H::schemeAnswer("(co-exec co-answer)")}},
+      {"controller doMenuCommand", [](auto, auto c) { c->doMenuCommand("solve iterate 5\n"); },
+       {H::menu("solve iterate 5\n")}},
+      {"controller doMenuCommandToString",
+       [](auto, auto c) { CORBA::String_var s = c->doMenuCommandToString("view list-views"); },
+       {H::menuAnswer("view list-views")}},
+      {"controller setRpVar", [](auto, auto c) { c->setRpVar("co-simulation/run", "3"); },
+       {H::scheme("(rpsetvar 'co-simulation/run 3)")}},
+      {"controller getRpVar",
+       [](auto, auto c) { CORBA::String_var s = c->getRpVar("co-simulation/run"); },
+       {H::menuAnswer("(rpgetvar 'co-simulation/run)")}},
+      {"files move without commands",
+       [](auto, auto c) {
+         c->uploadFile("moved.bin", toBuffer("x"));
+         TORVA::CoOctetBuffer_var b = c->downloadFile("moved.bin");
+         c->setMaximumVerbosity(3);
+       },
+       {}},
+  };
+
+  start();
+  std::vector<HostCommand> all;
+  for (const OperationCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_THROW(c.call(unit(), controller()));
+    all.insert(all.end(), c.commands.begin(), c.commands.end());
+  }
+  terminate();
+  EXPECT_EQ(all, m_pHost->commands());
+}
+
+TEST_P(CoSimUnit, ReadsCountsNamesAndValuesAfterTheEcho) {
+  const std::string value =
+      "(ti-menu-load-string \"(get-parameter-data \\\"T\\\" \\\"parameter-value\\\" "
+      "\\\"value\\\")\")";
+  const std::string valueEcho = "(get-parameter-data \"T\" \"parameter-value\" \"value\")";
+  // Raw answers, so that they can be shorter than the echo.
+  const std::string fixture =
+      "command exact (ti-menu-load-string \"(get-Nr-of-Input-Parameters)\")\n"
+      "answer (get-Nr-of-Input-Parameters)3\\n\n"
+      "answer (get-Nr-of-Input-Parameters)  42 parameters\n"
+      "answer (get-Nr-of-Input-Parameters)none\n"
+      "answer (get-Nr-of\n"
+      "answer \n"
+      "answer (get-Nr-of-Input-Parameters)99999999999\n"
+      "command exact (ti-menu-load-string \"(get-Nr-of-Output-Parameters)\")\n"
+      "answer (get-Nr-of-Output-Parameters)\\t-2\\n\n"
+      "answer (get-Nr-of-Output-Parameters\n"
+      "command exact (ti-menu-load-string \"(get-list-of-Input-Parameters)\")\n"
+      "answer*4 (get-list-of-Input-Parameters)((a) b\\tc\\r\\n)\\n\n"
+      "answer (get-list-of-Input\n"
+      "command exact (ti-menu-load-string \"(get-list-of-Output-Parameters)\")\n"
+      "answer (get-list-of-Output-Parameters)(T)\\n\n"
+      "answer (get-list-of-Output-Parameters)()\\n\n"
+      "command exact " + value + "\n"
+      "answer " + valueEcho + "351.25\\n\n"
+      "answer " + valueEcho + " -1.5e3 K\n"
+      "answer " + valueEcho + "abc\n"
+      "answer " + valueEcho.substr(0, 20) + "\n"
+      "answer " + valueEcho + "1e300\n";
+  start(fixture);
+  // Counts.
+  EXPECT_EQ(3, unit()->getNrInputParameters());
+  EXPECT_EQ(42, unit()->getNrInputParameters());
+  EXPECT_EQ(0, unit()->getNrInputParameters());
+  EXPECT_EQ(0, unit()->getNrInputParameters()) << "an answer shorter than the echo";
+  EXPECT_EQ(0, unit()->getNrInputParameters()) << "an empty answer";
+  EXPECT_EQ(INT_MAX, unit()->getNrInputParameters()) << "a number beyond a long";
+  EXPECT_EQ(-2, unit()->getNrOutputParameters());
+  EXPECT_EQ(0, unit()->getNrOutputParameters());
+  // Names: tokens between parentheses and white space; "" past the end.
+  const std::vector<std::pair<CORBA::Long, std::string>> names = {
+      {0, "a"}, {2, "c"}, {3, ""}, {-1, ""}, {0, ""}};
+  for (const auto& name : names) {
+    CORBA::String_var text = unit()->getInputParameterNameByIndex(name.first);
+    EXPECT_EQ(name.second, text.in()) << "index " << name.first;
+  }
+  // Values, and the by-index forms that need a name.
+  EXPECT_FLOAT_EQ(351.25f, unit()->getOutputParameterValueByIndex(0));
+  EXPECT_FLOAT_EQ(-1500.0f, unit()->getOutputParameterValueByName("T"));
+  EXPECT_EQ(
+      expected("BAD_PARAM", CoSimErrors::NO_SUCH_PARAMETER),
+      raised([&] { unit()->getOutputParameterValueByIndex(0); })) << "no output parameter 0";
+  EXPECT_EQ(0.0f, unit()->getOutputParameterValueByName("T")) << "no number";
+  EXPECT_EQ(0.0f, unit()->getOutputParameterValueByName("T")) << "a short answer";
+  EXPECT_TRUE(std::isinf(unit()->getOutputParameterValueByName("T"))) << "beyond a float";
+  EXPECT_EQ(expected("BAD_PARAM", CoSimErrors::NO_SUCH_PARAMETER),
+            raised([&] { unit()->setInputParameterValueByIndex(7, 1.0f); }));
+  terminate();
+  // A missing name sends no value.
+  for (const HostCommand& command : m_pHost->commands()) {
+    EXPECT_EQ(std::string::npos, command.text.find("set-parameter-data")) << command;
+  }
+}
+
+TEST_P(CoSimUnit, LogLinesWaitForALoggerAndArriveInOrder) {
+  start();
+  unit()->setComponentName("Pipe");
+  CORBA::String_var name = unit()->getComponentName();
+  unit()->calculate();
+  Logger logger;
+  unit()->setLoggingObject(logger.reference.in());
+  std::vector<Line> expectedLines = {
+      {10, "KIRVEN(noname):ICorbaKirven incarnated"},
+      {10, "KIRVEN(noname):KIRVEN name has been set to Pipe"},
+      {10, "KIRVEN(Pipe):KIRVEN name is Pipe"},
+      {10, "KIRVEN(Pipe):ICoKirvenUnit::calculate invoked. Solving for 10 iterations"},
+      {2, "KIRVEN(Pipe):Logging Object has been retrieved in KIRVEN"}};
+  EXPECT_EQ(expectedLines, logger.servant->lines());
+
+  // Attached: each line arrives at once; one operation's calls in order.
+  unit()->setInputParameterValueByIndex(0, 1.0f);
+  for (const char* line : {"Request to set input parameter value received",
+                           "Request for input parameter name received",
+                           "Request to set input parameter value received"}) {
+    expectedLines.push_back({10, std::string("KIRVEN(Pipe):") + line});
+  }
+  EXPECT_EQ(expectedLines, logger.servant->lines());
+
+  // Detached, lines wait again; no logger line for operations that log none.
+  unit()->setLoggingObject(TORVA::ICoLogger::_nil());
+  unit()->setComponentDescription("d");
+  CORBA::String_var description = unit()->getReportDescription("Mesh");
+  unit()->setMaximumVerbosity(1);
+  EXPECT_EQ(expectedLines, logger.servant->lines());
+  unit()->setLoggingObject(logger.reference.in());
+  expectedLines.push_back({2, "KIRVEN(Pipe):Logging Object has been retrieved in KIRVEN"});
+  expectedLines.push_back({10, "KIRVEN(Pipe):KIRVEN description has been set to d"});
+  expectedLines.push_back({2, "KIRVEN(Pipe):Logging Object has been retrieved in KIRVEN"});
+  EXPECT_EQ(expectedLines, logger.servant->lines());
+
+  // The controller keeps a queue of its own.
+  Logger controllerLogger;
+  controller()->setLoggingObject(TORVA::ICoLogger::_nil());
+  controller()->setLoggingObject(controllerLogger.reference.in());
+  const std::vector<Line> controllerLines(
+      2, Line{2, "CoCorbaSchemeController:Logging Object has been retrieved in KIRVEN"});
+  EXPECT_EQ(controllerLines, controllerLogger.servant->lines());
+  expectedLines.push_back({10, "KIRVEN(Pipe):Request for the Scheme Controller received"});
+  EXPECT_EQ(expectedLines, logger.servant->lines());
+  terminate();
+}
+
+TEST_P(CoSimUnit, AFailingLoggerNeitherLosesNorRepeatsLines) {
+  start();
+  unit()->setComponentName("Pipe");
+  Logger logger;
+  // Call 2 carries the second queued line; call 5 the line of calculate.
+  logger.servant->refuseCall(2);
+  logger.servant->refuseCall(5);
+  EXPECT_EQ("NO_RESOURCES 0", raised([&] { unit()->setLoggingObject(logger.reference.in()); }));
+  EXPECT_EQ("NO_RESOURCES 0", raised([&] { unit()->calculate(); }));
+  CORBA::String_var name = unit()->getComponentName();
+  const std::vector<Line> expectedLines = {
+      {10, "KIRVEN(noname):ICorbaKirven incarnated"},
+      {10, "KIRVEN(noname):KIRVEN name has been set to Pipe"},
+      {2, "KIRVEN(Pipe):Logging Object has been retrieved in KIRVEN"},
+      {10, "KIRVEN(Pipe):ICoKirvenUnit::calculate invoked. Solving for 10 iterations"},
+      {10, "KIRVEN(Pipe):KIRVEN name is Pipe"}};
+  EXPECT_EQ(expectedLines, logger.servant->lines());
+  terminate();
+  // The operation whose line could not be logged did nothing.
+  EXPECT_EQ(std::vector<HostCommand>{}, m_pHost->commands());
+}
+
+TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {
+  start();
+  // Nothing is listed before the first count.
+  CORBA::String_var text = unit()->getReportNameByIndex(0);
+  EXPECT_STREQ("", text.in());
+  const std::string xmlLine = "<?xml version='1.0' encoding='ISO-8859-1'?>\n";
+  text = unit()->getReportDescription("Pressure");
+  EXPECT_EQ(xmlLine, text.in());
+
+  EXPECT_EQ(5, unit()->getNrReports());
+  EXPECT_EQ(5, unit()->getNrReports());
+  const std::vector<std::string> names = {"Boundary Conditions", "Residuals", "Mesh", "Pressure",
+                                          "Temperature", "", ""};
+  const std::vector<CORBA::Long> indices = {0, 1, 2, 3, 4, 5, -1};
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    text = unit()->getReportNameByIndex(indices[i]);
+    EXPECT_EQ(names[i], text.in()) << "index " << indices[i];
+  }
+
+  auto fixed = [](const std::string& format, const std::string& description,
+                  const std::string& about, const std::string& viewer, const std::string& ext) {
+    return "\t\t\t<?xml version='1.0' encoding='ISO-8859-1'?>\n\t\t\t<Report_Header>\n"
+           "\t\t\t<Report_Format>" + format + "</Report_Format>\n"
+           "\t\t\t<FormatDescription> " + description + "</FormatDescription>\n"
+           "\t\t\t<About>" + about + "</About>\n\t\t\t<Viewer>" + viewer + "</Viewer>\n"
+           "\t\t\t<FileExtension>" + ext + "</FileExtension>\n\t\t\t</Report_Header>";
+  };
+  auto view = [](const std::string& kind, const std::string& description,
+                 const std::string& name) {
+    return "\t\t\t<Report_Header>\n\t\t\t<Report_Format>Norda_CoReport_0002/" + kind + "/" + name +
+           "</Report_Format>\n\t\t\t<FormatDescription> Graphic representation of " +
+           description + "</FormatDescription>\n\t\t\t<KirvenView>" + name +
+           "</KirvenView>\n\t\t\t<About>JPEG binary</About>\n\t\t\t<Viewer>mspaint</Viewer>\n"
+           "\t\t\t<FileExtension>jpg</FileExtension>\n\t\t\t</Report_Header>";
+  };
+  const std::string fieldDescription =
+      xmlLine + view("contour", "contours", "front") + view("contour", "contours", "back") +
+      view("vector velocity", "velocity vectors", "front") +
+      view("vector velocity", "velocity vectors", "back");
+  const std::vector<std::pair<const char*, std::string>> descriptions = {
+      {"Boundary Conditions",
+       fixed("Norda_CoReport_0001",
+             "Report containing the KIRVEN bounday conditions in native KIRVEN format",
+             "Zero Terminated ASCII Text report", "notepad", "txt")},
+      {"Residuals", fixed("Norda_CoReport_0002",
+                          "Report containing the graphic representation of Residuals",
+                          "JPEG binary", "mspaint", "jpg")},
+      {"Mesh", fixed("Norda_CoReport_0002", "Report containing the graphic representation of Mesh",
+                     "JPEG binary", "mspaint", "jpg")},
+      {"Pressure", fieldDescription},
+      {"Temperature", fieldDescription},
+      {"pressure", ""},
+      {"Velocity", ""}};
+  for (const auto& description : descriptions) {
+    text = unit()->getReportDescription(description.first);
+    EXPECT_EQ(description.second, text.in()) << description.first;
+  }
+
+  // Contents: the bytes the solver wrote, untranslated.
+  const std::string image(reinterpret_cast<const char*>(CoSimFixtures::kImageBytes),
+                          CoSimFixtures::kImageSize);
+  const std::vector<std::pair<const char*, std::string>> contents = {
+      {"Boundary Conditions", CoSimFixtures::kBoundaryConditionsText},
+      {"Residuals", image},
+      {"Mesh", image},
+      {"Pressure", image},
+      {"Temperature", image}};
+  for (const auto& content : contents) {
+    TORVA::CoOctetBuffer_var buffer =
+        unit()->getReportBuffer(content.first, "Norda_CoReport_0002/contour/front");
+    EXPECT_EQ(content.second, toString(buffer.in())) << content.first;
+  }
+  EXPECT_EQ(expected("BAD_PARAM", CoSimErrors::UNKNOWN_REPORT),
+            raised([&] { TORVA::CoOctetBuffer_var b = unit()->getReportBuffer("Velocity", ""); }));
+  terminate();
+}
+
+TEST_P(CoSimUnit, AReportTheSolverDidNotWriteIsAFailure) {
+  // This solver draws nothing: no rule writes the report files.
+  start("menu exact view list-views\nanswer front\\n\n");
+  const TempDir& dir = m_pHost->dir();
+  dir.write("KirvenReport.jpg", "an image of an earlier call");
+  dir.write("KirvenReport.txt", "conditions of an earlier call");
+  for (const char* report : {"Residuals", "Mesh", "Pressure", "Temperature"}) {
+    EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::REPORT_NOT_WRITTEN),
+              raised([&] { TORVA::CoOctetBuffer_var b = unit()->getReportBuffer(report, "N/contour/front"); }))
+        << report;
+    EXPECT_FALSE(dir.exists("KirvenReport.jpg")) << report;
+  }
+  EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::REPORT_NOT_WRITTEN),
+            raised([&] { TORVA::CoOctetBuffer_var b = unit()->getReportBuffer("Boundary Conditions", ""); }));
+  EXPECT_FALSE(dir.exists("KirvenReport.txt"));
+
+  // An earlier image that cannot be removed is never served.
+  ASSERT_EQ(0, mkdir(dir.file("KirvenReport.jpg").c_str(), 0700));
+  dir.write("KirvenReport.jpg/keep", "x");
+  EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::STALE_REPORT),
+            raised([&] { TORVA::CoOctetBuffer_var b = unit()->getReportBuffer("Mesh", ""); }));
+  // A view name that would leave the command's string literal.
+  EXPECT_EQ(expected("BAD_PARAM", CoSimErrors::UNSAFE_TEXT),
+            raised([&] { TORVA::CoOctetBuffer_var b = unit()->getReportBuffer("Pressure", "N/contour/a\"b"); }));
+  terminate();
+  // The refused calls sent nothing.
+  const std::vector<HostCommand> commands = m_pHost->commands();
+  // Residuals 5, Mesh, Pressure and Temperature 6 each, Boundary Conditions 1.
+  EXPECT_EQ(24u, commands.size());
+}
+
+TEST_P(CoSimUnit, FilesMoveBothWaysByteForByte) {
+  start();
+  std::string big(2 * 1024 * 1024 + 1, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"zeros.bin", std::string(3, '\0')},
+      {"crlf.txt", "line 1\r\nline 2\r\n\n\r"},
+      {"ff.bin", "\xFF\xFE\xFF\x00\x01"},
+      {"empty.bin", ""},
+      {"big.bin", big}};
+  for (const auto& file : files) {
+    controller()->uploadFile(file.first, toBuffer(file.second));
+    EXPECT_EQ(file.second, m_pHost->dir().read(file.first)) << file.first;
+    TORVA::CoOctetBuffer_var back = controller()->downloadFile(file.first);
+    EXPECT_EQ(file.second, toString(back.in())) << file.first;
+  }
+  // A file the solver's side wrote, by absolute name; an upload replaces.
+  const std::string path = m_pHost->dir().write("written.txt", "first\r\n");
+  TORVA::CoOctetBuffer_var written = controller()->downloadFile(path.c_str());
+  EXPECT_EQ("first\r\n", toString(written.in()));
+  controller()->uploadFile(path.c_str(), toBuffer("2"));
+  EXPECT_EQ("2", m_pHost->dir().read("written.txt"));
+
+  // Failures are system exceptions, never an empty file.
+  EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_OPEN),
+            raised([&] { controller()->uploadFile("missing/dir/f.bin", toBuffer("x")); }));
+  EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_OPEN),
+            raised([&] { TORVA::CoOctetBuffer_var b = controller()->downloadFile("missing.bin"); }));
+  EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_READ),
+            raised([&] { TORVA::CoOctetBuffer_var b = controller()->downloadFile("."); }));
+  if (access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_WRITE),
+              raised([&] { controller()->uploadFile("/dev/full", toBuffer("x")); }));
+  }
+  terminate();
+}
+
+TEST_P(CoSimUnit, ControllerAnswersAndRefusals) {
+  std::string hugeAnswer(300000, 'a');
+  start(std::string(CoSimFixtures::kPipeCase) + "command exact (co-exec co-huge)\nanswer " +
+        hugeAnswer + "\ncommand exact (ti-menu-load-string \"(rpgetvar 'short)\")\nanswer (rpget\n");
+  CORBA::String_var text = controller()->execSchemeToString("(co-exec co-answer)");
+  EXPECT_STREQ("a %s %d\n", text.in());
+  text = controller()->doMenuCommandToString("view list-views");
+  EXPECT_STREQ("view list-viewsfront\r\nback\n\n", text.in()) << "the echo stays";
+  controller()->setRpVar("co-simulation/run", "3");
+  text = controller()->getRpVar("co-simulation/run");
+  EXPECT_STREQ("3\n", text.in());
+  text = controller()->getRpVar("short");
+  EXPECT_STREQ("", text.in()) << "an answer shorter than the echo";
+  text = controller()->getRpVar("co-simulation/ior_ICoKirvenUnit");
+  EXPECT_EQ(m_pHost->process().variables()["co-simulation/ior_ICoKirvenUnit"] + "\n", text.in());
+
+  // The same controller every time; no CAPE-OPEN controller.
+  CORBA::Object_var first = unit()->getSchemeControllerInstance();
+  CORBA::Object_var second = unit()->getSchemeControllerInstance();
+  EXPECT_TRUE(first->_is_equivalent(second.in()));
+  EXPECT_TRUE(first->_is_a("IDL:TORVA/ICoKirvenSchemeController:1.0"));
+  CORBA::Object_var cape = unit()->getCapeUnitControllerInstance();
+  EXPECT_TRUE(CORBA::is_nil(cape.in()));
+
+  // What does not fit the channel is refused, and nothing is cut.
+  const std::string longCommand(262140, 'x');
+  EXPECT_EQ(expected("IMP_LIMIT", CoSimErrors::COMMAND_TOO_LONG),
+            raised([&] { controller()->execScheme(longCommand.c_str()); }));
+  const std::string fitsAlone(262139 - 10, 'x');
+  EXPECT_EQ(expected("IMP_LIMIT", CoSimErrors::COMMAND_TOO_LONG),
+            raised([&] { controller()->doMenuCommand(fitsAlone.c_str()); }));
+  EXPECT_EQ(expected("IMP_LIMIT", CoSimErrors::ANSWER_TOO_LONG),
+            raised([&] { CORBA::String_var s = controller()->execSchemeToString("(co-exec co-huge)"); }));
+
+  // Names spliced into a command's string literal.
+  const std::vector<std::pair<const char*, std::function<void()>>> unsafe = {
+      {"loadCase", [&] { unit()->loadCase("a\"b.cas"); }},
+      {"loadData", [&] { unit()->loadData("a\\b.dat"); }},
+      {"saveCase", [&] { unit()->saveCase("a\nb.cas"); }},
+      {"saveData", [&] { unit()->saveData("a\rb.dat"); }},
+      {"setInputParameterValueByName", [&] { unit()->setInputParameterValueByName("v\")", 1.0f); }},
+      {"getOutputParameterValueByName", [&] { unit()->getOutputParameterValueByName("t\\"); }},
+      {"getRpVar", [&] { CORBA::String_var s = controller()->getRpVar("x\")(display 1"); }}};
+  for (const auto& call : unsafe) {
+    EXPECT_EQ(expected("BAD_PARAM", CoSimErrors::UNSAFE_TEXT), raised(call.second)) << call.first;
+  }
+  EXPECT_EQ(expected("BAD_PARAM", CoSimErrors::NOT_FINITE),
+            raised([&] { unit()->setInputParameterValueByName("v", NAN); }));
+  EXPECT_EQ(expected("BAD_PARAM", CoSimErrors::NOT_FINITE),
+            raised([&] { unit()->setInputParameterValueByName("v", INFINITY); }));
+  terminate();
+  // Only the accepted commands reached the solver.
+  const std::vector<HostCommand> commands = m_pHost->commands();
+  ASSERT_EQ(7u, commands.size());
+  EXPECT_EQ(H::schemeAnswer("(co-exec co-huge)"), commands.back());
+}
+
+TEST_P(CoSimUnit, TerminateStopsTheServer) {
+  start();
+  Logger logger;
+  unit()->setLoggingObject(logger.reference.in());
+  terminate();
+  // With -keep-alive, the probes for the end may still be served while
+  // the ORB shuts down; they log their own lines after this one.
+  const std::vector<Line> lines = logger.servant->lines();
+  const Line terminated{10, "KIRVEN(noname):ICoKirvenUnit::terminate invoked."};
+  auto at = std::find(lines.begin(), lines.end(), terminated);
+  ASSERT_NE(lines.end(), at);
+  for (++at; at != lines.end(); ++at) {
+    EXPECT_EQ((Line{10, "KIRVEN(noname):KIRVEN name is noname"}), *at);
+  }
+  const std::string output = m_pHost->process().standardOutput();
+  const char* returned =
+      GetParam() == ServerMode::SINGLE_THREADED ? "Run returned 1" : "Run returned 0";
+  EXPECT_NE(std::string::npos, output.find(returned)) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CoSimUnit,
+                         ::testing::Values(ServerMode::SINGLE_THREADED, ServerMode::MULTITHREADED,
+                                           ServerMode::MULTITHREADED_KEEP_ALIVE),
+                         [](const ::testing::TestParamInfo<ServerMode>& info) {
+                           return std::string(serverModeName(info.param));
+                         });
+
+}  // namespace
