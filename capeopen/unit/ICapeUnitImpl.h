@@ -143,6 +143,9 @@ protected:
   void readUserJournal(const char* p_szNameParameter);
   void setConvergedParameter(const std::string& p_stringStatus);
 
+  // Report object: creates it unless the unit has one.
+  void makeReportObject();
+
   // Time averaging.
   void sampleOutletPort(const std::string& p_stringName, PortOutputRecord& p_record);
 

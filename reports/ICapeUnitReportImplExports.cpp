@@ -1,0 +1,230 @@
+// Report files: images of the solver's displays, the residual plot, and the
+// exported field data rewritten into the data reports' column forms.
+
+#include <memory>
+
+#include "HostStringList.h"
+#include "ICapeUnitReportImpl.h"
+#include "CommandText.h"
+#include "Mirvak.h"
+#include "ReportImagePlot.h"
+#include "WorkingFiles.h"
+
+const char ICapeUnitReportImpl::kNoReportFile[] = "ERROR:  unable to create image file";
+
+namespace {
+
+const char kResidualsFile[] = "Residuals.jpeg";
+const char kNodePositionsFile[] = "TORVA_node_positions.dat";
+const char kGridConnectivityFile[] = "TORVA_grid_connectivity.dat";
+
+using HeapText = std::unique_ptr<char, void (*)(void*)>;
+
+HeapText heapText(char* p_szText) { return HeapText(p_szText, &Mirvak::freeString); }
+
+bool contains(const std::string& p_stringText, const char* p_szPart) {
+  return p_stringText.find(p_szPart) != std::string::npos;
+}
+
+// What follows "CellData" or "NodeData" and one separator at the start of
+// a data report path.
+std::string dataVariable(const std::string& p_stringPath) {
+  return p_stringPath.size() > 9 ? p_stringPath.substr(9) : std::string();
+}
+
+int parameterValue(const char* p_szName) {
+  HeapText value = heapText(Mirvak::getParameterValue(p_szName));
+  return CommandText::leadingInt(value.get());
+}
+
+}  // namespace
+
+void ICapeUnitReportImpl::setTimeAveragePCAStatus() {
+  log(3, "Entering ICapeUnitReportImpl::setTimeAveragePCAStatus()");
+  HostStringList names(Mirvak::getParameters(4));
+  bool timeAverageOutputs = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (Mirvak::isEqualNoCase(names[i], "time-average-pca")) {
+      m_bTimeAveragePCA = parameterValue(names[i]) != 0;
+    } else if (Mirvak::isEqualNoCase(names[i], "time-average-outputs")) {
+      timeAverageOutputs = parameterValue(names[i]) != 0;
+    }
+  }
+  if (!timeAverageOutputs) m_bTimeAveragePCA = false;
+}
+
+std::string ICapeUnitReportImpl::generateReportFile() {
+  log(3, "Entering ICapeUnitReportImpl::generateReportFile");
+  setTimeAveragePCAStatus();
+  const std::string selection = selectedReport() ? selectedReport() : "";
+  const auto found = m_mapAvailableReports.find(selection);
+  const std::string path = found == m_mapAvailableReports.end() ? std::string() : found->second;
+  logDetail(3, "stringReport =    ", path.c_str());
+
+  ReportImagePlot plot;
+  if (contains(path, "CellData")) {
+    log(0, "");
+    log(0, "WARNING:  Requests for Cell Data unexpected.  Requests for Node Data are expected.");
+    logDetail(0, "Requested Data Report:  ", path.c_str());
+    log(0, "");
+    exportCellValues(dataVariable(path));
+  } else if (contains(path, "NodeData") && contains(path, "NodePositions")) {
+    exportNodePositions();
+  } else if (contains(path, "NodeData") && contains(path, "GridConnectivity")) {
+    exportGridConnectivity();
+  } else if (contains(path, "NodeData")) {
+    exportNodeValues(dataVariable(path));
+  } else if (path == "plot/residuals") {
+    drawResiduals(selection);
+  } else if ((contains(path, "contour") || contains(path, "vector")) &&
+             plot.parse(path, m_bMultiphase)) {
+    drawImage(plot);
+  } else {
+    noReport();
+  }
+  return m_stringReportFile;
+}
+
+void ICapeUnitReportImpl::noReport() {
+  m_stringReportFile = kNoReportFile;
+  log(0, kNoReportFile);
+}
+
+void ICapeUnitReportImpl::exportCellValues(const std::string& p_stringVariable) {
+  logDetail(3, "Controller has requested cell values for:  ", p_stringVariable.c_str());
+  Mirvak::saveCellData(p_stringVariable.c_str());
+  m_stringReportFile = p_stringVariable + ".dat";
+  rewriteExport(m_stringReportFile, m_stringReportFile, ReportExportRewriter::VALUES, false);
+}
+
+std::string ICapeUnitReportImpl::nodePositionScalar() {
+  if (m_bMultiphase) {
+    HeapText model = heapText(Mirvak::getActiveMultiphaseModel());
+    const std::string active = model ? model.get() : "";
+    if (active == "euler-euler" || active == "ddpm") {
+      HostStringList phases(Mirvak::getPhaseNames());
+      if (phases.size() > 0) return std::string(phases[0]) + "-temperature";
+    }
+  }
+  return "temperature";
+}
+
+void ICapeUnitReportImpl::logSurfaceName(int p_iSurfaceID) {
+  HeapText name = heapText(Mirvak::getSurfaceNameFromID(p_iSurfaceID));
+  if (name) logDetail(3, "Calling Mirvak::saveNodeData for surface:  ", name.get());
+}
+
+void ICapeUnitReportImpl::exportNodePositions() {
+  const std::string scalar = nodePositionScalar();
+  log(3, "Controller has requested node positions");
+  if (m_iNrPCAZones != 0) {
+    for (const PCASurface& surface : pcaSurfaces()) {
+      const std::string zone = std::to_string(surface.m_iZoneID);
+      m_stringReportFile = "TORVA_node_positions_" + zone + ".dat";
+      const std::string exported = scalar + "-" + zone + ".dat";
+      logSurfaceName(surface.m_iSurfaceID);
+      Mirvak::saveNodeData(exported.c_str(), scalar.c_str(), surface.m_iSurfaceID);
+      rewriteExport(exported, m_stringReportFile,
+                    ReportExportRewriter::POSITIONS_WITH_FIRST_COLUMN, true);
+    }
+    m_stringReportFile = kNodePositionsFile;
+    return;
+  }
+  const std::string exported = scalar + ".dat";
+  Mirvak::saveNodeData(exported.c_str(), scalar.c_str());
+  m_stringReportFile = kNodePositionsFile;
+  rewriteExport(exported, m_stringReportFile, ReportExportRewriter::POSITIONS_TWO_COLUMNS, true);
+}
+
+void ICapeUnitReportImpl::exportGridConnectivity() {
+  log(3, "Controller has requested grid connectivity");
+  m_stringReportFile = kGridConnectivityFile;
+  // The solver writes the files under their final names.
+  if (m_iNrPCAZones != 0) {
+    for (const PCASurface& surface : pcaSurfaces()) Mirvak::saveGridConnectivity(surface.m_iZoneID);
+  } else {
+    Mirvak::saveGridConnectivity();
+  }
+}
+
+std::string ICapeUnitReportImpl::timeAveragedVariable(const std::string& p_stringVariable) {
+  if (!m_bMultiphase) return "mean-" + p_stringVariable;
+  // A phase's variable is named "<phase>-<variable>"; its mean is
+  // "<phase>-mean-<variable>".
+  std::string exported = "mean-" + p_stringVariable;
+  HostStringList phases(Mirvak::getPhaseNames());
+  for (std::size_t i = 0; i < phases.size(); ++i) {
+    const std::string phase = phases[i];
+    if (phase.empty() || p_stringVariable.compare(0, phase.size() + 1, phase + "-") != 0) continue;
+    exported = phase + "-mean" + p_stringVariable.substr(phase.size());
+    break;
+  }
+  logDetail(3, "Exporting data for ", exported.c_str());
+  return exported;
+}
+
+void ICapeUnitReportImpl::exportNodeValues(const std::string& p_stringVariable) {
+  logDetail(3, "Controller has requested node values for:  ", p_stringVariable.c_str());
+  auto exportedVariable = [this, &p_stringVariable]() {
+    if (!m_bTimeAveragePCA) return p_stringVariable;
+    logDetail(0, "WARNING:  Time-averaged PCA reports were requested for ",
+              p_stringVariable.c_str());
+    log(0, "WARNING:  Not all data reports can be time-averaged.");
+    return timeAveragedVariable(p_stringVariable);
+  };
+  if (m_iNrPCAZones != 0) {
+    for (const PCASurface& surface : pcaSurfaces()) {
+      m_stringReportFile = p_stringVariable + "_" + std::to_string(surface.m_iZoneID) + ".dat";
+      logSurfaceName(surface.m_iSurfaceID);
+      const std::string exported = exportedVariable();
+      Mirvak::saveNodeData(m_stringReportFile.c_str(), exported.c_str(), surface.m_iSurfaceID);
+      rewriteExport(m_stringReportFile, m_stringReportFile, ReportExportRewriter::VALUES, false);
+    }
+    m_stringReportFile = p_stringVariable + ".dat";
+    return;
+  }
+  const std::string file = p_stringVariable + ".dat";
+  const std::string exported = exportedVariable();
+  Mirvak::saveNodeData(file.c_str(), exported.c_str());
+  m_stringReportFile = file;
+  rewriteExport(file, file, ReportExportRewriter::VALUES, false);
+}
+
+void ICapeUnitReportImpl::drawResiduals(const std::string& p_stringSelection) {
+  Mirvak::setImageResolution("640", "490");
+  if (m_stringReportFile == kResidualsFile && WorkingFiles::exists(kResidualsFile)) return;
+  // Until the plot has been drawn no file is remembered, so a failed
+  // drawing is tried again next time.
+  m_stringReportFile.clear();
+  Mirvak::generateGraphics(p_stringSelection.c_str());
+  m_stringReportFile = kResidualsFile;
+}
+
+void ICapeUnitReportImpl::drawImage(const ReportImagePlot& p_plot) {
+  Mirvak::setImageResolution("640", "490");
+  if (p_plot.fileName() == m_stringReportFile && WorkingFiles::exists(m_stringReportFile)) return;
+  m_stringReportFile.clear();
+  p_plot.draw();
+  m_stringReportFile = p_plot.fileName();
+}
+
+void ICapeUnitReportImpl::rewriteExport(const std::string& p_stringExport,
+                                        const std::string& p_stringOutput,
+                                        ReportExportRewriter::Form p_eForm, bool p_bLogOpening) {
+  if (p_stringOutput != p_stringExport && !WorkingFiles::removeStale(p_stringOutput)) {
+    logDetail(0, "ERROR:  An earlier file could not be removed:  ", p_stringOutput.c_str());
+    return;
+  }
+  std::string content;
+  if (!ReportExportRewriter::readWhole(p_stringExport, content)) {
+    logDetail(0, "ERROR:  The file could not be opened:  ", p_stringExport.c_str());
+    // An export that cannot be read must not be answered as rewritten.
+    if (p_stringOutput == p_stringExport) WorkingFiles::removeStale(p_stringOutput);
+    return;
+  }
+  if (p_bLogOpening) logDetail(3, "The file was successfully opened:  ", p_stringExport.c_str());
+  if (!ReportExportRewriter::writeWhole(p_stringOutput,
+                                        ReportExportRewriter::rewrite(content, m_b3DCase, p_eForm))) {
+    logDetail(0, "ERROR:  The file could not be written:  ", p_stringOutput.c_str());
+  }
+}

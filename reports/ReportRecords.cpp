@@ -1,0 +1,127 @@
+#include "ReportRecords.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "ReportFailure.h"
+#include "ReportFile.h"
+
+const char ReportRecords::kErrorName[] = "TORVA_Report_Error";
+const char ReportRecords::kResidualsName[] = "TORVA_Report_0";
+const char ReportRecords::kImageName[] = "TORVA_Report_1";
+const char ReportRecords::kDataName[] = "TORVA_Report_2";
+const char ReportRecords::kMultiSurfaceName[] = "TORVA_Report_3";
+
+namespace {
+
+typedef ReportRecords::CapeArrayOctet CapeArrayOctet;
+
+// Sizes are added up in 64 bits and checked against what one sequence can
+// hold before anything is allocated.
+std::uint64_t checkedTotal(std::uint64_t p_nTotal) {
+  if (p_nTotal > std::numeric_limits<CORBA::ULong>::max()) {
+    throw ReportFailure("ERROR:  The report is too large for one answer");
+  }
+  return p_nTotal;
+}
+
+// Fills a buffer of a size fixed in advance, field by field.
+class RecordBuffer {
+public:
+  explicit RecordBuffer(std::uint64_t p_nSize)
+      : m_nSize(static_cast<CORBA::ULong>(checkedTotal(p_nSize))), m_nUsed(0),
+        m_pBuffer(nullptr, &CapeArrayOctet::freebuf) {
+    try {
+      m_pBuffer.reset(CapeArrayOctet::allocbuf(m_nSize));
+    } catch (const std::bad_alloc&) {
+      throw ReportFailure("ERROR:  There is not enough memory for the report");
+    }
+    if (!m_pBuffer && m_nSize > 0) throw ReportFailure("ERROR:  There is not enough memory for the report");
+  }
+
+  void field(const std::string& p_stringText, std::size_t p_nWidth) {
+    // The reader stops at the first zero byte: a text must hold none, and
+    // must leave room for its terminator.
+    if (p_stringText.size() >= p_nWidth || p_stringText.find('\0') != std::string::npos) {
+      throw ReportFailure("ERROR:  The text does not fit its report field:  " + p_stringText);
+    }
+    CORBA::Octet* target = claim(p_nWidth);
+    std::memset(target, 0, p_nWidth);
+    std::memcpy(target, p_stringText.data(), p_stringText.size());
+  }
+
+  void file(ReportFile& p_file) { p_file.readInto(claim(p_file.size())); }
+
+  CapeArrayOctet* release() {
+    if (m_nUsed != m_nSize) throw ReportFailure("ERROR:  The report records do not fill the answer");
+    CapeArrayOctet* answer = new CapeArrayOctet(m_nSize, m_nSize, m_pBuffer.get(), true);
+    m_pBuffer.release();
+    return answer;
+  }
+
+private:
+  CORBA::Octet* claim(std::size_t p_nBytes) {
+    if (p_nBytes > m_nSize - m_nUsed) throw ReportFailure("ERROR:  The report records overrun the answer");
+    CORBA::Octet* at = m_pBuffer.get() + m_nUsed;
+    m_nUsed += static_cast<CORBA::ULong>(p_nBytes);
+    return at;
+  }
+
+  CORBA::ULong m_nSize;
+  CORBA::ULong m_nUsed;
+  std::unique_ptr<CORBA::Octet, void (*)(CORBA::Octet*)> m_pBuffer;
+};
+
+const std::uint64_t kWidth = ReportRecords::kFieldWidth;
+
+std::string decimal(std::size_t p_nValue) { return std::to_string(p_nValue); }
+
+}  // namespace
+
+CapeArrayOctet* ReportRecords::error() {
+  RecordBuffer buffer(kWidth);
+  buffer.field(kErrorName, kFieldWidth);
+  return buffer.release();
+}
+
+CapeArrayOctet* ReportRecords::file(const char* p_szName, ReportFile& p_file) {
+  RecordBuffer buffer(2 * kWidth + p_file.size());
+  buffer.field(p_szName, kFieldWidth);
+  buffer.field(decimal(p_file.size()), kFieldWidth);
+  buffer.file(p_file);
+  return buffer.release();
+}
+
+CapeArrayOctet* ReportRecords::image(const std::string& p_stringMinimum,
+                                     const std::string& p_stringMaximum, ReportFile& p_image,
+                                     ReportFile& p_scale) {
+  RecordBuffer buffer(5 * kWidth + static_cast<std::uint64_t>(p_image.size()) + p_scale.size());
+  buffer.field(kImageName, kFieldWidth);
+  buffer.field(p_stringMinimum, kFieldWidth);
+  buffer.field(p_stringMaximum, kFieldWidth);
+  buffer.field(decimal(p_image.size()), kFieldWidth);
+  buffer.field(decimal(p_scale.size()), kFieldWidth);
+  buffer.file(p_image);
+  buffer.file(p_scale);
+  return buffer.release();
+}
+
+CapeArrayOctet* ReportRecords::multiSurface(const std::string& p_stringCount,
+                                            const std::string& p_stringNames,
+                                            const std::vector<ReportFile*>& p_apFiles) {
+  std::uint64_t total = 2 * kWidth + kSurfaceNamesWidth;
+  for (const ReportFile* file : p_apFiles) total += 2 * kWidth + file->size();
+  RecordBuffer buffer(total);
+  buffer.field(kMultiSurfaceName, kFieldWidth);
+  buffer.field(p_stringCount, kFieldWidth);
+  buffer.field(p_stringNames, kSurfaceNamesWidth);
+  for (ReportFile* file : p_apFiles) {
+    buffer.field(kDataName, kFieldWidth);
+    buffer.field(decimal(file->size()), kFieldWidth);
+    buffer.file(*file);
+  }
+  return buffer.release();
+}
