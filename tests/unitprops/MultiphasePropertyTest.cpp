@@ -171,7 +171,7 @@ TEST_F(MultiphasePropertyTest, SimulatorPhaseNamesOfTheSearchAndTheRequest) {
                         {"Liquid1", "LIQUID1", "Liquid1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.simulatorPhase);
-    solver().reset();
+    restart();
     loadCase({{"viscosity-transferred", "1"}}, c.simulatorPhase);
     connectBoth(c.phaseId);
     for (const char* phase : {"Vapor", "Solid", "Liquid1"}) {
@@ -211,7 +211,7 @@ TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
   for (const Case& c : {Case{"no inlet lists the phase", false, false},
                         Case{"the search meets an error", true, true}}) {
     SCOPED_TRACE(c.label);
-    solver().reset();
+    restart();
     loadCase({{"viscosity-transferred", "1"}});
     connectBoth();
     if (!c.liquidListsIt) m_pLiquid->setPhaseIds({"Vapor"});

@@ -117,7 +117,7 @@ const char kWithSecondary[] = "(#t #t #f #f)";
 TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
   for (const bool molar : {true, false}) {
     SCOPED_TRACE(molar ? "mole" : "mass");
-    solver().reset();
+    restart();
     loadCase(kNoSecondary, {{"air", "0", "#f"}, {"fuel", "1", "#f"}});
     m_pUnit->setMolecularWeightsKnown(molar);
     const std::string basis = molar ? "mole" : "mass";
@@ -270,7 +270,7 @@ TEST_F(PDFTableTest, StreamsThatCannotBeFoundFail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    solver().reset();
+    restart();
     loadCase(c.withSecondary ? kWithSecondary : kNoSecondary, c.ports, c.injections);
     for (const Port& port : c.ports) stream(port.m_stringName, {1}, {0.5, 0.5});
     const std::string description =
@@ -341,8 +341,7 @@ TEST_F(PDFTableTest, OperationsCheckTheCaseBeforeAnyPort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    solver().reset();
-    Mirvak::resetCaseCaches();
+    restart();
     loadCase(kWithSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}}, {}, "()", c.pdf);
 
     expectCapeError<ECapeUnknown>(
@@ -380,7 +379,7 @@ TEST_F(PDFTableTest, OtherFailuresBecomeTheGeneralError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    solver().reset();
+    restart();
     loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
     stream("air", {1}, {0.2, 0.8});
     StandInMaterialObject* fuel = stream("fuel", {1}, c.fractions);

@@ -165,7 +165,7 @@ TEST_F(PropertyTransferTest, LegacyParameterDecidesForAllProperties) {
   for (const Case& c : {Case{"\"constant\"", true}, Case{"\"temperature-dependent\"", true},
                         Case{"\"none\"", false}}) {
     SCOPED_TRACE(c.value);
-    solver().reset();
+    restart();
     // The individual parameters say no; the legacy value wins either way.
     loadCase({{"properties-transferred", c.value},
               {"specific-heat-transferred", "0"},
@@ -258,7 +258,7 @@ TEST_F(PropertyTransferTest, PhaseOfTheRequest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    solver().reset();
+    restart();
     std::vector<std::pair<std::string, std::string>> parameters = {
         {"viscosity-transferred", "1"}, {"thermal-conductivity-transferred", "1"}};
     if (*c.casePhase) parameters.emplace_back("property-transfer-phase", c.casePhase);
@@ -298,7 +298,7 @@ TEST_F(PropertyTransferTest, AnswerThatIsNoTableFailsBeforeItsMixingLaw) {
                         {"no value", {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    solver().reset();
+    restart();
     loadCase({{"specific-heat-transferred", "1"},
               {"viscosity-transferred", "1"},
               {"density-transferred", "1"}});
@@ -449,7 +449,7 @@ TEST_F(PropertyTransferTest, FewerComponentsOrWeightsThanSpeciesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    solver().reset();
+    restart();
     loadCase(c.parameters);
     m_pUnit->setComponents(c.names);
     m_pUnit->setComponentCount(c.componentCount);

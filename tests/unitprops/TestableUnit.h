@@ -12,8 +12,9 @@
 class TestableUnit : public ICapeUnitImpl {
 public:
   TestableUnit() : ICapeUnitImpl("KIRVEN Corba Solver") {}
+
   // The unit's own destructor leaves the collections to Terminate.
-  ~TestableUnit() override { releaseCollections(); }
+  using ICapeUnitImplGeneric::releaseCollections;
 
   ICapeCollectionImpl* ports() { return m_pCapeCollectionPorts; }
 

@@ -9,15 +9,10 @@ using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var;
 
 namespace {
 
-// The ORB goes with the last test of the process, and with it every
-// servant the POA still owns.
-class OrbEnvironment : public ::testing::Environment {
-public:
-  void TearDown() override { CTorvaCorbaManager::finishAdaptiveCommunicationEnvironment(); }
-};
-
-::testing::Environment* const kOrbEnvironment =
-    ::testing::AddGlobalTestEnvironment(new OrbEnvironment());
+// What the unit's frame sends while it is built and destroyed.
+const char kFrameRules[] =
+    "menu exact (rp-host?)\nanswer #f\n"
+    "menu prefix exit\\n\nanswer \n";
 
 }  // namespace
 
@@ -27,25 +22,45 @@ void UnitPropsTest::SetUp() {
   Mirvak::resetCaseCaches();
   TraceLog::getInstance()->setFileName(m_directory.file("trace.txt").c_str());
   TraceLog::getInstance()->setDebug(true);
+  m_pManager = CTorvaCorbaManager::getInstance();
+}
+
+void UnitPropsTest::TearDown() {
+  endUnit();
+  BridgeTest::TearDown();
+}
+
+void UnitPropsTest::endUnit() {
+  if (m_pUnit != nullptr) {
+    m_pUnit->releaseCollections();
+    m_pUnit->_remove_ref();
+    m_pUnit = nullptr;
+  }
+  m_pLog = nullptr;
+  CTorvaCorbaManager::finishAdaptiveCommunicationEnvironment();
+  if (m_pManager != nullptr) CTorvaCorbaManager::releaseInstance();
+  m_pManager = nullptr;
+}
+
+void UnitPropsTest::restart() {
+  endUnit();
+  EXPECT_TRUE(solver().unhandled().empty()) << "unhandled: " << solver().unhandled().front();
+  solver().reset();
+  Mirvak::resetCaseCaches();
+  m_pManager = CTorvaCorbaManager::getInstance();
 }
 
 void UnitPropsTest::makeUnit(const std::string& p_stringInlets, const std::string& p_stringOutlets,
                              const std::string& p_stringModelInlets) {
-  loadFixture(
-      "command exact (co-exec co-rpvar-exist? 'cape-open/unique-inlet-ports)\nanswer #f\n"
-      "command exact (co-exec co-rpvar-exist? 'cape-open/unique-outlet-ports)\nanswer #f\n"
-      "command exact (co-exec co-get-ports 'inlet)\nanswer " +
-      p_stringInlets +
-      "\n"
-      "command exact (co-exec co-get-ports 'outlet)\nanswer " +
-      p_stringOutlets +
-      "\n"
-      "command exact (co-exec co-get-model-ports 'inlet)\nanswer " +
-      p_stringModelInlets +
-      "\n"
-      "command exact (co-exec co-get-model-ports 'outlet)\nanswer ()\n");
-  // The POA keeps the unit until the ORB goes.
-  m_pUnit = activate(new TestableUnit());
+  loadFixture(kFrameRules);
+  loadFixture("command exact (co-exec co-rpvar-exist? 'cape-open/unique-inlet-ports)\nanswer #f\n"
+              "command exact (co-exec co-rpvar-exist? 'cape-open/unique-outlet-ports)\nanswer #f\n"
+              "command exact (co-exec co-get-model-ports 'outlet)\nanswer ()\n");
+  loadFixture("command exact (co-exec co-get-ports 'inlet)\nanswer " + p_stringInlets + "\n" +
+              "command exact (co-exec co-get-ports 'outlet)\nanswer " + p_stringOutlets + "\n" +
+              "command exact (co-exec co-get-model-ports 'inlet)\nanswer " + p_stringModelInlets +
+              "\n");
+  m_pUnit = new TestableUnit();
   ASSERT_NE(nullptr, m_pUnit->ports());
   m_pUnit->ports()->createPorts();
   m_pLog = activate(new UnitLogRecorder());

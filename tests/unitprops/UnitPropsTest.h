@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BridgeTest.h"
+#include "CTorvaCorbaManager.h"
 #include "StandInMaterialObject.h"
 #include "TempDir.h"
 #include "TestableUnit.h"
@@ -18,6 +19,11 @@
 class UnitPropsTest : public BridgeTest {
 protected:
   void SetUp() override;
+  void TearDown() override;
+
+  // Ends the unit and the ORB, and starts again with a fresh solver and
+  // ORB, for the next case of a table.
+  void restart();
 
   // The unit over a case with these inlet, outlet and model inlet ports
   // (Scheme lists); the commands sent until then are forgotten.
@@ -62,6 +68,12 @@ protected:
   TestableUnit* m_pUnit = nullptr;
   UnitLogRecorder* m_pLog = nullptr;
   TempDir m_directory;
+
+private:
+  // Gives the unit up and ends the ORB, which ends every servant.
+  void endUnit();
+
+  CTorvaCorbaManager* m_pManager = nullptr;
 };
 
 #endif
