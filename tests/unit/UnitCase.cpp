@@ -45,8 +45,8 @@ std::string UnitCase::fixture() const {
   rule(out, "(co-exec co-get-model-info 'desc)", modelDescription);
 
   // Ports, domains and species.
-  rule(out, "(co-exec co-get-ports 'inlet)", "(feed)");
-  rule(out, "(co-exec co-get-ports 'outlet)", "(product)");
+  rule(out, "(co-exec co-get-ports 'inlet)", inlets);
+  rule(out, "(co-exec co-get-ports 'outlet)", outlets);
   rule(out, "(co-exec co-get-model-ports 'inlet)", "()");
   rule(out, "(co-exec co-get-model-ports 'outlet)", "()");
   rule(out, "(co-exec co-get-unique-ports 'inlet)", "()");

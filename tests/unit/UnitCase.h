@@ -7,8 +7,9 @@
 // A single-phase solver case for the unit, written as a fixture of the
 // scripted solver: one inlet "feed" (a mass-flow inlet) and one outlet
 // "product" in the flow domain "fluid", the public species n2 and o2, and
-// the case parameters given. The outlet reports what the case says; the
-// solver answers each steady solve with the next of calculateAnswers.
+// the case parameters given. The outlet reports what the case says (by
+// default the mass that a feed of 25 mol/s of air brings); the solver
+// answers each steady solve with the next of calculateAnswers.
 struct UnitCaseParameter {
   std::string name;
   std::string specType;  // "real", "integer", "option"...
@@ -30,8 +31,11 @@ struct UnitCase {
   // queue of answers.
   std::vector<std::string> outletPressures = {"250.0"};
   std::vector<std::string> outletTemperatures = {"320.0"};
-  std::vector<std::string> outletSpeciesFlows = {"(-0.2 -0.6)"};
-  std::vector<std::string> outletMassFlows = {"-0.8"};
+  std::vector<std::string> outletSpeciesFlows = {"(-0.553 -0.168)"};
+  std::vector<std::string> outletMassFlows = {"-0.721"};
+  // The ports, as Scheme lists.
+  std::string inlets = "(feed)";
+  std::string outlets = "(product)";
   double operatingPressure = 101325.0;
   // The case's files: the solver writes <caseName>.cas and .dat on Save.
   std::string caseName = "pipe";

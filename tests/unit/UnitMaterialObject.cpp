@@ -8,6 +8,9 @@ std::string text(const char* p_szText) { return p_szText != nullptr ? p_szText :
 
 }  // namespace
 
+const CAPEOPEN100::Common::Error::ECapeComputation UnitMaterialObject::kFlashFailure(
+    7, "The flash did not converge.", "flowsheet", "ICapeThermoMaterialObject", "CalcEquilibrium", "");
+
 UnitMaterialObject::UnitMaterialObject(int p_iComponents, std::vector<double> p_adMolecularWeights)
     : m_iComponents(p_iComponents), m_adMolecularWeights(std::move(p_adMolecularWeights)) {}
 
@@ -80,7 +83,13 @@ void UnitMaterialObject::SetProp(const char* p_szProperty, const char*, const Ca
   m_aWritten.push_back(entry);
 }
 
+void UnitMaterialObject::setFlashFailure(bool p_bFail) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_bFlashFailure = p_bFail;
+}
+
 void UnitMaterialObject::CalcEquilibrium(const char* p_szFlashType, const CapeArrayString&) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_astringFlashes.push_back(text(p_szFlashType));
+  if (m_bFlashFailure) throw kFlashFailure;
 }

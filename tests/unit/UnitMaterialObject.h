@@ -27,6 +27,10 @@ class UnitMaterialObject
   void setProperty(const std::string& p_stringProperty, const std::string& p_stringBasis,
                    std::vector<double> p_adValues);
 
+  // Makes every flash fail with kFlashFailure.
+  void setFlashFailure(bool p_bFail);
+  static const CAPEOPEN100::Common::Error::ECapeComputation kFlashFailure;
+
   std::vector<Written> written() const;
   // The last values written to a property; empty when none were.
   std::vector<double> lastWritten(const std::string& p_stringProperty) const;
@@ -61,6 +65,7 @@ class UnitMaterialObject
   std::map<std::string, std::vector<double>> m_mapProperties;
   std::vector<Written> m_aWritten;
   std::vector<std::string> m_astringFlashes;
+  bool m_bFlashFailure = false;
 };
 
 #endif

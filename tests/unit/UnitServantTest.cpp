@@ -70,6 +70,14 @@ int UnitServantTest::traceCount(const std::string& p_stringText) const {
   return static_cast<int>(std::count(lines.begin(), lines.end(), p_stringText));
 }
 
+int UnitServantTest::traceCountStartingWith(const std::string& p_stringPrefix) const {
+  int count = 0;
+  for (const std::string& line : traceLines()) {
+    if (line.compare(0, p_stringPrefix.size(), p_stringPrefix) == 0) ++count;
+  }
+  return count;
+}
+
 int UnitServantTest::commandCount(const std::string& p_stringCommand) {
   const std::vector<std::string> commands = solver().commands();
   return static_cast<int>(std::count(commands.begin(), commands.end(), p_stringCommand));

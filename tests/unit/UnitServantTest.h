@@ -38,6 +38,7 @@ protected:
   std::vector<std::string> traceLines() const;
   bool traceHas(const std::string& p_stringText) const;
   int traceCount(const std::string& p_stringText) const;
+  int traceCountStartingWith(const std::string& p_stringPrefix) const;
   int commandCount(const std::string& p_stringCommand);
 
   TempDir m_directory;
