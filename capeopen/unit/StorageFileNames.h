@@ -3,8 +3,8 @@
 
 #include <string>
 
-// The local case and data files of the unit's stored case. The unit owns
-// the record; its report object keeps a pointer to it.
+// The local case and data files of the case the unit restored. The unit
+// owns the record; the report servant reads it through a pointer.
 struct StorageFileNames {
   bool m_bStorageFileNamesSet = false;
   std::string m_stringCaseFile;

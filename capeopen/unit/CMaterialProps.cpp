@@ -1,0 +1,34 @@
+#include "CMaterialProps.h"
+
+namespace {
+const char* orEmpty(const char* p_szText) { return p_szText ? p_szText : ""; }
+}  // namespace
+
+CMaterialProps::CapeArrayDouble* CMaterialProps::get(MaterialObjectPtr p_pMaterial,
+                                                     const char* p_szProperty,
+                                                     const char* p_szPhase,
+                                                     const CapeArrayString& p_astringCompIds,
+                                                     const char* p_szBasis) {
+  return p_pMaterial->GetProp(p_szProperty, p_szPhase, p_astringCompIds, "", orEmpty(p_szBasis));
+}
+
+CMaterialProps::CapeArrayDouble* CMaterialProps::get(MaterialObjectPtr p_pMaterial,
+                                                     const char* p_szProperty,
+                                                     const char* p_szPhase, const char* p_szBasis) {
+  return get(p_pMaterial, p_szProperty, p_szPhase, CapeArrayString(), p_szBasis);
+}
+
+void CMaterialProps::set(MaterialObjectPtr p_pMaterial, const char* p_szProperty,
+                         const char* p_szPhase, const CapeArrayString& p_astringCompIds,
+                         const char* p_szBasis, const std::vector<double>& p_adValues) {
+  CapeArrayDouble values;
+  values.length(static_cast<CORBA::ULong>(p_adValues.size()));
+  for (CORBA::ULong i = 0; i < values.length(); ++i) values[i] = p_adValues[i];
+  p_pMaterial->SetProp(p_szProperty, p_szPhase, p_astringCompIds, "", orEmpty(p_szBasis), values);
+}
+
+void CMaterialProps::set(MaterialObjectPtr p_pMaterial, const char* p_szProperty,
+                         const char* p_szPhase, const char* p_szBasis, double p_dValue) {
+  set(p_pMaterial, p_szProperty, p_szPhase, CapeArrayString(), p_szBasis,
+      std::vector<double>{p_dValue});
+}

@@ -1,0 +1,84 @@
+#include "CStorageString.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char kModelRoot[] = "/Repository/torvadb/";
+
+}  // namespace
+
+CStorageString::CStorageString(const std::string& p_stringStorage)
+    : m_stringStorage(p_stringStorage), m_iColon(-1) {
+  const std::string::size_type colon = m_stringStorage.find(':');
+  if (colon == std::string::npos) {
+    m_stringInstancePart = m_stringStorage;
+  } else {
+    m_iColon = static_cast<int>(colon);
+    m_stringInstancePart = m_stringStorage.substr(0, colon);
+    m_stringLocalPath = m_stringStorage.substr(colon + 1);
+  }
+
+  // Four segments each up to the next "/", the instance number the rest.
+  std::string* segments[] = {&m_astringModel[0], &m_astringModel[1], &m_astringModel[2],
+                             &m_stringSolver};
+  std::string::size_type start = 0;
+  for (std::string* segment : segments) {
+    if (start > m_stringInstancePart.size()) break;
+    const std::string::size_type slash = m_stringInstancePart.find('/', start);
+    if (slash == std::string::npos) {
+      *segment = m_stringInstancePart.substr(start);
+      start = m_stringInstancePart.size() + 1;
+      break;
+    }
+    *segment = m_stringInstancePart.substr(start, slash - start);
+    start = slash + 1;
+  }
+  if (start <= m_stringInstancePart.size()) m_stringInstance = m_stringInstancePart.substr(start);
+}
+
+bool CStorageString::namesInstance() const {
+  const std::string::size_type last = m_stringStorage.rfind(':');
+  return last != std::string::npos && last != 1;
+}
+
+std::string CStorageString::modelPath() const {
+  return kModelRoot + m_astringModel[0] + "/" + m_astringModel[1] + "/" + m_astringModel[2];
+}
+
+int CStorageString::instanceNumber() const { return std::atoi(m_stringInstance.c_str()); }
+
+bool CStorageString::hasPlainSegments() const {
+  return isPlainSegment(m_astringModel[0]) && isPlainSegment(m_astringModel[1]) &&
+         isPlainSegment(m_astringModel[2]) && isPlainSegment(m_stringSolver);
+}
+
+bool CStorageString::isPlainSegment(const std::string& p_stringSegment) {
+  if (p_stringSegment.empty() || p_stringSegment == "." || p_stringSegment == "..") return false;
+  for (const char c : p_stringSegment) {
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CStorageString::localPathStaysInWorkingDirectory() const {
+  const std::string& path = m_stringLocalPath;
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
+  // A drive letter ("C:...") or any other colon names another place.
+  if (path.find(':') != std::string::npos) return false;
+  std::string::size_type start = 0;
+  while (start <= path.size()) {
+    const std::string::size_type end = path.find_first_of("/\\", start);
+    const std::string component =
+        path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (component == "..") return false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  for (const char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}

@@ -1,0 +1,192 @@
+#ifndef TORVA_ICAPE_UNIT_IMPL_H
+#define TORVA_ICAPE_UNIT_IMPL_H
+
+#include <string>
+#include <vector>
+
+#include "CAPEOPEN100.hh"
+#include "FlowBalanceList.h"
+#include "ICapeUnitImplGeneric.h"
+#include "PropertyTable2D.h"
+#include "TimeAverageStore.h"
+
+class CModelDatabase;
+class CStorageString;
+
+// The CAPE-OPEN unit over the solver case: restore and save, calculation,
+// boundary-condition and property transfer, convergence, time averaging
+// and reactions. The definitions are spread over one source file per
+// topic (ICapeUnitImpl<Topic>.cpp).
+class ICapeUnitImpl : public ICapeUnitImplGeneric {
+public:
+  typedef CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_ptr ICapeUnitPortPtr;
+  typedef CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr
+      MaterialObjectPtr;
+  typedef CAPEOPEN100::Common::Types::CapeArrayString CapeArrayString;
+  typedef CAPEOPEN100::Common::Types::CapeArrayDouble CapeArrayDouble;
+
+  // Creates the empty collections and publishes the unit's reference.
+  explicit ICapeUnitImpl(const char* p_szName);
+  // Ends the solver and the communication environment.
+  ~ICapeUnitImpl() override;
+
+  // ---- Frame, lifecycle and validation ----------------------------------
+  // ICapeUtilities.
+  void Initialize() override;
+  void Terminate() override;
+  // Both texts of the same length and equal once lower-cased.
+  static bool isEqualNoCase(const char* p_szA, const char* p_szB);
+
+  // ---- Restore, Save and the model database -----------------------------
+  void Restore(const char* p_szStorage) override;
+  void Save(const char* p_szStorage) override;
+  // Fills m_storageFileNames from the local case path; false when the
+  // path names no ".cas" file.
+  bool generateStorageFileNames(std::string p_stringCasePath);
+  // Heap copies of the model database's administrator account, freed with
+  // freeVKRCredentials (either may be null).
+  static char* getVKRAdminUser();
+  static char* getVKRAdminPassword();
+  static void freeVKRCredentials(char* p_szUser, char* p_szPassword);
+
+  // ---- Calculate ----------------------------------------------------------
+  void Calculate() override;
+  void setMaterialNames();
+  bool remeshGeometry();
+
+  // ---- Inlets, model ports and flow splitters ----------------------------
+  void setInletBoundaryConds();
+  void setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* p_szDomain);
+  void setModelPortInletBoundaryConds(ICapeUnitPortPtr p_pPort, double p_dPressure,
+                                      double p_dTemperature, double p_dMassFlow,
+                                      float* p_pfMassFractions, int p_iCount);
+  void setVelocityInletBC(ICapeUnitPortPtr p_pPort, double p_dMassFlow, double p_dTemperature);
+  void setPressureInletBC(const char* p_szZone, double p_dTemperature, double p_dPressure);
+  void setMassFlowInletBC(const char* p_szZone, double p_dMassFlow, double p_dTemperature,
+                          double p_dPressure);
+  void setMolecularWeights(MaterialObjectPtr p_pMaterial, const CapeArrayString& p_astringComponentIds);
+  bool isAModelPort(const char* p_szName);
+  bool isAFlowSplitter(const char* p_szName);
+
+  // ---- Eulerian multiphase inlets ----------------------------------------
+  void setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* p_szDomain);
+
+  // ---- Material property transfer ----------------------------------------
+  void transferMaterialProperties();
+
+  // ---- PDF look-up table ---------------------------------------------------
+  void createPDFLookUpTable();
+  void createPDFLookUpTableSecondaryStream();
+
+  // ---- Outlets, flow balance and convergence ------------------------------
+  void setOutletBoundaryConds();
+  void setOutletBoundaryConds(ICapeUnitPortPtr p_pPort);
+  void updateMassFlowOutletsFromKirven();
+  // "#t" or "#f" as a heap text, freed with Mirvak::freeString.
+  char* getConvergenceStatus();
+
+  // ---- Kinetic reactions ----------------------------------------------------
+  void SetReactionObject(CORBA::Object_ptr p_pReactionObject) override;
+  void setStreamReactions();
+  void setConcExponents(CAPEOPEN100::Common::Collection::ICapeCollection_ptr p_pParameters,
+                        int p_iCount);
+  double getReactionParameter(const char* p_szName);
+
+  // ---- Unit report object ---------------------------------------------------
+  CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitReport_ptr GetReportObject() override;
+  void createReportObject();
+
+  // ---- Eulerian multiphase outlets -----------------------------------------
+  void setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort);
+
+  // ---- Multiphase material property transfer ------------------------------
+  void transferMultiphaseMaterialProperties();
+
+  // ---- Time averaging ---------------------------------------------------------
+  void getCurrentOutputs(TimeAverageStore& p_sample);
+  void timeAverageResults();
+
+protected:
+  // Restore and Save.
+  // Downloads the stored instance and names the local case path it
+  // arrives in.
+  void restoreFromInstance(const CStorageString& p_storage);
+  void uploadToInstance(const CStorageString& p_storage);
+  // The login steps shared by Restore and Save; false (the client then
+  // closed) when the unit cannot log in or the database is not set up.
+  bool logIntoModelDatabase(CModelDatabase& p_database);
+  void reportDatabaseLocation();
+  void loadRestoredCase();
+  void setInstanceKey(int p_iInstance);
+
+  // Calculate.
+  // How a run of unsteady commands treats the time averages.
+  enum UnsteadyAveraging {
+    AVERAGE_AFTER_SKIPPED_STEPS,  // the ordinary solve: each step after the skipped ones
+    AVERAGE_NEVER,                // the flow pass of the pollutant solve
+    AVERAGE_AFTER_RUN             // the pollutant pass: once, after the last step
+  };
+  void setUpCalculation();
+  void switchTimeAveraging();
+  void runOrdinarySolve(char*& p_szAnswer, bool p_bWriteBackAverages);
+  void runPollutantSolve(char*& p_szAnswer);
+  // The steady solve, or the unsteady run when the case allows it.
+  void runSolverCommands(char*& p_szAnswer, const char* p_szSteadyTrace,
+                         UnsteadyAveraging p_eAveraging);
+  void runSteadyWithRetry(char*& p_szAnswer);
+  void runUnsteadyCommand(char*& p_szAnswer);
+  void runTimeAveragedSteps(char*& p_szAnswer, UnsteadyAveraging p_eAveraging);
+  void resetDataSampling();
+  void writeBackAveragedParameters();
+  void switchTransportEquations(const std::vector<std::string>& p_astringEquations,
+                                bool p_bPollutantsOn);
+  void readUserJournal(const char* p_szNameParameter);
+  void setConvergedParameter(const std::string& p_stringStatus);
+
+  // Report object: creates it unless the unit has one.
+  void makeReportObject();
+
+  // Time averaging.
+  void sampleOutletPort(const std::string& p_stringName, PortOutputRecord& p_record);
+
+  // Inlet pressures for the pressure drop: the solver's (gauge) and the
+  // inlet material objects' (absolute).
+  std::vector<float> m_afKirvenInletPressures;
+  std::vector<float> m_afTMOInletPressures;
+  PropertyTable2D m_propertyTable;
+  bool m_bPostProcessPollutants;
+  bool m_bGeometryParameterization;
+  bool m_bGeometryUserJournal;
+  bool m_bCalculateUserJournal;
+  bool m_bEndUserJournal;
+  bool m_bUnsteadyCalculateUserJournal;
+  bool m_bUnsteadyEndUserJournal;
+  bool m_bUnsteady;
+  bool m_bTimestepDefined;
+  bool m_bMaximumTimestepsDefined;
+  bool m_bTimeAverageOutputs;
+  bool m_bUseTimeAveragePCA;
+  bool m_bTimeAverageOutputsDefined;
+  bool m_bSkipInitialTimestepsDefined;
+  bool m_bEulerianMultiphase;
+  bool m_bReportObjectCreated;
+  bool m_bRestoredFromInstance;
+  bool m_bCalculatePressureDrop;
+  bool m_bUsePVFFlash;
+  bool m_bMolecularWeightsSet;
+  bool m_bDenseDiscretePhaseModel;
+  bool m_bCalculateSetUp;
+  CORBA::Long m_clNrComponents;
+  CapeArrayString m_astringMaterialNames;
+  CapeArrayDouble m_adMolecularWeights;
+  CapeArrayDouble m_adConcentrationExponents;
+  double m_fMolecularWeightFactor;
+  double m_fMassFlowFactor;
+  FlowBalanceList m_flowBalance;
+  TimeAverageStore m_timeAverageStore;
+
+  // The graphics set-up runs once per process.
+  static bool s_bGraphicsInitialised;
+};
+
+#endif

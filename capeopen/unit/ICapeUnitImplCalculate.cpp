@@ -1,0 +1,438 @@
+// Calculate: the order of a calculation and the solver runs.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CHostAnswer.h"
+#include "CSolverRetryWait.h"
+#include "CapeErrors.h"
+#include "ICapeCollectionImpl.h"
+#include "ICapeUnitImpl.h"
+#include "Mirvak.h"
+
+using namespace CAPEOPEN100::Common::Error;
+using CAPEOPEN100::Common::Parameter::ICapeParameter;
+using CAPEOPEN100::Common::Parameter::ICapeParameter_var;
+
+namespace {
+
+const char kBusy[] = "The application is busy";
+const int kSteadyAttempts = 5;
+
+// The solver's last answer; released however Calculate ends.
+class SolverAnswer {
+public:
+  SolverAnswer() = default;
+  ~SolverAnswer() { Mirvak::freeString(m_szText); }
+  SolverAnswer(const SolverAnswer&) = delete;
+  SolverAnswer& operator=(const SolverAnswer&) = delete;
+  char*& text() { return m_szText; }
+
+private:
+  char* m_szText = nullptr;
+};
+
+void replaceAnswer(char*& p_szAnswer, char* p_szNew) {
+  Mirvak::freeString(p_szAnswer);
+  p_szAnswer = p_szNew;
+}
+
+bool isBusy(const char* p_szAnswer) {
+  return p_szAnswer != nullptr && std::strstr(p_szAnswer, kBusy) != nullptr;
+}
+
+// A case parameter's value ("#f" when the case lacks it).
+std::string valueOf(const char* p_szName) {
+  return CHostAnswer::takeText(Mirvak::getParameterValue(p_szName));
+}
+
+bool isOne(const char* p_szName) { return valueOf(p_szName) == "1"; }
+
+int intValueOf(const char* p_szName) { return std::atoi(valueOf(p_szName).c_str()); }
+
+}  // namespace
+
+void ICapeUnitImpl::Calculate() {
+  log(3, " \n");
+  log(3, "Entering ICapeUnitImpl::Calculate");
+  SolverAnswer answer;
+  if (!m_bLoggerConnected) {
+    log(3, "Calling attemptTorvaLoggerConnection in ICapeUnitImpl::Calculate");
+    m_bLoggerConnected = attemptTorvaLoggerConnection();
+  }
+
+  try {
+    if (!m_bCalculateSetUp) setUpCalculation();
+    switchTimeAveraging();
+
+    log(3, " \n");
+    log(3, "Setting Inlet Boundary Conditions in ICapeUnitImpl::Calculate");
+    setInletBoundaryConds();
+
+    if (Mirvak::isPDFModelEnabled()) {
+      if (Mirvak::isSecondaryStreamEnabled()) {
+        log(3, "Calling createPDFLookUpTableSecondaryStream in ICapeUnitImpl::Calculate");
+        createPDFLookUpTableSecondaryStream();
+      } else {
+        log(3, "Calling createPDFLookUpTable in ICapeUnitImpl::Calculate");
+        createPDFLookUpTable();
+      }
+    } else if (m_bEulerianMultiphase) {
+      log(3, "Calling transferMultiphaseMaterialProperties in ICapeUnitImpl::Calculate");
+      transferMultiphaseMaterialProperties();
+    } else {
+      log(3, "Calling transferMaterialProperties in ICapeUnitImpl::Calculate");
+      transferMaterialProperties();
+    }
+
+    log(3, "Calling Mirvak::updateCase() in ICapeUnitImpl::Calculate");
+    Mirvak::updateCase();
+
+    if (m_bGeometryParameterization && remeshGeometry()) {
+      Mirvak::writeBoundaryFile();
+      Mirvak::createParameterizatonFile();
+      Mirvak::buildNewMesh();
+      Mirvak::readNewMesh();
+      if (m_bGeometryUserJournal && isOne("geometry-user-journal-activate")) {
+        Mirvak::readUserJournalFile(valueOf("geometry-user-journal-name").c_str());
+      }
+    }
+
+    if (m_bCalculateUserJournal && isOne("calculate-user-journal-activate")) {
+      log(3, "Calling user journal file before Mirvak::calculate()");
+      Mirvak::readUserJournalFile(valueOf("calculate-user-journal-name").c_str());
+    }
+
+    if (m_bPostProcessPollutants) {
+      runPollutantSolve(answer.text());
+    } else {
+      runOrdinarySolve(answer.text(), true);
+    }
+
+    if (m_bEndUserJournal) {
+      if (isOne("end-user-journal-activate")) {
+        log(3, "Calling user journal file after Mirvak::calculate()");
+        const std::string journal = valueOf("end-user-journal-name");
+        logDetail(3, "The name of the user journal file is   ", journal.c_str());
+        Mirvak::readUserJournalFile(journal.c_str());
+      } else {
+        log(3, "The parameter 'end-user-journal-activate' exists, but the value is FALSE");
+      }
+    }
+
+    log(3, "Calling Mirvak::clearCache() in ICapeUnitImpl::Calculate");
+    Mirvak::clearCache();
+
+    log(3, " \n");
+    log(3, "Setting Outlet Boundary Conditions in ICapeUnitImpl::Calculate");
+    setOutletBoundaryConds();
+
+    log(3, "Calling getConvergenceStatus() in ICapeUnitImpl::Calculate");
+    const std::string status = CHostAnswer::takeText(getConvergenceStatus());
+    setConvergedParameter(status);
+
+    log(3, "Calling SetSelectedReport in ICapeUnitImpl::Calculate");
+    if (!CORBA::is_nil(m_pCapeUnitReport)) m_pCapeUnitReport->SetSelectedReport(status.c_str());
+
+    log(3, "Calling Initialize() in ICapeUnitImpl::Calculate");
+    Initialize();
+    m_flowBalance.clear();
+  } catch (const ECapeUnknown&) {
+    throw;
+  } catch (const ECapeBadInvOrder&) {
+    throw;
+  } catch (const ECapeOutOfResources&) {
+    throw;
+  } catch (const ECapeTimeOut&) {
+    throw;
+  } catch (const ECapeSolvingError&) {
+    throw;
+  } catch (const ECapeLicenceError&) {
+    throw;
+  } catch (...) {
+    log(0, "ERROR:  An unkown exception was thrown in ICapeUnitImpl::Calculate.");
+    throw CapeErrors::make<ECapeSolvingError>(1, "An unknown exception was caught in the KIRVEN Wrapper.\n",
+                                              "ICapeUnit", "Calculate");
+  }
+
+  replaceAnswer(answer.text(), nullptr);
+  log(3, "Leaving ICapeUnitImpl::Calculate");
+  log(3, " \n");
+}
+
+// ---- Set-up ---------------------------------------------------------------------
+
+void ICapeUnitImpl::setUpCalculation() {
+  log(3, "Initializing in ICapeUnitImpl::Calculate");
+  Initialize();
+
+  log(3, "Initializing KIRVEN domains ICapeUnitImpl::Calculate");
+  m_flowBalance.init(Mirvak::getDomainNames());
+
+  m_bUnsteady = Mirvak::isUnsteadySolverEnabled();
+  if (m_bUnsteady) {
+    log(3, "The unsteady solver is active in the KIRVEN case");
+    m_timeAverageStore.reset();
+  } else {
+    log(3, "The unsteady solver is NOT active in the KIRVEN case");
+  }
+
+  if (Mirvak::countMultiphasePhases() < 2) {
+    log(3, "There are no KIRVEN Eulerian multiphase models active in the case");
+  } else {
+    log(3, "A KIRVEN Eulerian multiphase model is active");
+    m_bEulerianMultiphase = true;
+    if (Mirvak::isDenseDiscretePhaseModelActive()) {
+      log(3, "The KIRVEN Dense Discrete Phase Model (DDPM) is active");
+      m_bDenseDiscretePhaseModel = true;
+    }
+  }
+
+  log(3, "Calling SetMaterialNames in ICapeUnitImpl::Calculate");
+  setMaterialNames();
+
+  for (const std::string& parameter : CHostAnswer::takeList(Mirvak::getParameters(4))) {
+    const char* name = parameter.c_str();
+    if (parameter == "geometry-parameterization") {
+      m_bGeometryParameterization = true;
+      log(3, "Copying TOLVAR journal files in ICapeUnitImpl::Calculate");
+      Mirvak::copyTolvarJournalFiles();
+    }
+    if (parameter == "post-process-pollutant-models") {
+      if (isOne(name)) {
+        log(3, "Pollutant models will be run separate from the flow equations.");
+        m_bPostProcessPollutants = true;
+      } else {
+        log(3, "The parameter 'post-process-pollutant-models' was found, but the value was FALSE.");
+      }
+    }
+    if (parameter == "geometry-user-journal-activate") m_bGeometryUserJournal = true;
+    if (parameter == "calculate-user-journal-activate") m_bCalculateUserJournal = true;
+    if (parameter == "end-user-journal-activate") m_bEndUserJournal = true;
+    if (parameter == "unsteady-calculate-user-journal-activate") m_bUnsteadyCalculateUserJournal = true;
+    if (parameter == "unsteady-end-user-journal-activate") m_bUnsteadyEndUserJournal = true;
+    if (parameter == "calculate-pressure-drop" && intValueOf(name) != 0) {
+      log(3, "Setting m_bCalculatePressureDrop to TRUE");
+      m_bCalculatePressureDrop = true;
+    }
+    if (isEqualNoCase(name, "calculate-pvf-flash") && intValueOf(name) != 0) {
+      log(3, "Setting m_bUsePVFFlash to TRUE");
+      m_bUsePVFFlash = true;
+    }
+    if (m_bUnsteady) {
+      if (parameter == "timestep") m_bTimestepDefined = true;
+      if (parameter == "maximum-timesteps") m_bMaximumTimestepsDefined = true;
+      if (parameter == "time-average-outputs") m_bTimeAverageOutputsDefined = true;
+      if (parameter == "skip-initial-timesteps") m_bSkipInitialTimestepsDefined = true;
+      if (isEqualNoCase(name, "time-average-pca")) m_bUseTimeAveragePCA = intValueOf(name) != 0;
+    }
+  }
+  m_bCalculateSetUp = true;
+}
+
+void ICapeUnitImpl::switchTimeAveraging() {
+  if (!m_bTimeAverageOutputsDefined) return;
+  if (intValueOf("time-average-outputs") == 0) {
+    m_bTimeAverageOutputs = false;
+    return;
+  }
+  m_bTimeAverageOutputs = true;
+  if (m_bPostProcessPollutants) {
+    log(0, "WARNING:  Outputs can not be time-averaged when KIRVEN pollutant models are run in "
+           "post-processing mode");
+  }
+  if (m_bUseTimeAveragePCA) {
+    log(3, "Enabling data sampling for time-averaged PCA Reports.");
+    Mirvak::enableDataSampling();
+  }
+}
+
+void ICapeUnitImpl::setMaterialNames() {
+  log(3, "Entering ICapeUnitImpl::setMaterialNames");
+  const std::vector<std::string> names = CHostAnswer::takeList(Mirvak::getMaterialNames());
+  int count = Mirvak::getNumberOfPublicSpecies();
+  if (count < 0) count = 0;
+  m_clNrComponents = count;
+  // One entry per public species, so that every per-component list built
+  // from it has the solver's length; a name the list lacks stays empty.
+  m_astringMaterialNames.length(static_cast<CORBA::ULong>(count));
+  for (int i = 0; i < count; ++i) {
+    m_astringMaterialNames[i] =
+        CORBA::string_dup(static_cast<std::size_t>(i) < names.size() ? names[i].c_str() : "");
+  }
+  if (names.size() < static_cast<std::size_t>(count)) {
+    log(0, "ERROR:  The KIRVEN case lists fewer material names than public species.");
+  }
+}
+
+bool ICapeUnitImpl::remeshGeometry() {
+  log(3, "Entering ICapeUnitImpl::remeshGeometry");
+  if (!m_bGeometryParameterization || valueOf("geometry-parameterization") != "1") return false;
+  log(3, "Enabling Geometry Parameterization");
+  Mirvak::setParameterValue("geometry-parameterization", "0");
+  return true;
+}
+
+// ---- Solver runs ----------------------------------------------------------------
+
+void ICapeUnitImpl::runOrdinarySolve(char*& p_szAnswer, bool p_bWriteBackAverages) {
+  runSolverCommands(p_szAnswer, "Calling Mirvak::calculate() in ICapeUnitImpl::Calculate",
+                    AVERAGE_AFTER_SKIPPED_STEPS);
+  const bool timeAveragedRun =
+      m_bUnsteady && m_bTimestepDefined && m_bMaximumTimestepsDefined && m_bTimeAverageOutputs;
+  if (timeAveragedRun && p_bWriteBackAverages) writeBackAveragedParameters();
+}
+
+void ICapeUnitImpl::runPollutantSolve(char*& p_szAnswer) {
+  const std::vector<std::string> equations =
+      CHostAnswer::takeList(Mirvak::getActiveTransportEquations());
+  const std::vector<std::string> pollutants = CHostAnswer::takeList(Mirvak::getActivePollutantNames());
+  if (pollutants.empty()) {
+    log(0, "WARNING:  There are no active pollutants in the KIRVEN case.");
+    log(3, "Running all active transport equations simultaneously.\n");
+    runOrdinarySolve(p_szAnswer, false);
+    return;
+  }
+
+  // The flow without the pollutants.
+  switchTransportEquations(equations, false);
+  runSolverCommands(p_szAnswer, "Calling Mirvak::Calculate() in ICapeUnitImpl::Calculate", AVERAGE_NEVER);
+
+  // The pollutants alone, on the solved flow, with the particle tracking stopped.
+  switchTransportEquations(equations, true);
+  int dpmIterations = 0;
+  if (Mirvak::isDPMModelEnabled()) {
+    dpmIterations = Mirvak::getIterationsPerDPMTracking();
+    Mirvak::setIterationsPerDPMTracking(0);
+  }
+  runSolverCommands(p_szAnswer, "Calling Mirvak::calculate() in ICapeUnitImpl::Calculate",
+                    AVERAGE_AFTER_RUN);
+  if (Mirvak::isDPMModelEnabled()) Mirvak::setIterationsPerDPMTracking(dpmIterations);
+}
+
+void ICapeUnitImpl::switchTransportEquations(const std::vector<std::string>& p_astringEquations,
+                                             bool p_bPollutantsOn) {
+  for (const std::string& equation : p_astringEquations) {
+    const bool pollutant = equation.find("pollutant") != std::string::npos;
+    if (pollutant == p_bPollutantsOn) {
+      logDetail(3, "Enabling transport equation:  ", equation.c_str());
+      Mirvak::enableTransportEquation(equation.c_str());
+    } else {
+      logDetail(3, "Disabling transport equation:  ", equation.c_str());
+      Mirvak::disableTransportEquation(equation.c_str());
+    }
+  }
+}
+
+void ICapeUnitImpl::runSolverCommands(char*& p_szAnswer, const char* p_szSteadyTrace,
+                                      UnsteadyAveraging p_eAveraging) {
+  if (!m_bUnsteady) {
+    log(3, p_szSteadyTrace);
+    runSteadyWithRetry(p_szAnswer);
+    return;
+  }
+  if (!m_bTimestepDefined || !m_bMaximumTimestepsDefined) {
+    log(0, "ERROR:  Unsteady solver is enabled, but \"timestep\" or \"maximum-timesteps\" parameter not "
+           "defined");
+    runSteadyWithRetry(p_szAnswer);
+    return;
+  }
+  log(3, "Calling Mirvak::calculateUnsteady() in ICapeUnitImpl::Calculate");
+  if (m_bTimeAverageOutputs) {
+    runTimeAveragedSteps(p_szAnswer, p_eAveraging);
+  } else {
+    runUnsteadyCommand(p_szAnswer);
+  }
+}
+
+void ICapeUnitImpl::runSteadyWithRetry(char*& p_szAnswer) {
+  replaceAnswer(p_szAnswer, Mirvak::calculate());
+  int attempts = 1;
+  while (isBusy(p_szAnswer) && attempts < kSteadyAttempts) {
+    log(0, "WARNING:  KIRVEN issued the message \"The application is busy.\" and returned control "
+           "without iterating.  Trying again...");
+    CSolverRetryWait::wait();
+    replaceAnswer(p_szAnswer, nullptr);
+    p_szAnswer = Mirvak::calculate();
+    ++attempts;
+    if (attempts == kSteadyAttempts && isBusy(p_szAnswer)) {
+      log(0, "ERROR:  Five attempts to execute KIRVEN failed.  Giving up...");
+    }
+  }
+}
+
+void ICapeUnitImpl::runUnsteadyCommand(char*& p_szAnswer) {
+  if (m_bUnsteadyCalculateUserJournal && isOne("unsteady-calculate-user-journal-activate")) {
+    log(3, "Calling user journal file before Mirvak::calculateUnsteady()");
+    Mirvak::readUserJournalFile(valueOf("unsteady-calculate-user-journal-name").c_str());
+  }
+  replaceAnswer(p_szAnswer, nullptr);
+  p_szAnswer = Mirvak::calculateUnsteady();
+  if (isBusy(p_szAnswer)) log(0, "ERROR:  KIRVEN reported the application was busy and DID NOT ITERATE.");
+  if (m_bUnsteadyEndUserJournal && isOne("unsteady-end-user-journal-activate")) {
+    log(3, "Calling user journal file after Mirvak::calculateUnsteady()");
+    const std::string journal = valueOf("unsteady-end-user-journal-name");
+    logDetail(3, "The name of the user journal file is   ", journal.c_str());
+    Mirvak::readUserJournalFile(journal.c_str());
+  }
+}
+
+void ICapeUnitImpl::runTimeAveragedSteps(char*& p_szAnswer, UnsteadyAveraging p_eAveraging) {
+  if (m_bUseTimeAveragePCA) resetDataSampling();
+  const int steps = intValueOf("maximum-timesteps");
+  for (int step = 0; step < steps; ++step) {
+    if (p_eAveraging != AVERAGE_AFTER_SKIPPED_STEPS) {
+      runUnsteadyCommand(p_szAnswer);
+      continue;
+    }
+    int skipped = 0;
+    bool skipping = false;
+    if (m_bSkipInitialTimestepsDefined) {
+      skipped = intValueOf("skip-initial-timesteps");
+      skipping = skipped < steps;
+    }
+    runUnsteadyCommand(p_szAnswer);
+    if (skipping && step < skipped) {
+      if (m_bUseTimeAveragePCA) resetDataSampling();
+    } else {
+      timeAverageResults();
+    }
+  }
+  if (p_eAveraging == AVERAGE_AFTER_RUN) timeAverageResults();
+}
+
+void ICapeUnitImpl::resetDataSampling() {
+  log(3, "Reseting data sampling for time-averaged results.");
+  Mirvak::resetDataSamplingStatistics();
+}
+
+void ICapeUnitImpl::writeBackAveragedParameters() {
+  const std::vector<std::string> names = CHostAnswer::takeList(Mirvak::getParameters(1));
+  const std::vector<double>& averages = m_timeAverageStore.parameterValues;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const char* name = names[i].c_str();
+    if (names[i] == "defined-eulerian-phases") continue;
+    if (CHostAnswer::property(name, "access-mode") == "write-only") continue;
+    // A parameter added after the last sample has no average to write.
+    if (i >= averages.size()) break;
+    Mirvak::setParameterValue(name, Mirvak::format("%f", averages[i]).c_str());
+  }
+}
+
+void ICapeUnitImpl::setConvergedParameter(const std::string& p_stringStatus) {
+  ICapeParameter_var parameter;
+  if (m_pCapeCollectionParameters != nullptr) {
+    CORBA::Object_var item = m_pCapeCollectionParameters->ItemByName("converged");
+    parameter = ICapeParameter::_narrow(item.in());
+  }
+  if (!CORBA::is_nil(parameter) && (p_stringStatus == "#t" || p_stringStatus == "#f")) {
+    const bool converged = p_stringStatus == "#t";
+    CORBA::Any value;
+    value <<= static_cast<CORBA::Long>(converged ? 1 : 0);
+    parameter->SetValue(value);
+    log(3, converged ? "KIRVEN converged" : "KIRVEN did not converge");
+  } else {
+    log(3, "KIRVEN did not converge");
+  }
+}
