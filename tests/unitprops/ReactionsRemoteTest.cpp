@@ -23,7 +23,7 @@ protected:
 
   // SetReactionObject with the reaction object of a server process.
   void transferFrom(const std::vector<std::string>& p_astringServerArgs) {
-    ServerProcess server(p_astringServerArgs, {}, std::chrono::seconds(60));
+    ServerProcess server(UNITPROPS_REACTION_SERVER, p_astringServerArgs, {}, std::chrono::seconds(60));
     ASSERT_TRUE(server.isReady());
     CORBA::Object_var reference = CTorvaCorbaManager::getInstance()->getOrb()->string_to_object(
         server.getReference("reaction").c_str());
