@@ -82,3 +82,11 @@ int UnitServantTest::commandCount(const std::string& p_stringCommand) {
   const std::vector<std::string> commands = solver().commands();
   return static_cast<int>(std::count(commands.begin(), commands.end(), p_stringCommand));
 }
+
+int UnitServantTest::countCommandsWith(const std::string& p_stringPart) {
+  int count = 0;
+  for (const std::string& command : solver().commands()) {
+    if (command.find(p_stringPart) != std::string::npos) ++count;
+  }
+  return count;
+}

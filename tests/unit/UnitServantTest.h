@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BridgeTest.h"
+#include "CTorvaCorbaManager.h"
 #include "ICapeUnitImpl.h"
 #include "ScopedWorkingDirectory.h"
 #include "TempDir.h"
@@ -22,7 +23,12 @@ public:
   ICapeCollectionImpl* portCollection() { return m_pCapeCollectionPorts; }
   ICapeCollectionImpl* parameterCollection() { return m_pCapeCollectionParameters; }
   void setEulerianMultiphase(bool p_bOn) { m_bEulerianMultiphase = p_bOn; }
+  bool isEulerianMultiphase() const { return m_bEulerianMultiphase; }
   bool isCalculateSetUp() const { return m_bCalculateSetUp; }
+  void setCalculateSetUp(bool p_bOn) { m_bCalculateSetUp = p_bOn; }
+  bool isReportObjectCreated() const { return m_bReportObjectCreated; }
+  bool isRestoredFromInstance() const { return m_bRestoredFromInstance; }
+  const StorageFileNames& storageFileNames() const { return m_storageFileNames; }
 };
 
 // The unit in this process over the scripted solver, in a fresh working
@@ -40,6 +46,8 @@ protected:
   int traceCount(const std::string& p_stringText) const;
   int traceCountStartingWith(const std::string& p_stringPrefix) const;
   int commandCount(const std::string& p_stringCommand);
+  // Commands whose text contains the part.
+  int countCommandsWith(const std::string& p_stringPart);
 
   TempDir m_directory;
   std::unique_ptr<ScopedWorkingDirectory> m_pWorkingDirectory;

@@ -1,0 +1,300 @@
+// Eulerian multiphase outlets: the phases combined into one stream.
+#include <string>
+#include <vector>
+
+#include "MultiphaseCase.h"
+#include "UnitStreamTest.h"
+
+namespace {
+
+const std::vector<std::string> kNames = {"h2o", "co2"};
+
+MultiphasePhase air() { return {"air", "gas", {{"air-h2o", "h2o"}, {"air-co2", "co2"}}}; }
+MultiphasePhase water() { return {"water", "Liquid", {{"liq-h2o", "h2o"}}}; }
+
+// The solver's values at port "product": air at 300 K, 0.2 kg/s of which
+// 0.05 h2o; water at 320 K, 0.3 kg/s; 50 Pa gauge.
+std::string outletRules(const std::string& p_stringPort = "product") {
+  const std::string averaged = "command exact (co-exec get-mass-averaged '" + p_stringPort + " \"";
+  const std::string integral = "command exact (co-exec get-mp-thread-integrals '" + p_stringPort + " ";
+  return "command exact (co-exec co-get-port-domain 'product)\nanswer fluid\n" +
+         averaged + "air-temperature\")\nanswer 300\n" +
+         averaged + "water-temperature\")\nanswer 320\n" +
+         averaged + "pressure\")\nanswer 50\n" +
+         integral + "0 \"mass-flow\")\nanswer -0.2\n" +
+         integral + "1 \"mass-flow\")\nanswer -0.3\n" +
+         integral + "0 \"species-mass-flow\")\nanswer (-0.05)\n" +
+         integral + "1 \"species-mass-flow\")\nanswer ()\n"
+         "command exact (co-exec co-get-public-species-count)\nanswer 2\n"
+         "command exact (co-exec co-get-public-species)\nanswer (h2o co2)\n"
+         "var operating-pressure 101325\n";
+}
+
+CapeCase outletCase(const std::string& p_stringUniqueOutlets = "") {
+  CapeCase c;
+  c.m_stringLabel = "Eulerian multiphase outlets";
+  c.m_iPhases = 2;
+  c.m_stringInlets = "(feed)";
+  c.m_stringOutlets = "(product)";
+  c.m_stringUniqueOutlets = p_stringUniqueOutlets;
+  return c;
+}
+
+class MultiphaseOutletTest : public UnitStreamTest {
+protected:
+  void build(const MultiphaseCase& p_phases, const std::string& p_stringRules,
+             const CapeCase& p_case = outletCase()) {
+    buildUnit(p_case, p_stringRules + p_phases.rules());
+    setMaterialNames(kNames);
+    initDomains({"fluid"});
+    m_pUnit->m_bEulerianMultiphase = true;
+    m_pUnit->m_flowBalance.addInflow("fluid", 0.5f);
+    m_pUnit->m_flowBalance.addOutflow("fluid", 0.5f);
+  }
+
+  void transfer(const std::string& p_stringPort) {
+    CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var outlet = port(p_stringPort);
+    m_pUnit->setMultiphaseOutletBoundaryConds(outlet.in());
+  }
+};
+
+TEST_F(MultiphaseOutletTest, OrdinaryOutletCombinesThePhasesIntoOneStream) {
+  build({"euler-euler", {air(), water()}}, outletRules());
+  StandInMaterialObject& material = connect("product");
+
+  transfer("product");
+
+  // Temperature and pressure of the last phase; the flows of both.
+  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+               setProp("pressure", "Overall", {}, "", {101375.0}),
+               setProp("totalFlow", "Overall", {}, "mass", {0.5}),
+               setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
+              material.calls());
+  const std::string text =
+      "\nSetting the outlet boundary conditions for port:  product"
+      "\n\nMultiphase Model Information: \n\n"
+      "Number of Phases:  2\nThe Active Model:  euler-euler\n\nUnique Outlet Ports:  \n\n"
+      "Phase 0:  air\nThe corresponding PME phase:  gas\n"
+      "Components:  air-h2o   air-co2   \nCorresponding PME Components:  h2o   co2   \n"
+      "\n\tBoundary Conditions: \n\tOutlet Temperature:  300.000000\n"
+      "\tOutlet Pressure:  50.000000\n\tOutlet Flow Rate:  0.200000\n"
+      "\tOutlet Mass Flow Rates:  0.050000   0.150000   \n\n"
+      "Phase 1:  water\nThe corresponding PME phase:  Liquid\n"
+      "Components:  liq-h2o   \nCorresponding PME Components:  h2o   \n"
+      "\n\tBoundary Conditions: \n\tOutlet Temperature:  320.000000\n"
+      "\tOutlet Pressure:  50.000000\n\tOutlet Flow Rate:  0.300000\n"
+      "\tOutlet Mass Flow Rates:  0.300000   \n\n";
+  EXPECT_TRUE(inOrder(trace(), {"Entering ICapeUnitImpl::setMultiphaseOutletBoundaryConds",
+                                "The inflow-outflow ratio is 1.000000", text,
+                                "Requesting a 'TP' flash from the TMO"}));
+}
+
+TEST_F(MultiphaseOutletTest, DenseDiscretePhaseOutletWritesInTheLastFluidPhase) {
+  MultiphasePhase sand = {"sand", "Solid", {{"sand", "sand"}}};
+  sand.m_bParticle = true;
+  build({"ddpm", {air(), water(), sand}},
+        "menu exact (rpgetvar 'dpm/dpm_vof?)\nanswer #t\n"
+        "command exact (co-exec co-rpvar-exist? 'dpm/dpm_vof?)\nanswer #t\n" +
+            outletRules());
+  m_pUnit->m_bDenseDiscretePhaseModel = true;
+  StandInMaterialObject& material = connect("product");
+
+  transfer("product");
+
+  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+               setProp("pressure", "Overall", {}, "", {101375.0}),
+               setProp("totalFlow", "Overall", {}, "mass", {0.5}),
+               setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
+              material.calls());
+  EXPECT_TRUE(traceHas("This is not a model port."));
+  EXPECT_TRUE(traceHas("This phase corresponds to the DDPM particle phase.  Outputs must be "
+                       "obtained via a UDF and model ports"));
+  EXPECT_TRUE(sent({"(co-exec get-mp-thread-integrals 'product 2 "}).empty());
+}
+
+TEST_F(MultiphaseOutletTest, StreamWithoutFlowIsTheLastSpeciesAlone) {
+  build({"euler-euler", {air(), water()}},
+        "command exact (co-exec get-mp-thread-integrals 'product 0 \"mass-flow\")\nanswer 1e-41\n"
+        "command exact (co-exec get-mp-thread-integrals 'product 1 \"mass-flow\")\nanswer 0\n"
+        "command exact (co-exec get-mp-thread-integrals 'product 0 \"species-mass-flow\")\n"
+        "answer (0)\n" +
+            outletRules());
+  StandInMaterialObject& material = connect("product");
+
+  transfer("product");
+
+  const std::vector<MaterialCall> calls = material.calls();
+  ASSERT_EQ(5u, calls.size());
+  expectCalls({setProp("fraction", "Overall", kNames, "mass", {0.0, 1.0})}, {calls[3]});
+}
+
+TEST_F(MultiphaseOutletTest, PressureDropTakesTheMeansOfTheInletPressures) {
+  const struct {
+    const char* label;
+    std::vector<float> kirven;
+    std::vector<float> tmo;
+    double pressure;
+  } cases[] = {
+      // 101475 - (150 - 50).
+      {"same length", {100.0f, 200.0f}, {101425.0f, 101525.0f}, 101375.0},
+      {"different lengths", {100.0f, 200.0f}, {101425.0f, 101525.0f, 101625.0f}, 101425.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build({"euler-euler", {air(), water()}}, outletRules());
+    StandInMaterialObject& material = connect("product");
+    m_pUnit->m_bCalculatePressureDrop = true;
+    m_pUnit->m_afKirvenInletPressures = c.kirven;
+    m_pUnit->m_afTMOInletPressures = c.tmo;
+
+    transfer("product");
+
+    expectCalls({setProp("pressure", "Overall", {}, "", {c.pressure})}, {material.calls()[1]});
+    const bool warned = c.kirven.size() != c.tmo.size();
+    EXPECT_EQ(warned, inOrder(trace(), {"WARNING:  m_afTMOInletPressures and m_afKirvenInletPressures "
+                                        "are not the same length",
+                                        "m_afKirvenInletPressures.size() = 2",
+                                        "m_afTMOInletPressures.size() = 3"}));
+  }
+}
+
+TEST_F(MultiphaseOutletTest, UniqueOutletWritesItsPhaseAtOnce) {
+  const struct {
+    const char* port;
+    bool written;
+  } cases[] = {
+      {"out_uq_product-port-for-water", true},
+      // No solver phase of that name: nothing but the flash.
+      {"out_uq_product-port-for-steam", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    restart();
+    MultiphasePhase unique = water();
+    unique.m_bUniquePort = true;
+    build({"euler-euler", {air(), unique}},
+          "command exact (co-exec co-get-port-domain '" + std::string(c.port) +
+              ")\nanswer fluid\n" + outletRules(),
+          outletCase(std::string("(") + c.port + ")"));
+    StandInMaterialObject& material = connect(c.port);
+
+    transfer(c.port);
+
+    std::vector<MaterialCall> expected;
+    if (c.written) {
+      expected = {setProp("temperature", "Overall", {}, "", {320.0}),
+                  setProp("pressure", "Overall", {}, "", {101375.0}),
+                  setProp("totalFlow", "Overall", {}, "mass", {0.3}),
+                  setProp("fraction", "Overall", kNames, "mass", {1.0, 0.0})};
+    }
+    expected.push_back(flash("TP"));
+    expectCalls(expected, material.calls());
+    // The air phase has no port of its own: nothing is read for it.
+    EXPECT_TRUE(sent({"(co-exec get-mass-averaged 'product \"air-temperature\")"}).empty());
+  }
+}
+
+TEST_F(MultiphaseOutletTest, SpeciesOutsideThePublicSpeciesAreLeftOut) {
+  MultiphasePhase brine = {"water", "Liquid", {{"liq-h2o", "h2o"}, {"liq-nacl", "nacl"}}};
+  build({"euler-euler", {air(), brine}},
+        "command exact (co-exec get-mp-thread-integrals 'product 1 \"species-mass-flow\")\n"
+        "answer (-0.1)\n" +
+            outletRules());
+  StandInMaterialObject& material = connect("product");
+
+  transfer("product");
+
+  // h2o 0.05 + 0.1, co2 0.15; the 0.2 kg/s of nacl count only in the flow.
+  expectCalls({setProp("totalFlow", "Overall", {}, "mass", {0.5}),
+               setProp("fraction", "Overall", kNames, "mass", {0.5, 0.5})},
+              {material.calls()[2], material.calls()[3]});
+}
+
+TEST_F(MultiphaseOutletTest, ModelPortsNeedTheDenseDiscretePhaseModel) {
+  CapeCase c = outletCase();
+  c.m_stringModelOutlets = "(hx)";
+  build({"euler-euler", {air(), water()}},
+        "command exact (co-exec co-get-port-domain 'hx)\nanswer fluid\n" + outletRules(), c);
+  StandInMaterialObject& material = connect("hx");
+
+  const Failure failure = failureOf([this] { transfer("hx"); });
+
+  EXPECT_EQ("ECapeSolvingError", failure.type);
+  EXPECT_EQ(13, failure.code);
+  EXPECT_EQ("ERROR:  This is a model port.  Model ports are not compatible with Eulerian multiphase "
+            "models.",
+            failure.description);
+  EXPECT_EQ("Calculate - setMultiphaseOutletBoundaryConds", failure.operation);
+  EXPECT_TRUE(material.calls().empty());
+}
+
+TEST_F(MultiphaseOutletTest, ModelPortOfADenseDiscretePhaseCaseIsASinglePhaseOutlet) {
+  CapeCase c = outletCase();
+  c.m_stringModelOutlets = "(hx)";
+  build({"euler-euler", {air(), water()}},
+        "command exact (co-exec co-get-port-domain 'hx)\nanswer fluid\n"
+        "command exact (co-exec co-get-model-port-type 'hx)\nanswer burner\n"
+        "command exact (co-exec co-get-model-port-condition 'hx \"pressure\")\nanswer 20\n"
+        "command exact (co-exec co-get-model-port-condition 'hx \"temperature\")\nanswer 400\n"
+        "command exact (co-exec co-get-model-port-condition 'hx \"flow-rate\")\nanswer 0.5\n"
+        "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.4 0.6)\n"
+        "command exact (co-exec co-get-private-species-count)\nanswer 0\n" +
+            outletRules(),
+        c);
+  m_pUnit->m_bDenseDiscretePhaseModel = true;
+  StandInMaterialObject& material = connect("hx");
+
+  transfer("hx");
+
+  expectCalls({setProp("pressure", "Overall", {}, "", {101345.0}),
+               setProp("temperature", "Overall", {}, "", {400.0}),
+               setProp("fraction", "Overall", kNames, "mass", {0.4, 0.6}),
+               setProp("totalFlow", "Overall", {}, "mass", {0.5}), flash("TP")},
+              material.calls());
+  EXPECT_TRUE(traceHas("This is a model port.  Calling setOutletBoundaryConds"));
+}
+
+TEST_F(MultiphaseOutletTest, TimeAveragedOutletWritesTheStoredRecord) {
+  build({"euler-euler", {air(), water()}}, outletRules());
+  StandInMaterialObject& material = connect("product");
+  m_pUnit->m_bTimeAverageOutputs = true;
+  m_pUnit->m_bCalculatePressureDrop = true;
+  PortOutputRecord record;
+  record.portName = "product";
+  record.temperature = 310.0;
+  record.pressure = 40.0;
+  record.totalMassFlow = 0.6;
+  record.massFractions = {0.6, -0.1};
+  record.speciesMassFlows = {0.36, 0.0};
+  m_pUnit->m_timeAverageStore.portOutputs = {record};
+
+  transfer("product");
+
+  // The averaged pressure ignores the pressure drop; negative fractions go.
+  expectCalls({setProp("temperature", "Overall", {}, "", {310.0}),
+               setProp("pressure", "Overall", {}, "", {101365.0}),
+               setProp("totalFlow", "Overall", {}, "mass", {0.6}),
+               setProp("fraction", "Overall", kNames, "mass", {1.0, 0.0}), flash("TP")},
+              material.calls());
+  EXPECT_TRUE(traceHas("ERROR:  pressure drop calculations not implemented"));
+  EXPECT_TRUE(sent({"(co-exec get-mass-averaged ", "(co-exec get-mp-thread-integrals "}).empty());
+}
+
+TEST_F(MultiphaseOutletTest, DomainWithoutOutflowFailsBeforeAnythingIsWritten) {
+  build({"euler-euler", {air(), water()}}, outletRules());
+  initDomains({"fluid"});
+  m_pUnit->m_flowBalance.addInflow("fluid", 2.0f);
+  StandInMaterialObject& material = connect("product");
+
+  const Failure failure = failureOf([this] { transfer("product"); });
+
+  EXPECT_EQ("ECapeSolvingError", failure.type);
+  EXPECT_EQ(13, failure.code);
+  EXPECT_EQ("ERROR:  A divide by zero error occurred in calculating clfInflowOutflowRatio.",
+            failure.description);
+  EXPECT_EQ("Calculate - setMultiphaseOutletBoundaryConds", failure.operation);
+  EXPECT_TRUE(material.calls().empty());
+}
+
+}  // namespace
