@@ -10,6 +10,7 @@
 
 #include "CCorbaCoKirvenUnit.h"
 #include "CTorvaCorbaManager.h"
+#include "ICapeUnitImpl.h"
 #include "Mirvak.h"
 #include "TraceLog.h"
 
@@ -129,11 +130,11 @@ int ServerStartup::serve(const std::string& p_stringServerType) {
   try {
     CTorvaCorbaManager* manager = CTorvaCorbaManager::getInstance();
     if (capeUnit) {
-      // The CAPE-OPEN unit servant is created and served here once the
-      // library has it; until then this mode serves nothing.
-      TraceLog::getInstance()->write("ERROR:  The CAPE-OPEN unit servant is not available");
-      std::cerr << "The CAPE-OPEN unit servant is not available" << std::endl;
-      return 1;
+      // The main servant lives as long as the process; it is never released.
+      ICapeUnitImpl* unit = new ICapeUnitImpl("KIRVEN Corba Solver");
+      m_pMainServant = unit;
+      unit->registerAsMainService();
+      manager->runOrb();
     }
     if (p_stringServerType == kCoKirvenUnit) {
       // The main servant lives as long as the process; it is never released.

@@ -17,8 +17,8 @@ const std::vector<CPropertyFamily>& CPropertyFamily::all() {
        "Problems with 'calfTemperaturesAndHeatCapacities_var'",
        "ERROR:  Error passing specific heat to Kirven",
        "Problems with 'calfTemperatureAndHeatCapacities_var'"},
-      {"viscosity-transferred", "TORVA_array_viscosity", "", "viscosity", "density",
-       NO_CONVERSION, BY_DENSITY_METHOD, false, "ERROR:  Error passing viscosity to Kirven",
+      {"viscosity-transferred", "TORVA_array_viscosity", "", "viscosity", "density", NO_CONVERSION,
+       BY_DENSITY_METHOD, false, "ERROR:  Error passing viscosity to Kirven",
        "Problems with 'calfTemperaturesAndViscosities_var'",
        "ERROR:  Error passing viscosity to Kirven", "Problems with 'calfTemperatureAndViscosity'"},
       {"thermal-conductivity-transferred", "TORVA_array_thermalConductivity", "",
@@ -37,7 +37,8 @@ const std::vector<CPropertyFamily>& CPropertyFamily::all() {
 }
 
 bool CPropertyFamily::isIdealGas(const std::string& p_stringDensityMethod) {
-  return p_stringDensityMethod == "ideal-gas" || p_stringDensityMethod == "incompressible-ideal-gas";
+  return p_stringDensityMethod == "ideal-gas" ||
+         p_stringDensityMethod == "incompressible-ideal-gas";
 }
 
 const char* CPropertyFamily::mixingLaw(const std::string& p_stringMethod) const {

@@ -13,7 +13,8 @@
 // transferred in the order of all().
 class CPropertyFamily {
 public:
-  typedef CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr MaterialObjectPtr;
+  typedef CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr
+      MaterialObjectPtr;
 
   enum Conversion {
     NO_CONVERSION,
@@ -21,8 +22,8 @@ public:
     KILOGRAMS_PER_VOLUME,  // molar value x (molecular weight x factor)
   };
   enum MixingRule {
-    MIXING_LAW_UNLESS_SET,       // "mixing-law" unless the mixture already uses it
-    BY_DENSITY_METHOD,           // ideal-gas or mass-weighted law, always set
+    MIXING_LAW_UNLESS_SET,  // "mixing-law" unless the mixture already uses it
+    BY_DENSITY_METHOD,      // ideal-gas or mass-weighted law, always set
     VOLUME_WEIGHTED_UNLESS_IDEAL_GAS,
   };
 
@@ -33,8 +34,8 @@ public:
   const char* m_szMethodProperty;  // the mixture property whose method decides the law
   Conversion m_eConversion;
   MixingRule m_eMixingRule;
-  bool m_bNotWithPDF;              // the single-phase transfer skips it under the PDF model
-  const char* m_szErrorText;       // single-phase failure texts
+  bool m_bNotWithPDF;         // the single-phase transfer skips it under the PDF model
+  const char* m_szErrorText;  // single-phase failure texts
   const char* m_szMoreInfo;
   const char* m_szMultiphaseErrorText;
   const char* m_szMultiphaseMoreInfo;

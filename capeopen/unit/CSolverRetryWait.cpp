@@ -2,7 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -23,10 +24,7 @@ long CSolverRetryWait::milliseconds() {
 }
 
 void CSolverRetryWait::wait() {
-  const std::clock_t ticks = static_cast<std::clock_t>(milliseconds() * (CLOCKS_PER_SEC / 1000));
-  const std::clock_t start = std::clock();
-  // A processor clock that cannot be read would spin for ever.
-  if (start == static_cast<std::clock_t>(-1)) return;
-  while (std::clock() - start < ticks) {
-  }
+  // The wait is a duration of wall-clock time; the processor time of this
+  // process would run faster or slower with the load of its other threads.
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds()));
 }

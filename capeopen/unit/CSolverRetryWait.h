@@ -2,7 +2,7 @@
 #define TORVA_C_SOLVER_RETRY_WAIT_H
 
 // The pause between two attempts of a steady solve that the solver refused
-// as busy: a spin on the processor clock (no sleep), half a second unless
+// as busy: half a second of wall-clock time unless
 // the setting TORVA_CALCULATE_RETRY_WAIT_MS gives another number of
 // milliseconds (0 to 60000; tests shorten it).
 class CSolverRetryWait {

@@ -115,12 +115,13 @@ ICapeUnitImplGeneric::ICapeCollectionPtr ICapeUnitImplGeneric::GetPorts() {
 
 CORBA::Boolean ICapeUnitImplGeneric::Validate(CAPEOPEN100::Common::Types::CapeString_out p_szMessage) {
   log(3, "Entering ICapeUnitImplGeneric::Validate");
-  p_szMessage = CORBA::string_dup("");
+  // The out string is set exactly once: assigning it again would lose the first.
   const char* failure = nullptr;
 
   ICapeCollection_var ports = GetPorts();
   const CORBA::Long count = ports->Count();
   if (count < 2) {
+    p_szMessage = CORBA::string_dup("");
     m_eValidationStatus = CAPE_INVALID;
     return false;
   }
@@ -147,13 +148,9 @@ CORBA::Boolean ICapeUnitImplGeneric::Validate(CAPEOPEN100::Common::Types::CapeSt
     }
   }
   if (failure == nullptr && (inlets == 0 || outlets == 0)) failure = "Unit has no inlet or outlet";
-  if (failure != nullptr) {
-    p_szMessage = CORBA::string_dup(failure);
-    m_eValidationStatus = CAPE_INVALID;
-    return false;
-  }
-  m_eValidationStatus = CAPE_VALID;
-  return true;
+  p_szMessage = CORBA::string_dup(failure != nullptr ? failure : "");
+  m_eValidationStatus = failure != nullptr ? CAPE_INVALID : CAPE_VALID;
+  return failure == nullptr;
 }
 
 ICapeUnitImplGeneric::CapeValidationStatus ICapeUnitImplGeneric::GetValStatus() {

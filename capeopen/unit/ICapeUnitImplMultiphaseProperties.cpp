@@ -192,8 +192,8 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
       requireCount(static_cast<CORBA::ULong>(publicSpecies.size()), "public species names");
       const std::vector<float> temperatures = CPropertyFamily::temperatures(m_propertyTable);
 
-      const std::string method = CHostAnswer::takeText(
-          Mirvak::getMixturePropertyMethod(family.m_szMethodProperty, phase));
+      const std::string method =
+          CHostAnswer::takeText(Mirvak::getMixturePropertyMethod(family.m_szMethodProperty, phase));
       const bool weightsInstead = family.takesMolecularWeightsInstead(method);
       if (family.needsMolecularWeights() && !weightsInstead) {
         requireCount(m_adMolecularWeights.length(), "molecular weights");

@@ -26,6 +26,10 @@ using CAPEOPEN100::Common::Types::CapeArrayString;
 
 namespace {
 
+// Mixture fractions above this carry a stream; below the other bound, none.
+const float kFuelBound = 0.999f;
+const float kOxidizerBound = 0.001f;
+
 // Raised, once logged, for an answer the operation cannot use; the
 // operation's handler reports it as its general failure.
 struct UnusableAnswer : std::runtime_error {
@@ -53,10 +57,10 @@ struct PDFStreams {
         m_astringComponents(p_astringComponents) {}
 
   ICapeUnitImpl& m_unit;
-  bool m_bWithSecondary;            // createPDFLookUpTableSecondaryStream
-  const char* m_szOperation;        // operation of E1, E5/E7, E8
-  const char* m_szPortOperation;    // operation of E4 and of a refused rebuild
-  const char* m_szBasis;            // "mole" or "mass"
+  bool m_bWithSecondary;          // createPDFLookUpTableSecondaryStream
+  const char* m_szOperation;      // operation of E1, E5/E7, E8
+  const char* m_szPortOperation;  // operation of E4 and of a refused rebuild
+  const char* m_szBasis;          // "mole" or "mass"
   const CapeArrayString& m_astringComponents;
   Stream m_fuel;
   Stream m_oxidizer;
@@ -78,7 +82,8 @@ void readStream(PDFStreams& p_streams, ICapeUnitPort_ptr p_pPort, const std::str
   p_streams.log(3, "Getting the TMO");
   ICapeThermoMaterialObject_var material = p_pPort->GetConnectedObject();
   if (CORBA::is_nil(material.in())) {
-    const std::string message = "ERROR:  The material connection to " + p_stringPort + " is invalid.";
+    const std::string message =
+        "ERROR:  The material connection to " + p_stringPort + " is invalid.";
     p_streams.log(0, message.c_str());
     throw ECapeSolvingError(13, message.c_str(), "", "ICapeUnit", p_streams.m_szPortOperation, "");
   }
@@ -104,7 +109,8 @@ void scanPorts(PDFStreams& p_streams, ICapeCollectionImpl* p_pPorts,
                const std::function<bool(const char*)>& p_isModelPort) {
   p_streams.log(3, "Looping over ports");
   for (CORBA::Long index = 0; p_pPorts != nullptr && index < p_pPorts->Count(); ++index) {
-    p_streams.log(3, "Calling ICapeUnitPort::_narrow( m_pCapeCollectionPorts->ItemByIndex(clIndexPort))");
+    p_streams.log(
+        3, "Calling ICapeUnitPort::_narrow( m_pCapeCollectionPorts->ItemByIndex(clIndexPort))");
     CORBA::Object_var item;
     try {
       item = p_pPorts->ItemByIndex(index);
@@ -133,21 +139,23 @@ void scanPorts(PDFStreams& p_streams, ICapeCollectionImpl* p_pPorts,
     if (p_isModelPort(name.c_str())) continue;
     p_streams.log(3, "The port is not a model port");
 
+    // Compared at the answer's own precision, so that an answer of exactly
+    // 0.999 or 0.001 stays on the bound instead of rounding past it.
     const float fmean = Mirvak::getPortCondition(name.c_str(), "fmean");
     const float fmean2 =
         p_streams.m_bWithSecondary ? Mirvak::getPortCondition(name.c_str(), "fmean2") : 0.0f;
-    if (fmean > 0.999) {
+    if (fmean > kFuelBound) {
       p_streams.log(3, "This is a fuel stream");
       if (!p_streams.m_fuel.m_bDetermined) {
         readStream(p_streams, port.in(), name, p_streams.m_fuel, "Getting the molar flow rate");
       }
-    } else if (p_streams.m_bWithSecondary && fmean2 > 0.999) {
+    } else if (p_streams.m_bWithSecondary && fmean2 > kFuelBound) {
       p_streams.log(3, "This is a secondary stream");
       if (!p_streams.m_secondary.m_bDetermined) {
         readStream(p_streams, port.in(), name, p_streams.m_secondary,
                    "Getting the molar flow rate");
       }
-    } else if (fmean < 0.001 && (!p_streams.m_bWithSecondary || fmean2 < 0.001)) {
+    } else if (fmean < kOxidizerBound && (!p_streams.m_bWithSecondary || fmean2 < kOxidizerBound)) {
       p_streams.log(3, "This is an oxidizer stream");
       if (!p_streams.m_oxidizer.m_bDetermined) {
         p_streams.log(3, "Get composition of stream");
@@ -187,15 +195,17 @@ void scanInjections(PDFStreams& p_streams) {
                         "WARNING:  droplet injection found;  assuming fuel stream for pdf "
                         "combustion model");
         } else {
-          p_streams.log(0, "WARNING:  combusting particle injection found;  assuming fuel stream "
-                           "for pdf combustion model");
+          p_streams.log(0,
+                        "WARNING:  combusting particle injection found;  assuming fuel stream "
+                        "for pdf combustion model");
         }
         p_streams.log(3, "Setting bFuelCompDetermined to TRUE");
       }
     } else if (type == "multicomponent") {
-      p_streams.log(0, "WARNING:  Multicomponent droplets are not compatible with the "
-                       "non-premixed combustion model.  Ensure that the particles do not "
-                       "evaporate\n");
+      p_streams.log(0,
+                    "WARNING:  Multicomponent droplets are not compatible with the "
+                    "non-premixed combustion model.  Ensure that the particles do not "
+                    "evaporate\n");
       p_streams.log(0, "Assuming that this is NOT the fuel stream.  Continuing the search.");
     }
   }
@@ -210,9 +220,10 @@ std::vector<float> composition(PDFStreams& p_streams, const Stream& p_stream, in
   const std::size_t held = p_stream.m_adFractions.size();
   if (held < static_cast<std::size_t>(p_iSpecies)) {
     const std::string message =
-        Mirvak::format("ERROR:  The material object gave %zu fractions for the %d public species "
-                       "of the KIRVEN case at the port ",
-                       held, p_iSpecies) +
+        Mirvak::format(
+            "ERROR:  The material object gave %zu fractions for the %d public species "
+            "of the KIRVEN case at the port ",
+            held, p_iSpecies) +
         p_stream.m_stringPort;
     p_streams.log(0, message.c_str());
     throw UnusableAnswer();
@@ -227,7 +238,8 @@ std::vector<float> composition(PDFStreams& p_streams, const Stream& p_stream, in
 int publicSpeciesCount(PDFStreams& p_streams) {
   const int n = Mirvak::getNumberOfPublicSpecies();
   if (n < 0) {
-    p_streams.log(0, Mirvak::format("ERROR:  The KIRVEN case reports %d public species", n).c_str());
+    p_streams.log(0,
+                  Mirvak::format("ERROR:  The KIRVEN case reports %d public species", n).c_str());
     throw UnusableAnswer();
   }
   return n;
@@ -237,8 +249,9 @@ int publicSpeciesCount(PDFStreams& p_streams) {
 // stream that an inlet supplies.
 void announceRebuild(PDFStreams& p_streams, bool p_bEmpirical) {
   if (p_bEmpirical) {
-    p_streams.log(0, "ERROR:  Empirical fuel and secondary streams are only compitible with DPM "
-                     "injections");
+    p_streams.log(0,
+                  "ERROR:  Empirical fuel and secondary streams are only compitible with DPM "
+                  "injections");
   } else {
     p_streams.log(3, "Rebuilding PDF Lookup Table");
   }

@@ -33,13 +33,14 @@ std::vector<std::string> selectionNames() {
 }
 
 ECapeSolvingError transferError(const std::string& p_stringDescription, const char* p_szMoreInfo) {
-  return ECapeSolvingError(1, p_stringDescription.c_str(), kTransferScope, "ICapeUnit",
-                           "Calculate", p_szMoreInfo);
+  return ECapeSolvingError(1, p_stringDescription.c_str(), kTransferScope, "ICapeUnit", "Calculate",
+                           p_szMoreInfo);
 }
 
 // The unit holds fewer component names or molecular weights than the case
 // has public species: a column would have no species or no weight.
-void requireCount(ICapeUnitImpl& p_unit, int p_iSpecies, CORBA::ULong p_nHeld, const char* p_szWhat) {
+void requireCount(ICapeUnitImpl& p_unit, int p_iSpecies, CORBA::ULong p_nHeld,
+                  const char* p_szWhat) {
   if (p_iSpecies >= 0 && p_nHeld >= static_cast<CORBA::ULong>(p_iSpecies)) return;
   const std::string message =
       Mirvak::format("ERROR:  The KIRVEN case has %d public species, but the unit holds %u %s.",
@@ -50,13 +51,14 @@ void requireCount(ICapeUnitImpl& p_unit, int p_iSpecies, CORBA::ULong p_nHeld, c
 
 // The phase whose properties the material object is asked for, when the
 // case does not name one: the vapour when it makes up half or more.
-std::string phaseOfMaterial(ICapeUnitImpl& p_unit,
-                            CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr
-                                p_pMaterial) {
+std::string phaseOfMaterial(
+    ICapeUnitImpl& p_unit,
+    CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr p_pMaterial) {
   CapeArrayString_var phases = p_pMaterial->GetPhaseIds();
   if (phases->length() == 0) {
-    p_unit.log(0, "WARNING:  iCapeThermoMaterialObjectIn_var->GetPhaseIds() returned a "
-                  "CapeArrayString of zero length.");
+    p_unit.log(0,
+               "WARNING:  iCapeThermoMaterialObjectIn_var->GetPhaseIds() returned a "
+               "CapeArrayString of zero length.");
     return "Liquid";
   }
   bool hasVapor = false;
@@ -67,9 +69,10 @@ std::string phaseOfMaterial(ICapeUnitImpl& p_unit,
   CapeArrayDouble_var fraction =
       p_pMaterial->GetProp("phaseFraction", "Vapor", CapeArrayString(), "", "mole");
   if (fraction->length() == 0) {
-    p_unit.log(0, "WARNING:  iCapeThermoMaterialObjectIn_var->GetProp(\"phaseFraction\", "
-                  "\"Vapor\", nullComponentIds, NULL, \"mole\" ) returned a CapeArrayDouble_var "
-                  "of zero length.");
+    p_unit.log(0,
+               "WARNING:  iCapeThermoMaterialObjectIn_var->GetProp(\"phaseFraction\", "
+               "\"Vapor\", nullComponentIds, NULL, \"mole\" ) returned a CapeArrayDouble_var "
+               "of zero length.");
     return "Liquid";
   }
   return fraction[0] < 0.5 ? "Liquid" : "Vapor";
@@ -99,8 +102,9 @@ void ICapeUnitImpl::transferMaterialProperties() {
     } else {
       const std::string message = "ERROR:  Unrecognized parameter value:  " + legacy;
       log(0, message.c_str());
-      throw transferError(message, "The value of the cape-open parameter "
-                                   "'properties-transferred' was not recognized");
+      throw transferError(message,
+                          "The value of the cape-open parameter "
+                          "'properties-transferred' was not recognized");
     }
   }
   // The first inlet port in the collection's order supplies the properties.
@@ -114,7 +118,8 @@ void ICapeUnitImpl::transferMaterialProperties() {
     }
   }
   if (CORBA::is_nil(port.in())) {
-    const char message[] = "ERROR:  The unit has no inlet port to take the material properties from.";
+    const char message[] =
+        "ERROR:  The unit has no inlet port to take the material properties from.";
     log(0, message);
     throw ECapeSolvingError(13, message, "", "ICapeUnit", "Calculate - transferMaterialProperties",
                             "");

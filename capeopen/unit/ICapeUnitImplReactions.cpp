@@ -58,7 +58,8 @@ double reactionParameter(ICapeUnitImpl& p_unit, ICapeCollection_ptr p_pParameter
     if (any.in() >>= value) return value;
     problem = "holds no double";
   }
-  const std::string message = "ERROR:  The reaction parameter " + p_stringName + " " + problem + ".";
+  const std::string message =
+      "ERROR:  The reaction parameter " + p_stringName + " " + problem + ".";
   p_unit.log(0, message.c_str());
   throw ECapeUnknown(13, message.c_str(), "", "ICapeUnit", "SetReactionObject", "");
 }
@@ -85,9 +86,9 @@ void ICapeUnitImpl::setStreamReactions() {
   const CORBA::Long count = m_pCapeReactionChemistry->GetNumberOfReactions();
   if (count <= 0) return;
   if (count > kMaxReactions) {
-    const std::string message = Mirvak::format(
-        "ERROR:  The reaction object holds %d reactions; KIRVEN takes at most %d.", count,
-        kMaxReactions);
+    const std::string message =
+        Mirvak::format("ERROR:  The reaction object holds %d reactions; KIRVEN takes at most %d.",
+                       count, kMaxReactions);
     log(0, message.c_str());
     throw ECapeOutOfResources(13, message.c_str(), "", "ICapeUnit", "SetReactionObject", "", 0.0,
                               0.0, 0.0, "");
@@ -115,7 +116,8 @@ void ICapeUnitImpl::setStreamReactions() {
     CORBA::String_var unusedBaseReactant = m_pCapeReactionChemistry->GetBaseReactant(id);
     CORBA::String_var basis = m_pCapeReactionChemistry->GetReactionConcBasis(id);
     if (!isSendable(id) || !isSendable(basis.in())) {
-      fail("ERROR:  The reaction " + idText + " cannot be passed to KIRVEN: its ID or "
+      fail("ERROR:  The reaction " + idText +
+           " cannot be passed to KIRVEN: its ID or "
            "concentration basis holds a character KIRVEN cannot take.");
     }
     Mirvak::initConcBasis(id, basis.in());
@@ -129,10 +131,11 @@ void ICapeUnitImpl::setStreamReactions() {
     CapeArrayDouble_var coefficients = m_pCapeReactionChemistry->GetStoichiometricCoefficients(id);
     const CORBA::ULong expected = static_cast<CORBA::ULong>(compounds);
     if (names->length() != expected || coefficients->length() != expected) {
-      fail(Mirvak::format("ERROR:  The reaction %s has %d compounds, but the reaction object "
-                          "gives %u compound IDs and %u stoichiometric coefficients.",
-                          id, compounds, static_cast<unsigned>(names->length()),
-                          static_cast<unsigned>(coefficients->length())));
+      fail(
+          Mirvak::format("ERROR:  The reaction %s has %d compounds, but the reaction object "
+                         "gives %u compound IDs and %u stoichiometric coefficients.",
+                         id, compounds, static_cast<unsigned>(names->length()),
+                         static_cast<unsigned>(coefficients->length())));
     }
     setConcExponents(m_pCapeCollectionReactionParameters.in(), compounds);
 

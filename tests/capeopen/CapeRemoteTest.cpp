@@ -6,16 +6,19 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CAPEOPEN100.hh"
 #include "CTorvaCorbaManager.h"
 #include "CapeCase.h"
-#include "CapeServerProcess.h"
 #include "RecordingLogger.h"
+#include "ServerProcess.h"
 #include "StandInMaterialObject.h"
+#include "TempDir.h"
 
 using namespace CAPEOPEN100::Common::Parameter;
 using namespace CAPEOPEN100::Business::UnitOp::Unit;
@@ -94,7 +97,12 @@ std::vector<std::string> stringsOf(const CAPEOPEN100::Common::Types::CapeArraySt
 class CapeRemoteTest : public ::testing::Test {
  protected:
   void start(const CapeCase& p_case) {
-    m_pServer = std::make_unique<CapeServerProcess>(p_case.fixture(), std::chrono::seconds(60));
+    m_case.write("case.fixture", p_case.fixture());
+    // Calls back to this process (logger, material objects) give up in time.
+    m_pServer = std::make_unique<ServerProcess>(
+        CAPEOPEN_TEST_SERVER, std::vector<std::string>{m_case.path(), "120"},
+        std::map<std::string, std::string>{{"TORVA_ORB_CALL_TIMEOUT_MS", "20000"}},
+        std::chrono::seconds(60));
     ASSERT_TRUE(m_pServer->isReady()) << m_pServer->standardError();
     m_unit = ICapeUtilities::_narrow(CORBA::Object_var(object("unit")));
     m_parameters = m_unit->GetParameters();
@@ -102,7 +110,8 @@ class CapeRemoteTest : public ::testing::Test {
   }
 
   CORBA::Object_ptr object(const std::string& p_stringName) {
-    return RemoteEnvironment::orb()->string_to_object(m_pServer->reference(p_stringName).c_str());
+    const std::string reference = m_pServer->getReference(p_stringName);
+    return RemoteEnvironment::orb()->string_to_object(reference.c_str());
   }
 
   static std::vector<std::string> names(ICapeCollection_var& p_collection) {
@@ -129,10 +138,22 @@ class CapeRemoteTest : public ::testing::Test {
   }
 
   bool consoleHas(const std::string& p_stringLine) {
-    return m_pServer->console().find(p_stringLine + "\n") != std::string::npos;
+    return m_pServer->standardOutput().find(p_stringLine + "\n") != std::string::npos;
   }
 
-  std::unique_ptr<CapeServerProcess> m_pServer;
+  // The server's trace file so far, without the line numbers.
+  std::string trace() const {
+    std::istringstream lines(m_case.read("trace.txt"));
+    std::string text;
+    std::string line;
+    while (std::getline(lines, line))
+      text += (line.size() > 11 ? line.substr(11) : std::string()) + "\n";
+    return text;
+  }
+
+  // The case and the trace; declared before the server, so that it outlives it.
+  TempDir m_case;
+  std::unique_ptr<ServerProcess> m_pServer;
   ICapeUtilities_var m_unit;
   ICapeCollection_var m_parameters;
   ICapeCollection_var m_ports;
@@ -446,7 +467,7 @@ TEST_F(CapeRemoteTest, AnAttachedLoggerReceivesTheCollectionsLinesAndItsFailures
   EXPECT_TRUE(value.in() >>= text);
   EXPECT_STREQ(ior.in(), text);
   EXPECT_NE(std::string::npos,
-            m_pServer->trace().find("TORVA Logger IOR has been received in the solver\n"));
+            trace().find("TORVA Logger IOR has been received in the solver\n"));
   EXPECT_TRUE(logger->messages().empty());
 
   m_unit->Initialize();
@@ -463,7 +484,7 @@ TEST_F(CapeRemoteTest, AnAttachedLoggerReceivesTheCollectionsLinesAndItsFailures
             messages[2]);
   // The collections' lines no longer reach the trace file.
   EXPECT_EQ(std::string::npos,
-            m_pServer->trace().find("Entering ICapeCollectionImpl::createPorts"));
+            trace().find("Entering ICapeCollectionImpl::createPorts"));
 
   logger->clear();
   EXPECT_EQ(3, m_ports->Count());
@@ -505,7 +526,7 @@ TEST_F(CapeRemoteTest, PortsHoldTheMaterialObjectConnectedToThem) {
 
   feed->Connect(firstReference.in());
   EXPECT_EQ(1, first->numComponentsCalls());
-  EXPECT_NE(std::string::npos, m_pServer->trace().find("iNrComponents = 3\n"));
+  EXPECT_NE(std::string::npos, trace().find("iNrComponents = 3\n"));
   MaterialObject::_var_type connected = feed->GetConnectedObject();
   EXPECT_TRUE(connected->_is_equivalent(firstReference.in()));
 

@@ -1,9 +1,10 @@
 // The CAPE-OPEN collections served over the scripted solver, for tests in
-// another process. Usage: capeopen_test_server <folder> [seconds]
+// another process.
+// Usage: capeopen_test_server <reference file> <folder> [seconds]
+//   <reference file>       written once serving: "unit", "parameters" and
+//                          "ports", each with its object reference
 //   <folder>/case.fixture  the scripted solver's fixture (the case)
 //   <folder>/trace.txt     the trace file, debug lines on
-//   <folder>/references    written once serving: "unit", "parameters" and
-//                          "ports", each with its object reference
 // The standard output is the solver console: the echo of every command and
 // answer. The process ends after the given time (120 s) whatever happens,
 // and with 0 once the unit is terminated.
@@ -38,7 +39,7 @@ std::string toString(CORBA::ORB_ptr p_pOrb, CORBA::Object_ptr p_pObject) {
   return text.in();
 }
 
-int serve(const std::string& p_stringFolder) {
+int serve(const std::string& p_stringReferenceFile, const std::string& p_stringFolder) {
   ScriptedSolver& solver = ScriptedSolver::instance();
   std::string error;
   if (!solver.loadFixture(p_stringFolder + "/case.fixture", &error)) {
@@ -61,7 +62,7 @@ int serve(const std::string& p_stringFolder) {
     const std::string text = "unit " + toString(orb, unitReference.in()) + "\nparameters " +
                              toString(orb, parameters.in()) + "\nports " +
                              toString(orb, ports.in()) + "\n";
-    if (!writeReferences(p_stringFolder + "/references", text)) return 2;
+    if (!writeReferences(p_stringReferenceFile, text)) return 2;
   }
   manager->runOrb();
   unit->_remove_ref();
@@ -72,18 +73,18 @@ int serve(const std::string& p_stringFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder> [seconds]\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <reference file> <folder> [seconds]\n", argv[0]);
     return 2;
   }
-  const int seconds = argc > 2 ? std::atoi(argv[2]) : 120;
+  const int seconds = argc > 3 ? std::atoi(argv[3]) : 120;
   std::thread([seconds]() {
     std::this_thread::sleep_for(std::chrono::seconds(seconds > 0 ? seconds : 120));
     std::fprintf(stderr, "time limit reached\n");
     std::_Exit(3);
   }).detach();
   try {
-    return serve(argv[1]);
+    return serve(argv[1], argv[2]);
   } catch (const CORBA::Exception& e) {
     std::fprintf(stderr, "CORBA exception %s\n", e._name());
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +32,7 @@ using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitReport;
 using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitReport_var;
 namespace Error = CAPEOPEN100::Common::Error;
 
+const char kServer[] = TORVA_CORBA_TEST_SERVER;
 const std::chrono::seconds kStartTimeout(60);
 const std::chrono::seconds kExitTimeout(60);
 const CORBA::ULong kBigFileSize = 64u * 1024u * 1024u;
@@ -142,7 +144,7 @@ protected:
 };
 
 TEST_F(CorbaRemoteTest, StringifiedReferenceLeadsBackToTheServant) {
-  ServerProcess server({}, {}, kStartTimeout);
+  ServerProcess server(kServer, {}, {}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   EXPECT_EQ(server.getReference("unit"), server.getReference("unit-again"));
 
@@ -161,7 +163,7 @@ TEST_F(CorbaRemoteTest, StringifiedReferenceLeadsBackToTheServant) {
 }
 
 TEST_F(CorbaRemoteTest, ServersAnswerIsAForTheirRepositoryIds) {
-  ServerProcess server({}, {}, kStartTimeout);
+  ServerProcess server(kServer, {}, {}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   struct Case {
     const char* reference;
@@ -216,7 +218,7 @@ TEST_F(CorbaRemoteTest, ServersAnswerIsAForTheirRepositoryIds) {
 }
 
 TEST_F(CorbaRemoteTest, EachSkeletonDispatchesOnlyItsOwnRequestNames) {
-  ServerProcess server({}, {}, kStartTimeout);
+  ServerProcess server(kServer, {}, {}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   struct Case {
     const char* reference;
@@ -252,7 +254,7 @@ TEST_F(CorbaRemoteTest, EachSkeletonDispatchesOnlyItsOwnRequestNames) {
 }
 
 TEST_F(CorbaRemoteTest, DeclaredUserExceptionsArriveWithEveryMember) {
-  ServerProcess server({}, {}, kStartTimeout);
+  ServerProcess server(kServer, {}, {}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   CORBA::Object_var object = resolve(server, "unit");
   ICapeUnit_var unit = ICapeUnit::_narrow(object.in());
@@ -310,7 +312,7 @@ class CorbaThreadingTest : public CorbaRemoteTest,
 TEST_P(CorbaThreadingTest, ConcurrentClientsAreServedOneAtATimeOnTheLoopThread) {
   std::vector<std::string> args;
   if (!GetParam().empty()) args.push_back(GetParam());
-  ServerProcess server(args, {}, kStartTimeout);
+  ServerProcess server(kServer, args, {}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   CORBA::Object_var object = resolve(server, "controller");
   TORVA::ICoKirvenSchemeController_var controller =
@@ -352,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(LoopThread, CorbaThreadingTest,
                          });
 
 TEST_F(CorbaRemoteTest, SixtyFourMebibytesCrossBothWays) {
-  ServerProcess server({}, {}, kStartTimeout);
+  ServerProcess server(kServer, {}, {}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   CORBA::Object_var object = resolve(server, "controller");
   TORVA::ICoKirvenSchemeController_var controller =
@@ -380,7 +382,7 @@ TEST_F(CorbaRemoteTest, LargestMessageFollowsTheSettingAndOrbArgumentsWin) {
   const CORBA::ULong kTwoMebibytes = 2u * 1024u * 1024u;
   struct Case {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> environment;
+    std::map<std::string, std::string> environment;
     std::vector<std::string> args;
     bool accepted;
   };
@@ -397,7 +399,7 @@ TEST_F(CorbaRemoteTest, LargestMessageFollowsTheSettingAndOrbArgumentsWin) {
   const TORVA::CoOctetBuffer payload = patternBuffer(kTwoMebibytes);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ServerProcess server(c.args, c.environment, kStartTimeout);
+    ServerProcess server(kServer, c.args, c.environment, kStartTimeout);
     ASSERT_TRUE(server.isReady());
     CORBA::Object_var object = resolve(server, "controller");
     TORVA::ICoKirvenSchemeController_var controller =
@@ -416,12 +418,13 @@ TEST_F(CorbaRemoteTest, LargestMessageFollowsTheSettingAndOrbArgumentsWin) {
 
 TEST_F(CorbaRemoteTest, EndpointIsLoopbackUnlessSetOtherwise) {
   {
-    ServerProcess server({}, {}, kStartTimeout);
+    ServerProcess server(kServer, {}, {}, kStartTimeout);
     ASSERT_TRUE(server.isReady());
     EXPECT_EQ(publishedHosts(server.getReference("unit")), std::vector<std::string>{"127.0.0.1"});
   }
   {
-    ServerProcess server({}, {{"TORVA_ORB_ENDPOINT", "giop:tcp:127.0.0.2:"}}, kStartTimeout);
+    ServerProcess server(kServer, {}, {{"TORVA_ORB_ENDPOINT", "giop:tcp:127.0.0.2:"}},
+                         kStartTimeout);
     ASSERT_TRUE(server.isReady());
     EXPECT_EQ(publishedHosts(server.getReference("unit")), std::vector<std::string>{"127.0.0.2"});
     CORBA::Object_var object = resolve(server, "unit");
@@ -461,7 +464,7 @@ private:
 TEST_F(CorbaRemoteTest, CallsToASilentPeerGiveUpAfterTheTimeoutSetting) {
   SilentPeer peer;
   ASSERT_NE(peer.getPort(), 0);
-  ServerProcess server({}, {{"TORVA_ORB_CALL_TIMEOUT_MS", "300"}}, kStartTimeout);
+  ServerProcess server(kServer, {}, {{"TORVA_ORB_CALL_TIMEOUT_MS", "300"}}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   CORBA::Object_var object = resolve(server, "controller");
   TORVA::ICoKirvenSchemeController_var controller =
@@ -482,7 +485,7 @@ class CorbaStopTest : public CorbaRemoteTest,
 TEST_P(CorbaStopTest, StoppingFromARequestEndsTheLoop) {
   std::vector<std::string> args;
   if (!GetParam().second.empty()) args.push_back(GetParam().second);
-  ServerProcess server(args, {}, kStartTimeout);
+  ServerProcess server(kServer, args, {}, kStartTimeout);
   ASSERT_TRUE(server.isReady());
   CORBA::Object_var object = resolve(server, "unit");
   ICapeUnit_var unit = ICapeUnit::_narrow(object.in());

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+
 // Runs kirven-host as a child process for tests that need a real host
 // process beside them (a CORBA client reads the object reference that the
 // server publishes in a case variable). Every wait is bounded; the
@@ -49,12 +51,12 @@ public:
   // SIGTERM, then SIGKILL after the grace time; reaps the process.
   void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(5000));
 
-  bool isRunning();
+  bool isRunning() { return m_process.isRunning(); }
   // Valid once the process has ended: its exit code, or -1 when a signal
   // ended it (then terminatingSignal() tells which).
-  int exitCode() const { return m_nExitCode; }
-  int terminatingSignal() const { return m_nSignal; }
-  pid_t pid() const { return m_pid; }
+  int exitCode() const { return m_process.exitCode(); }
+  int terminatingSignal() const { return m_process.terminatingSignal(); }
+  pid_t pid() const { return m_process.pid(); }
 
   std::string standardOutput() const;
   std::string standardError() const;
@@ -64,14 +66,10 @@ public:
   std::string dumpFile() const;
 
 private:
-  bool reap(bool wait);
   std::string path(const char* name) const;
 
   Options m_options;
-  pid_t m_pid = -1;
-  bool m_bRunning = false;
-  int m_nExitCode = -1;
-  int m_nSignal = 0;
+  ChildProcess m_process;
 };
 
 #endif

@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "TextFile.h"
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -30,12 +31,7 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
   return path;
 }
 
-std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(file(name), std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+std::string TempDir::read(const std::string& name) const { return TextFile::read(file(name)); }
 
 bool TempDir::exists(const std::string& name) const {
   std::error_code ignored;

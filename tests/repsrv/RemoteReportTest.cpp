@@ -1,0 +1,403 @@
+// The report object served by a process of its own over the scripted
+// solver, called over loopback CORBA as the process simulator calls it: the
+// answers are checked as they arrive, byte for byte.
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CAPEOPEN100.hh"
+#include "CTorvaCorbaManager.h"
+#include "ReportServantCase.h"
+#include "ScopedEnvironment.h"
+#include "ScriptedSolver.h"
+#include "ServerProcess.h"
+#include "TempDir.h"
+
+namespace {
+
+using CAPEOPEN100::Business::UnitOp::Unit::CapeArrayOctet_var;
+using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitReport;
+using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitReport_var;
+using CAPEOPEN100::Common::Error::ECapeUnknown;
+
+const char kBridgePrefix[] = "KIRVEN CORBA Solver: \t";
+const char kContour[] = "Contour/Pressure.../Static Pressure/isometric";
+const char kContourFile[] = "isometric-pressure-contour.jpeg";
+const char kScalePath[] = "kirven19.2.0/addons/corba/lib/scale001.jpg";
+
+const std::string kImage("\xff\xd8\xff\xe0\x00\x10JFIF\x00 contour \x00\x01\x02\x03\xfe\xff", 27);
+const std::string kScale("\xff\xd8scale\x00\x00\x7f\x80\x81\x82", 14);
+const std::string kResiduals("\xff\xd8 residual plot \x00\xff", 19);
+
+bool startsTraceLine(const std::string& p_stringLine) {
+  if (p_stringLine.size() < 11 || p_stringLine.compare(8, 3, "   ") != 0) return false;
+  for (int i = 0; i < 8; ++i) {
+    const char c = p_stringLine[i];
+    if (c != ' ' && (c < '0' || c > '9')) return false;
+  }
+  return p_stringLine[7] != ' ';
+}
+
+std::string bytes(const CAPEOPEN100::Business::UnitOp::Unit::CapeArrayOctet& p_answer) {
+  return std::string(reinterpret_cast<const char*>(p_answer.get_buffer()), p_answer.length());
+}
+
+// The client's ORB goes with the last test.
+class OrbEnvironment : public ::testing::Environment {
+public:
+  void TearDown() override { CTorvaCorbaManager::finishAdaptiveCommunicationEnvironment(); }
+};
+
+::testing::Environment* const kOrbEnvironment =
+    ::testing::AddGlobalTestEnvironment(new OrbEnvironment());
+
+// A single-phase 3D case whose solver draws the static pressure contour of
+// the isometric view and the residual plot.
+ReportServantCase imageCase() {
+  ReportServantCase c;
+  c.m_stringLabel = "3D images";
+  c.m_stringMaxValue = "312.5\nsecond line";
+  c.m_astringRules = {
+      ReportServantCase::menuWrites(ReportServantCase::hardCopy(kContourFile), kContourFile, kImage),
+      ReportServantCase::menuWrites(ReportServantCase::hardCopy("Residuals.jpeg "), "Residuals.jpeg",
+                                    kResiduals)};
+  return c;
+}
+
+class RemoteReportTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(m_root.file("work"));
+    std::filesystem::create_directories(m_root.file("install"));
+    m_pManager = CTorvaCorbaManager::getInstance();
+  }
+
+  void TearDown() override {
+    m_report = ICapeUnitReport::_nil();
+    m_pServer.reset();
+    CTorvaCorbaManager::releaseInstance();
+  }
+
+  // Starts the server over the case; KIRVEN_INC names the installation
+  // folder unless p_bInstallation is false.
+  void start(const ReportServantCase& p_case, bool p_bInstallation = true) {
+    const std::string fixture = p_case.fixture();
+    std::string error;
+    ASSERT_TRUE(ScriptedSolver::instance().loadFixtureText(fixture, &error)) << error;
+    ScriptedSolver::instance().reset();
+    writeFile(m_root.file("work/quellmont"), fixture);
+
+    ScopedEnvironment installation("KIRVEN_INC", p_bInstallation ? m_root.file("install").c_str() : nullptr);
+    m_pServer = std::make_unique<ServerProcess>(REPSRV_REPORT_SERVER,
+                                                std::vector<std::string>{m_root.file("work")},
+                                                std::map<std::string, std::string>{},
+                                                std::chrono::seconds(60));
+    ASSERT_TRUE(m_pServer->isReady()) << "the report server did not start";
+    CORBA::Object_var object =
+        m_pManager->getOrb()->string_to_object(m_pServer->getReference("report").c_str());
+    m_report = ICapeUnitReport::_narrow(object.in());
+    ASSERT_FALSE(CORBA::is_nil(m_report.in()));
+  }
+
+  void writeScale(const std::string& p_stringBytes) {
+    writeFile(m_root.file("install/") + kScalePath, p_stringBytes);
+  }
+
+  static void writeFile(const std::string& p_stringPath, const std::string& p_stringContent) {
+    std::filesystem::create_directories(std::filesystem::path(p_stringPath).parent_path());
+    std::ofstream out(p_stringPath, std::ios::binary | std::ios::trunc);
+    out << p_stringContent;
+  }
+
+  std::string workFile(const std::string& p_stringName) const {
+    std::ifstream in(m_root.file("work/" + p_stringName), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string selection() {
+    CORBA::String_var answer = m_report->GetSelectedReport();
+    return answer.in();
+  }
+
+  std::string fetch(const std::string& p_stringName) {
+    CapeArrayOctet_var answer = m_report->GetImageReport(p_stringName.c_str());
+    return bytes(answer.in());
+  }
+
+  // The server's trace file, without line numbers and the bridge's prefix.
+  std::vector<std::string> traceLines() const {
+    std::vector<std::string> lines;
+    std::ifstream file(m_root.file("work/trace.txt"));
+    std::string line;
+    const std::string prefix = kBridgePrefix;
+    while (std::getline(file, line)) {
+      if (startsTraceLine(line)) {
+        std::string text = line.substr(11);
+        if (text.compare(0, prefix.size(), prefix) == 0) text = text.substr(prefix.size());
+        lines.push_back(text);
+      } else if (!lines.empty()) {
+        lines.back() += "\n" + line;
+      }
+    }
+    return lines;
+  }
+
+  long traceCount(const std::string& p_stringText) const {
+    const std::vector<std::string> lines = traceLines();
+    return std::count(lines.begin(), lines.end(), p_stringText);
+  }
+
+  // True when the trace holds the lines in this order (others may stand
+  // between them).
+  bool traceHasInOrder(const std::vector<std::string>& p_astringLines) const {
+    const std::vector<std::string> lines = traceLines();
+    auto at = lines.begin();
+    for (const std::string& wanted : p_astringLines) {
+      at = std::find(at, lines.end(), wanted);
+      if (at == lines.end()) return false;
+      ++at;
+    }
+    return true;
+  }
+
+  TempDir m_root;
+  CTorvaCorbaManager* m_pManager = nullptr;
+  std::unique_ptr<ServerProcess> m_pServer;
+  ICapeUnitReport_var m_report;
+};
+
+#define EXPECT_ECAPE_UNKNOWN(CALL, CODE, DESCRIPTION, SCOPE, INTERFACE, OPERATION, MORE_INFO)  \
+  do {                                                                                        \
+    try {                                                                                     \
+      CALL;                                                                                   \
+      ADD_FAILURE() << "no ECapeUnknown from " #CALL;                                         \
+    } catch (const ECapeUnknown& e_) {                                                        \
+      EXPECT_EQ(CODE, e_.code);                                                               \
+      EXPECT_STREQ(DESCRIPTION, static_cast<const char*>(e_.description));                    \
+      EXPECT_STREQ(SCOPE, static_cast<const char*>(e_.scope));                                \
+      EXPECT_STREQ(INTERFACE, static_cast<const char*>(e_.interfaceName));                    \
+      EXPECT_STREQ(OPERATION, static_cast<const char*>(e_.operation));                        \
+      EXPECT_STREQ(MORE_INFO, static_cast<const char*>(e_.moreInfo));                         \
+    }                                                                                         \
+  } while (0)
+
+}  // namespace
+
+TEST_F(RemoteReportTest, ListsReportsAndAnswersTheSelectionWords) {
+  start(imageCase());
+  CORBA::String_var name = m_report->GetComponentName();
+  EXPECT_STREQ("Report Object", name.in());
+  EXPECT_TRUE(m_report->_is_a("IDL:CAPEOPEN100/Common/Identification/ICapeIdentification:1.0"));
+  EXPECT_TRUE(m_report->_is_a("IDL:CAPEOPEN100/Business/UnitOp/Unit/ICapeUnitReport:1.0"));
+  EXPECT_EQ("", selection());
+
+  CAPEOPEN100::Common::Types::CapeArrayString_var reports = m_report->GetReports();
+  ASSERT_EQ(1u, reports->length());
+  EXPECT_STREQ("default report", reports[0].in());
+
+  const std::vector<std::pair<std::string, std::string>> words = {
+      {"#t", "true"},
+      {"#f", "false"},
+      {"#T", "#T"},
+      {"report #1", ""},
+      {"report #2", ""},
+      {"max value", "312.5\nsecond line"},
+      {"min value", "-4.25"},
+      {"scale filename", m_root.file("install/") + kScalePath},
+      {"Contour/Anything", "Contour/Anything"},
+  };
+  for (const auto& word : words) {
+    m_report->SetSelectedReport(word.first.c_str());
+    EXPECT_EQ(word.second, selection()) << word.first;
+  }
+  EXPECT_EQ(1, traceCount("Report selected = #T"));
+
+  EXPECT_TRUE(m_report->Destroy());
+  EXPECT_TRUE(m_report->Destroy());
+  m_report->SetSelectedReport("residuals plot");
+  CORBA::String_var produced = m_report->ProduceReport();
+  EXPECT_STREQ("The report \"residuals plot\" has not been implemented", produced.in());
+  EXPECT_EQ(kResiduals, workFile("Residuals.jpeg"));
+}
+
+TEST_F(RemoteReportTest, ImageAndResidualRecordsAreFramedByteForByte) {
+  writeScale(kScale);
+  start(imageCase());
+  const std::string drawn = "stringFile =  " + std::string(kContourFile);
+  const std::string image = recordField("TORVA_Report_1") + recordField("-4.25") +
+                            recordField("312.5") + recordField(std::to_string(kImage.size())) +
+                            recordField(std::to_string(kScale.size())) + kImage + kScale;
+
+  EXPECT_EQ(image, fetch(kContour));
+  EXPECT_EQ(kContour, selection());
+  EXPECT_EQ(1, traceCount(drawn));
+  // The same image again is not drawn again.
+  EXPECT_EQ(image, fetch(kContour));
+  EXPECT_EQ(1, traceCount(drawn));
+
+  EXPECT_EQ(recordField("TORVA_Report_0") + recordField(std::to_string(kResiduals.size())) + kResiduals,
+            fetch("Residuals"));
+  EXPECT_EQ(image, fetch(kContour));
+  EXPECT_EQ(2, traceCount(drawn));
+
+  // A completed calculation changes the solution every image shows.
+  m_report->SetSelectedReport("#t");
+  EXPECT_EQ(image, fetch(kContour));
+  EXPECT_EQ(3, traceCount(drawn));
+}
+
+struct ImageFailure {
+  const char* name;
+  const char* report;
+  std::string scale;  // empty: no scale image
+  const char* maxValue;
+  std::string residuals;
+  bool installation;
+  std::vector<std::string> logged;  // consecutive trace lines
+};
+
+void PrintTo(const ImageFailure& p_failure, std::ostream* p_pStream) { *p_pStream << p_failure.name; }
+
+class RemoteImageFailureTest : public RemoteReportTest,
+                               public ::testing::WithParamInterface<ImageFailure> {};
+
+TEST_P(RemoteImageFailureTest, AnswersTheErrorRecordAndKeepsTheNameSelected) {
+  const ImageFailure& f = GetParam();
+  if (!f.scale.empty()) writeScale(f.scale);
+  ReportServantCase c = imageCase();
+  c.m_stringMaxValue = f.maxValue;
+  c.m_astringRules[1] =
+      ReportServantCase::menuWrites(ReportServantCase::hardCopy("Residuals.jpeg "), "Residuals.jpeg", f.residuals);
+  start(c, f.installation);
+
+  EXPECT_EQ(recordField("TORVA_Report_Error"), fetch(f.report));
+  EXPECT_EQ(f.report, selection());
+  std::vector<std::string> logged = f.logged;
+  logged.push_back(std::string("ERROR:  The image report is not available:   ") + f.report);
+  EXPECT_TRUE(traceHasInOrder(logged)) << logged.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RemoteImageFailureTest,
+    ::testing::Values(
+        ImageFailure{"ScaleImageMissing", kContour, "", "1", kResiduals, true, {}},
+        ImageFailure{"ScaleImageTooShort", kContour, "012345678", "1", kResiduals, true,
+                     {"ERROR:  The image scale file size is zero"}},
+        ImageFailure{"ResidualImageTooShort", "Residuals", kScale, "1", "012345678", true,
+                     {"ERROR:  The image report file size is zero"}},
+        ImageFailure{"RangeLongerThanItsField", kContour, kScale, "-1.234567890123456e+300", kResiduals,
+                     true, {"ERROR:  The text does not fit its report field:  -1.234567890123456e+300"}},
+        ImageFailure{"UnknownReport", "Contour/Nothing/isometric", kScale, "1", kResiduals, true,
+                     {"ERROR:  unable to create image file"}},
+        ImageFailure{"NoInstallationFolder", kContour, kScale, "1", kResiduals, false,
+                     {"ERROR:  KIRVEN_INC environment variable not found",
+                      "ERROR:  An exception was thrown."}}));
+
+TEST_F(RemoteReportTest, FailuresArriveWithTheirExceptionMembers) {
+  start(imageCase(), false);
+  m_report->SetSelectedReport("scale filename");
+  EXPECT_ECAPE_UNKNOWN(m_report->GetSelectedReport(), 1, "Unable to retrieve the selected report.",
+                       " ", "ICapeUnitReport", "GetSelectedReport.",
+                       "Server did not generate the requested report.");
+
+  // The solver writes no image of the front view: the bridge's failure
+  // reaches the caller, and the next request draws again.
+  const char front[] = "Contour/Pressure.../Static Pressure/front";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_ECAPE_UNKNOWN(m_report->GetImageReport(front), 1,
+                         "Unknown view - image was not successfully generated.", "",
+                         "Mirvak API in Quellmont", "generateGraphics", "");
+  }
+  EXPECT_EQ(2, traceCount("stringFile =  front-pressure-contour.jpeg"));
+}
+
+TEST_F(RemoteReportTest, DataReportsOfTheWholeDomain) {
+  ReportServantCase c;
+  c.m_stringLabel = "2D data";
+  c.m_b3D = false;
+  const std::string header = "    nodenumber,  x-coordinate,  y-coordinate,  value\n";
+  const std::string grid = "3 2\n1 2 3\n2 3 4\r\n";
+  c.m_astringRules = {
+      ReportServantCase::menuWrites(ReportServantCase::nodeExport("pressure.dat", "pressure"),
+                                    "pressure.dat",
+                                    header + "1, 0.5, 0.25, 101.5\n2, 0.75, 0.25, 102.5\n"
+                                             "3,0.5,0.5,\t103.5\r\n4, 1.0\n"),
+      ReportServantCase::menuWrites(ReportServantCase::nodeExport("temperature.dat", "temperature"),
+                                    "temperature.dat", header + "1, 0.5, 0.25, 300\n2, 0.75, 0.5, 301\n"),
+      ReportServantCase::menuWrites("(%torva-grid-connectivity)", "TORVA_grid_connectivity.dat", grid)};
+  start(c);
+
+  const std::string values = "3\n101.5\n102.5\n103.5\n";
+  EXPECT_EQ(recordField("TORVA_Report_2") + recordField("20") + values,
+            fetch("Data/Node Data/Static Pressure"));
+  EXPECT_EQ(values, workFile("pressure.dat"));
+
+  const std::string positions = "2\n0.5   0.25\n0.75   0.5\n";
+  EXPECT_EQ(recordField("TORVA_Report_2") + recordField(std::to_string(positions.size())) + positions,
+            fetch("Data/Node Data/Node Positions"));
+
+  EXPECT_EQ(recordField("TORVA_Report_2") + recordField(std::to_string(grid.size())) + grid,
+            fetch("Data/Node Data/Grid Connectivity"));
+}
+
+TEST_F(RemoteReportTest, DataReportsPerPCAZone) {
+  ReportServantCase c;
+  c.m_stringLabel = "3D zones";
+  c.m_bPCAParameter = true;
+  c.m_stringPCAZones = "3 7 9";
+  c.m_mapSurfaceIDs = {{3, 11}, {7, 12}};
+  c.m_mapSurfaceNames = {{11, "inlet-3"}, {12, "outlet-7"}};
+  const std::string header = "nodenumber, x-coordinate, y-coordinate, z-coordinate, value\n";
+  c.m_astringRules = {
+      ReportServantCase::menuWrites(ReportServantCase::surfaceExport("pressure_3.dat", "pressure", 11),
+                                    "pressure_3.dat", header + "1, 0, 0, 0, 1.5\n2, 1, 0, 0, 2.5\n"),
+      ReportServantCase::menuWrites(ReportServantCase::surfaceExport("pressure_7.dat", "pressure", 12),
+                                    "pressure_7.dat", header + "5, 0, 1, 0, 7.25\n6 1 1 0 8.25 7 1\n"),
+      ReportServantCase::menuWrites(ReportServantCase::surfaceExport("temperature-3.dat", "temperature", 11),
+                                    "temperature-3.dat", header + "1, 0.1, 0.2, 0.3, 300\n"),
+      ReportServantCase::menuWrites(ReportServantCase::surfaceExport("temperature-7.dat", "temperature", 12),
+                                    "temperature-7.dat", header + "5, 1.1, 1.2, 1.3, 301\n"),
+      ReportServantCase::menuWrites("(%torva-surface-grid-connectivity 3)", "TORVA_grid_connectivity_3.dat",
+                                    "zone 3 connectivity\n"),
+      ReportServantCase::menuWrites("(%torva-surface-grid-connectivity 7)", "TORVA_grid_connectivity_7.dat",
+                                    "zone 7 connectivity\n"),
+      // Zone 7's export of the temperature holds no record.
+      ReportServantCase::menuWrites(ReportServantCase::surfaceExport("temperature_3.dat", "temperature", 11),
+                                    "temperature_3.dat", header + "1, 0, 0, 0, 300\n2, 0, 0, 1, 301\n"),
+      ReportServantCase::menuWrites(ReportServantCase::surfaceExport("temperature_7.dat", "temperature", 12),
+                                    "temperature_7.dat", header)};
+  start(c);
+  EXPECT_EQ(1, traceCount(
+                   "WARNING:  The PCA zone 9 has no surface in the KIRVEN case and is left out of the data reports."));
+
+  const std::string head = recordField("TORVA_Report_3") + recordField("2") +
+                           recordField("inlet-3, outlet-7", 1000);
+  auto data = [](const std::string& p_stringBytes) {
+    return recordField("TORVA_Report_2") + recordField(std::to_string(p_stringBytes.size())) + p_stringBytes;
+  };
+  EXPECT_EQ(head + data("2\n1.5\n2.5\n") + data("2\n7.25\n8.25\n"),
+            fetch("Data/Node Data/Static Pressure"));
+  EXPECT_EQ("2\n7.25\n8.25\n", workFile("pressure_7.dat"));
+  EXPECT_EQ(1, traceCount("Calling Mirvak::saveNodeData for surface:  outlet-7"));
+
+  EXPECT_EQ(head + data("1\n1   0.1   0.2   0.3\n") + data("1\n5   1.1   1.2   1.3\n"),
+            fetch("Data/Node Data/Node Positions"));
+  EXPECT_EQ(1, traceCount("The file was successfully opened:  temperature-7.dat"));
+
+  EXPECT_EQ(head + data("zone 3 connectivity\n") + data("zone 7 connectivity\n"),
+            fetch("Data/Node Data/Grid Connectivity"));
+
+  EXPECT_EQ(recordField("TORVA_Report_Error"), fetch("Data/Node Data/Static Temperature"));
+  EXPECT_TRUE(traceHasInOrder({"ERROR:  The image report file size is zero",
+                               "ERROR:  The image report is not available:   Data/Node Data/Static Temperature"}));
+}

@@ -1,0 +1,214 @@
+// What the report object is built from, without a solver: the
+// rewriting of exports, the fixed-width records, and the plots of image
+// report paths.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ReportExportRewriter.h"
+#include "ReportFailure.h"
+#include "ReportFile.h"
+#include "ReportImagePlot.h"
+#include "ReportRecords.h"
+#include "ReportServantCase.h"
+#include "TempDir.h"
+
+namespace {
+
+typedef ReportRecords::CapeArrayOctet CapeArrayOctet;
+using CAPEOPEN100::Business::UnitOp::Unit::CapeArrayOctet_var;
+
+std::string bytes(const CapeArrayOctet& p_answer) {
+  return std::string(reinterpret_cast<const char*>(p_answer.get_buffer()), p_answer.length());
+}
+
+}  // namespace
+
+// ---- Export rewriting ---------------------------------------------------------
+
+struct RewriteCase {
+  const char* name;
+  std::string exported;
+  bool threeD;
+  ReportExportRewriter::Form form;
+  std::string expected;
+};
+
+void PrintTo(const RewriteCase& p_case, std::ostream* p_pStream) { *p_pStream << p_case.name; }
+
+class ExportRewriteTest : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(ExportRewriteTest, CountsCompleteRecordsAndWritesTheForm) {
+  const RewriteCase& c = GetParam();
+  EXPECT_EQ(c.expected, ReportExportRewriter::rewrite(c.exported, c.threeD, c.form));
+}
+
+const char kHeader2D[] = "    nodenumber,  x-coordinate,  y-coordinate,   temperature\n";
+const char kHeader3D[] = "nodenumber, x-coordinate, y-coordinate, z-coordinate, pressure\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ExportRewriteTest,
+    ::testing::Values(
+        RewriteCase{"TwoDimensionalValuesDropATrailingPart",
+                    std::string(kHeader2D) +
+                        "1, 0.5, 0.25, 300.5\n2,0.75,0.25,301.5\n3 0.5 0.5\t302.5\n4, 1.0\n",
+                    false, ReportExportRewriter::VALUES, "3\n300.5\n301.5\n302.5\n"},
+        RewriteCase{"ThreeDimensionalPositionsWithTheFirstColumn",
+                    std::string(kHeader3D) + "1, 0.1, 0.2, 0.3, 5\r\n2, 1.1, 1.2, 1.3, 6\r\n",
+                    true, ReportExportRewriter::POSITIONS_WITH_FIRST_COLUMN,
+                    "2\n1   0.1   0.2   0.3\n2   1.1   1.2   1.3\n"},
+        RewriteCase{"TwoDimensionalPositionsWithTheFirstColumn",
+                    std::string(kHeader2D) + "7, 0.5, 0.25, 300.5\n", false,
+                    ReportExportRewriter::POSITIONS_WITH_FIRST_COLUMN, "1\n7   0.5   0.25\n"},
+        RewriteCase{"TwoColumnsKeepTheFirstTwoCoordinates",
+                    std::string(kHeader3D) + "1, 0.1, 0.2, 0.3, 5\n", true,
+                    ReportExportRewriter::POSITIONS_TWO_COLUMNS, "1\n0.1   0.2\n"},
+        RewriteCase{"RecordsMaySpanLinesAndEmptyTokensDoNotCount",
+                    "header\r1,,\n 0.5 ,\t0.25\n\n300.5", false, ReportExportRewriter::VALUES,
+                    "1\n300.5\n"},
+        RewriteCase{"HeaderAloneGivesNoRecords", std::string(kHeader2D), false,
+                    ReportExportRewriter::VALUES, "0\n"},
+        RewriteCase{"TextWithoutALineBreakIsAllHeader", "1, 0.5, 0.25, 300.5", false,
+                    ReportExportRewriter::VALUES, "0\n"},
+        RewriteCase{"EmptyExport", "", true, ReportExportRewriter::VALUES, "0\n"}));
+
+TEST(ExportFilesTest, WriteReplacesAndUnreadableInputIsReported) {
+  TempDir directory;
+  const std::string path = directory.write("pressure.dat", "old content that is longer");
+  ASSERT_TRUE(ReportExportRewriter::writeWhole(path, "2\n1\n2\n"));
+  std::string content;
+  ASSERT_TRUE(ReportExportRewriter::readWhole(path, content));
+  EXPECT_EQ("2\n1\n2\n", content);
+
+  EXPECT_FALSE(ReportExportRewriter::readWhole(directory.file("missing.dat"), content));
+  // A folder opens but cannot be read as an export.
+  EXPECT_FALSE(ReportExportRewriter::readWhole(directory.path(), content));
+  EXPECT_EQ("2\n1\n2\n", content);
+  EXPECT_FALSE(ReportExportRewriter::writeWhole(directory.file("no/such/folder.dat"), "x"));
+}
+
+// ---- Records ------------------------------------------------------------------
+
+TEST(ReportRecordsTest, EveryRecordIsLaidOutByteForByte) {
+  TempDir directory;
+  const std::string image("\xff\xd8\x00image\x00\x01\x02\xff", 13);
+  const std::string scale("scale\x00\x00\x7f\x80\x81", 10);
+  ReportFile imageFile(directory.write("image.jpeg", image));
+  ReportFile scaleFile(directory.write("scale.jpg", scale));
+
+  CapeArrayOctet_var error = ReportRecords::error();
+  EXPECT_EQ(recordField("TORVA_Report_Error"), bytes(error.in()));
+  EXPECT_EQ(20u, error->maximum());
+
+  CapeArrayOctet_var record = ReportRecords::image("-4.25", "1234567890123456789", imageFile, scaleFile);
+  EXPECT_EQ(recordField("TORVA_Report_1") + recordField("-4.25") + recordField("1234567890123456789") +
+                recordField("13") + recordField("10") + image + scale,
+            bytes(record.in()));
+  EXPECT_EQ(record->length(), record->maximum());
+
+  ReportFile data(directory.write("pressure.dat", "3\n1.5\n2.5\n3.5\n"));
+  CapeArrayOctet_var residuals = ReportRecords::file(ReportRecords::kResidualsName, data);
+  EXPECT_EQ(recordField("TORVA_Report_0") + recordField("14") + "3\n1.5\n2.5\n3.5\n",
+            bytes(residuals.in()));
+
+  ReportFile first(directory.write("p_3.dat", "1\n10.25\n"));
+  ReportFile second(directory.write("p_7.dat", "2\n1\n2\n"));
+  CapeArrayOctet_var surfaces =
+      ReportRecords::multiSurface("2", "inlet, outlet", std::vector<ReportFile*>{&first, &second});
+  EXPECT_EQ(recordField("TORVA_Report_3") + recordField("2") + recordField("inlet, outlet", 1000) +
+                recordField("TORVA_Report_2") + recordField("8") + "1\n10.25\n" +
+                recordField("TORVA_Report_2") + recordField("6") + "2\n1\n2\n",
+            bytes(surfaces.in()));
+}
+
+TEST(ReportRecordsTest, TextsThatDoNotFitTheirFieldFailInsteadOfBeingCut) {
+  TempDir directory;
+  ReportFile imageFile(directory.write("image.jpeg", "0123456789"));
+  ReportFile scaleFile(directory.write("scale.jpg", "0123456789"));
+  EXPECT_THROW(ReportRecords::image("12345678901234567890", "1", imageFile, scaleFile), ReportFailure);
+  EXPECT_THROW(ReportRecords::image("1", std::string("1\0" "2", 3), imageFile, scaleFile), ReportFailure);
+  EXPECT_THROW(ReportRecords::multiSurface("0", std::string(1000, 'n'), std::vector<ReportFile*>()), ReportFailure);
+  CapeArrayOctet_var fits = ReportRecords::multiSurface("0", std::string(999, 'n'), std::vector<ReportFile*>());
+  EXPECT_EQ(1040u, fits->length());
+}
+
+TEST(ReportFileTest, OnlyARegularFileOpensAndItMustBeReadAsMeasured) {
+  TempDir directory;
+  EXPECT_FALSE(ReportFile(directory.file("missing.jpeg")).isOpen());
+  EXPECT_FALSE(ReportFile(directory.path()).isOpen());
+
+  const std::string path = directory.write("grows.dat", "0123456789");
+  ReportFile grows(path);
+  ASSERT_TRUE(grows.isOpen());
+  EXPECT_EQ(10u, grows.size());
+  directory.write("grows.dat", "0123456789 and more");
+  std::string target(10, '\0');
+  EXPECT_THROW(grows.readInto(reinterpret_cast<CORBA::Octet*>(&target[0])), ReportFailure);
+
+  directory.write("shrinks.dat", "0123456789");
+  ReportFile shrinks(directory.file("shrinks.dat"));
+  directory.write("shrinks.dat", "0123");
+  EXPECT_THROW(shrinks.readInto(reinterpret_cast<CORBA::Octet*>(&target[0])), ReportFailure);
+
+  // A file that cannot be read never turns into a record.
+  ReportFile missing(directory.file("missing.jpeg"));
+  EXPECT_THROW(ReportRecords::file(ReportRecords::kDataName, missing), ReportFailure);
+}
+
+// ---- Image paths ----------------------------------------------------------------
+
+struct PlotCase {
+  const char* name;
+  const char* path;
+  bool multiphase;
+  // view, display type, quantity, phase, variable, field; then the file
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const PlotCase& p_case, std::ostream* p_pStream) { *p_pStream << p_case.name; }
+
+class ImagePlotTest : public ::testing::TestWithParam<PlotCase> {};
+
+TEST_P(ImagePlotTest, SplitsThePathIntoThePlotAndItsFile) {
+  const PlotCase& c = GetParam();
+  ReportImagePlot plot;
+  ASSERT_TRUE(plot.parse(c.path, c.multiphase));
+  EXPECT_EQ(c.expected, (std::vector<std::string>{plot.view(), plot.displayType(), plot.quantity(),
+                                                  plot.phase(), plot.variable(), plot.field(),
+                                                  plot.fileName()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ImagePlotTest,
+    ::testing::Values(
+        PlotCase{"SinglePhaseContour", "isometric/contour/pressure", false,
+                 {"isometric", "contour", "", "", "pressure", "", "isometric-pressure-contour.jpeg"}},
+        PlotCase{"SinglePhaseVector", "front/vector/velocity/temperature", false,
+                 {"front", "vector", "velocity", "", "temperature", "", "front-temperature-vector.jpeg"}},
+        PlotCase{"RelativeVelocityGetsRel", "top/vector/rel-velocity/pressure", false,
+                 {"top", "vector", "rel-velocity", "", "pressure", "",
+                  "top-pressure-vector-rel.jpeg"}},
+        PlotCase{"BlanksOfTheVariableBecomeDashes", "Side View/contour/mass fraction", false,
+                 {"Side View", "contour", "", "", "mass-fraction", "",
+                  "Side View-mass-fraction-contour.jpeg"}},
+        PlotCase{"MultiphaseContour", "isometric/contour/water/vof", true,
+                 {"isometric", "contour", "", "water", "water", "vof",
+                  "isometric-water-vof-water-contour.jpeg"}},
+        PlotCase{"MultiphaseVector", "isometric/vector/air/rel-velocity/mixture/pressure", true,
+                 {"isometric", "vector", "rel-velocity", "air", "mixture", "pressure",
+                  "isometric-air-pressure-mixture-vector-rel.jpeg"}},
+        PlotCase{"MultiphaseFieldBlanksBecomeDashes", "front/vector/air/velocity/water/static pressure",
+                 true,
+                 {"front", "vector", "velocity", "air", "water", "static-pressure",
+                  "front-air-static-pressure-water-vector.jpeg"}},
+        PlotCase{"PartsBeyondTheSixthAreNotUsed", "v/vector/air/velocity/water/t/extra/more", true,
+                 {"v", "vector", "velocity", "air", "water", "t", "v-air-t-water-vector.jpeg"}}));
+
+TEST(ImagePlotPathTest, OnlyContourAndVectorDisplaysArePlots) {
+  ReportImagePlot plot;
+  EXPECT_FALSE(plot.parse("contour", false));
+  EXPECT_FALSE(plot.parse("isometric/contours/pressure", false));
+  EXPECT_FALSE(plot.parse("vectors-view/pathlines/pressure", true));
+}

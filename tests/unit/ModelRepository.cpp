@@ -1,0 +1,37 @@
+#include "ModelRepository.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+ModelRepository::ModelRepository() {
+  writeConfiguration("# test repository\nversion 3\ncfd-users 4\naccount root mazu907\naccount plomkin plomkin\n");
+  fs::create_directories(fs::path(root()) / "Repository" / "torvadb");
+}
+
+void ModelRepository::writeConfiguration(const std::string& p_stringText) const {
+  m_dir.write("repository.conf", p_stringText);
+}
+
+void ModelRepository::addInstance(const std::string& p_stringModel, int p_iInstance,
+                                  const std::map<std::string, std::string>& p_mapFiles) const {
+  const fs::path folder = fs::path(root()) / "Repository" / "torvadb" / p_stringModel / std::to_string(p_iInstance);
+  fs::create_directories(folder);
+  for (const auto& file : p_mapFiles) std::ofstream(folder / file.first) << file.second;
+}
+
+std::string ModelRepository::instanceFile(const std::string& p_stringModel, int p_iInstance,
+                                          const std::string& p_stringFile) const {
+  std::ifstream file(fs::path(root()) / "Repository" / "torvadb" / p_stringModel / std::to_string(p_iInstance) /
+                     p_stringFile);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool ModelRepository::hasInstance(const std::string& p_stringModel, int p_iInstance) const {
+  return fs::is_directory(fs::path(root()) / "Repository" / "torvadb" / p_stringModel / std::to_string(p_iInstance));
+}
+
+void ModelRepository::removeTorvaDatabase() const {
+  fs::remove_all(fs::path(root()) / "Repository");
+}

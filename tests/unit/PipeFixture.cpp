@@ -1,0 +1,37 @@
+#include "PipeFixture.h"
+
+using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort;
+using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var;
+using CAPEOPEN100::Common::Collection::ICapeCollection_var;
+using MaterialObject = CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject;
+
+void PipeFixture::SetUp() {
+  UnitServantTest::SetUp();
+  m_feed = new UnitMaterialObject(2, {28.0, 32.0});
+  m_feed->setProperty("pressure", "", {200000.0});
+  m_feed->setProperty("temperature", "", {300.0});
+  m_feed->setProperty("totalFlow", "mole", {25.0});
+  m_feed->setProperty("fraction", "mole", {0.79, 0.21});
+  m_feed->setProperty("phaseFraction", "", {1.0});
+  m_product = new UnitMaterialObject(2, {28.0, 32.0});
+}
+
+void PipeFixture::restore(const UnitCase& p_case) {
+  loadFixture(p_case.fixture());
+  m_pUnit = makeUnit();
+  m_pUnit->Restore("pipe.cas");
+}
+
+void PipeFixture::connect() {
+  ICapeCollection_var ports = m_pUnit->GetPorts();
+  MaterialObject::_var_type feed = m_feed->_this();
+  MaterialObject::_var_type product = m_product->_this();
+  ICapeUnitPort_var port = ICapeUnitPort::_narrow(CORBA::Object_var(ports->ItemByName("feed")));
+  port->Connect(feed.in());
+  port = ICapeUnitPort::_narrow(CORBA::Object_var(ports->ItemByName("product")));
+  port->Connect(product.in());
+}
+
+std::string PipeFixture::caseParameter(const std::string& p_stringName) {
+  return solver().getVariable("cape-open/param/" + p_stringName);
+}

@@ -1,0 +1,229 @@
+// Samples of the outlet results and real parameters, and their running averages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ICapeCollectionImpl.h"
+#include "UnitServantTest.h"
+
+using CAPEOPEN100::Common::Error::ECapeUnknown;
+
+namespace {
+
+// Two outlets and an inlet; the outlet "product" reports the next pressure
+// and temperature of its queues at each sample, and two real parameters
+// the next of theirs.
+const char kCase[] = R"(# two outlets
+var operating-pressure 101325
+menu exact (rp-host?)
+answer #f
+command exact (co-exec co-get-ports 'inlet)
+answer (feed)
+command exact (co-exec co-get-ports 'outlet)
+answer (product exhaust)
+command exact (co-exec co-get-model-ports 'inlet)
+answer ()
+command exact (co-exec co-get-model-ports 'outlet)
+answer ()
+command exact (co-exec co-get-public-species)
+answer (n2 o2)
+command exact (co-exec co-get-public-species-count)
+answer 2
+command exact (co-exec co-get-private-species-count)
+answer 0
+command exact (co-exec co-get-pollutant-count)
+answer 0
+command exact (co-exec co-get-port-variable 'product "pressure")
+answer 1
+answer 2
+answer 6
+command exact (co-exec co-get-port-variable 'product "temperature")
+answer 300
+answer 310
+answer 320
+command exact (co-exec co-get-species-mass-flow 'product)
+answer (-0.2 -0.6)
+command exact (co-exec co-get-port-variable 'product "massFlow")
+answer -0.8
+command exact (co-exec co-get-port-variable 'exhaust "pressure")
+answer 10
+command exact (co-exec co-get-port-variable 'exhaust "temperature")
+answer 400
+command exact (co-exec co-get-species-mass-flow 'exhaust)
+answer (-1.0 0)
+command exact (co-exec co-get-port-variable 'exhaust "massFlow")
+answer -1.0
+var cape-open/param/inlet-speed 0.5
+var cape-open/param-spec/inlet-speed ((spec-type . real))
+var cape-open/param/wall-flux 1.5
+var cape-open/param-spec/wall-flux ((spec-type . real))
+var cape-open/param/iterations 20
+var cape-open/param-spec/iterations ((spec-type . integer))
+command exact (co-exec co-get-parameter-value 'inlet-speed)
+answer 0.5
+answer 1.5
+answer 1.0
+command exact (co-exec co-get-parameter-value 'wall-flux)
+answer 1.5
+answer 2.5
+answer 2.0
+)";
+
+class TimeAverageTest : public UnitServantTest {
+protected:
+  TestableUnit* unitWithPorts(const std::string& p_stringFixture) {
+    loadFixture(p_stringFixture);
+    TestableUnit* unit = makeUnit();
+    unit->portCollection()->createPorts();
+    return unit;
+  }
+};
+
+TEST_F(TimeAverageTest, EveryStoredValueIsTheMeanOfItsSamples) {
+  TestableUnit* unit = unitWithPorts(kCase);
+  const TimeAverageStore& store = unit->timeAverageStore();
+
+  unit->timeAverageResults();
+  EXPECT_TRUE(traceHas("First results \"sample\" in time-averaged collection"));
+  EXPECT_FALSE(traceHas("Calculating running average:  Timestep #1"));
+  ASSERT_EQ(1, store.sampleCount);
+  // Port-collection order; the inlet adds no record.
+  ASSERT_EQ(2u, store.portOutputs.size());
+  EXPECT_EQ("exhaust", store.portOutputs[0].portName);
+  const PortOutputRecord& product = store.portOutputs[1];
+  EXPECT_EQ("product", product.portName);
+  EXPECT_DOUBLE_EQ(1.0, product.pressure);
+  EXPECT_DOUBLE_EQ(300.0, product.temperature);
+  EXPECT_EQ((std::vector<std::string>{"n2", "o2"}), product.speciesNames);
+  EXPECT_EQ((std::vector<double>{0.0, 0.0}), product.speciesMassFlows);
+  EXPECT_NEAR(0.8, product.totalMassFlow, 1e-6);
+  ASSERT_EQ(2u, product.massFractions.size());
+  EXPECT_NEAR(0.25, product.massFractions[0], 1e-6);
+  EXPECT_NEAR(0.75, product.massFractions[1], 1e-6);
+
+  unit->timeAverageResults();
+  EXPECT_TRUE(traceHas("Calculating running average:  Timestep #2"));
+  EXPECT_DOUBLE_EQ(1.5, store.portOutputs[1].pressure);
+  unit->timeAverageResults();
+  EXPECT_TRUE(traceHas("Calculating running average:  Timestep #3"));
+  EXPECT_EQ(1, traceCount("First results \"sample\" in time-averaged collection"));
+  EXPECT_EQ(3, store.sampleCount);
+  EXPECT_DOUBLE_EQ(3.0, store.portOutputs[1].pressure);
+  EXPECT_DOUBLE_EQ(310.0, store.portOutputs[1].temperature);
+  EXPECT_DOUBLE_EQ(10.0, store.portOutputs[0].pressure);
+  EXPECT_NEAR(1.0, store.portOutputs[0].massFractions[0], 1e-6);
+  // The real parameters, in the case's order.
+  ASSERT_EQ(2u, store.parameterValues.size());
+  EXPECT_DOUBLE_EQ(1.0, store.parameterValues[0]);
+  EXPECT_DOUBLE_EQ(2.0, store.parameterValues[1]);
+}
+
+TEST_F(TimeAverageTest, AnOutletWithoutFlowIsSampledAndReported) {
+  TestableUnit* unit = unitWithPorts(std::string("command exact (co-exec co-get-species-mass-flow 'exhaust)\nanswer (0 0)\n"
+                                                 "command exact (co-exec co-get-port-variable 'exhaust \"massFlow\")\nanswer 0\n") +
+                                     kCase);
+  unit->timeAverageResults();
+  EXPECT_TRUE(traceHas("ERROR:  This is not a model port yet, the total mass flow rate is zero.  Mass fractions "
+                       "will not be calculated correctly when they are time-averaged"));
+  const PortOutputRecord& exhaust = unit->timeAverageStore().portOutputs[0];
+  EXPECT_EQ(0.0, exhaust.totalMassFlow);
+  EXPECT_EQ((std::vector<double>{0.0, 0.0}), exhaust.massFractions);
+}
+
+TEST_F(TimeAverageTest, AFailingSolverQueryBecomesTheSamplingError) {
+  TestableUnit* unit = unitWithPorts(std::string("command exact (co-exec co-get-port-variable 'product \"pressure\")\n"
+                                                 "answer 1\nanswer #f\n") +
+                                     kCase);
+  unit->timeAverageResults();
+  try {
+    unit->timeAverageResults();
+    ADD_FAILURE() << "no exception";
+  } catch (const ECapeUnknown& e) {
+    EXPECT_EQ(1, e.code);
+    EXPECT_STREQ("An exception occurred in ICapeUnitImpl::timeAverageResults when calling getCurrentOutputs.",
+                 e.description.in());
+    EXPECT_STREQ("", e.scope.in());
+    EXPECT_STREQ("ICapeUnit", e.interfaceName.in());
+    EXPECT_STREQ("Calculate.", e.operation.in());
+    EXPECT_STREQ("", e.moreInfo.in());
+  }
+  EXPECT_TRUE(traceHas("ERROR:  An unknown exception occurred in ICapeUnitImpl::timeAverageResults when calling "
+                       "getCurrentOutputs."));
+  EXPECT_EQ(1, unit->timeAverageStore().sampleCount);
+  EXPECT_DOUBLE_EQ(1.0, unit->timeAverageStore().portOutputs[1].pressure);
+}
+
+// Two Eulerian phases, each with one species: a phase's species flows go to
+// the public species its simulator component names.
+const char kMultiphaseCase[] = R"(# two phases
+var operating-pressure 101325
+menu exact (rp-host?)
+answer #f
+command exact (co-exec get-mass-averaged 'product "pressure")
+answer 5
+menu exact (lagrangian-phase? "air")
+answer #f
+menu exact (lagrangian-phase? "water")
+answer #f
+command regex ^\(co-exec create-unique-port\? [01]\)$
+answer #f
+command exact (co-exec get-mass-averaged 'product "air-temperature")
+answer 300
+command exact (co-exec get-mass-averaged 'product "water-temperature")
+answer 350
+command exact (co-exec get-mp-phase-species 0)
+answer (n2-gas)
+command exact (co-exec get-mp-phase-species 1)
+answer (h2o-l)
+command exact (co-exec get-pme-specie 0 "n2-gas")
+answer n2
+command exact (co-exec get-pme-specie 1 "h2o-l")
+answer h2o
+command exact (co-exec get-mp-thread-integrals 'product 0 "mass-flow")
+answer -0.3
+command exact (co-exec get-mp-thread-integrals 'product 1 "mass-flow")
+answer -0.7
+command regex ^\(co-exec get-mp-thread-integrals 'product [01] "species-mass-flow"\)$
+answer ()
+command exact (co-exec co-get-ports 'inlet)
+answer ()
+command exact (co-exec co-get-ports 'outlet)
+answer (product)
+command exact (co-exec co-get-model-ports 'inlet)
+answer ()
+command exact (co-exec co-get-model-ports 'outlet)
+answer ()
+command exact (co-exec co-get-public-species)
+answer (n2 h2o)
+command exact (co-exec co-get-public-species-count)
+answer 2
+command exact (co-exec co-get-unique-ports 'inlet)
+answer ()
+command exact (co-exec co-get-unique-ports 'outlet)
+answer ()
+command exact (co-exec get-mp-phases-name)
+answer (air water)
+command exact (co-exec get-mp-active-model)
+answer euler-euler
+command exact (co-exec co-get-parameters 'real)
+answer ()
+)";
+
+TEST_F(TimeAverageTest, MultiphaseOutletsSumTheirPhases) {
+  TestableUnit* unit = unitWithPorts(kMultiphaseCase);
+  unit->setEulerianMultiphase(true);
+  unit->timeAverageResults();
+  const PortOutputRecord& product = unit->timeAverageStore().portOutputs.at(0);
+  EXPECT_DOUBLE_EQ(5.0, product.pressure);
+  // The last phase that reports a temperature gives it.
+  EXPECT_DOUBLE_EQ(350.0, product.temperature);
+  EXPECT_NEAR(1.0, product.totalMassFlow, 1e-6);
+  ASSERT_EQ(2u, product.speciesMassFlows.size());
+  EXPECT_NEAR(0.3, product.speciesMassFlows[0], 1e-6);
+  EXPECT_NEAR(0.7, product.speciesMassFlows[1], 1e-6);
+  ASSERT_EQ(2u, product.massFractions.size());
+  EXPECT_NEAR(0.3, product.massFractions[0], 1e-6);
+  EXPECT_NEAR(0.7, product.massFractions[1], 1e-6);
+}
+
+}  // namespace

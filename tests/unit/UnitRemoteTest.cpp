@@ -1,0 +1,412 @@
+// The unit served by the real library in kirven-host, called from this
+// process over CORBA: restore from a case file and from a stored instance,
+// ports and parameters, material objects served here, calculations, the
+// report object, save, the remote logger, and the failures with every
+// member of their exceptions.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModelRepository.h"
+#include "RecordingLogger.h"
+#include "UnitCase.h"
+#include "UnitHost.h"
+#include "UnitMaterialObject.h"
+
+using namespace CAPEOPEN100::Common::Error;
+using namespace CAPEOPEN100::Business::UnitOp::Unit;
+using CAPEOPEN100::Common::Collection::ICapeCollection_var;
+using CAPEOPEN100::Common::Identification::ICapeIdentification;
+using CAPEOPEN100::Common::Identification::ICapeIdentification_var;
+using CAPEOPEN100::Common::Parameter::ICapeParameter;
+using CAPEOPEN100::Common::Parameter::ICapeParameter_var;
+using CAPEOPEN100::Common::Types::CAPE_INVALID;
+using CAPEOPEN100::Common::Types::CAPE_NOT_VALIDATED;
+using CAPEOPEN100::Common::Types::CAPE_VALID;
+using MaterialObject = CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject;
+
+namespace {
+
+const char kInstance[] = "pumps/centrifugal/stage1/kirven/7:pipe.cas";
+const char kModelFolder[] = "pumps/centrifugal/stage1/kirven";
+const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database.\n";
+
+template <class E>
+void expectMembers(const E& p_error, CORBA::Long p_lCode, const char* p_szDescription, const char* p_szInterface,
+                   const char* p_szOperation) {
+  EXPECT_EQ(p_lCode, p_error.code);
+  EXPECT_STREQ(p_szDescription, p_error.description.in());
+  EXPECT_STREQ("", p_error.scope.in());
+  EXPECT_STREQ(p_szInterface, p_error.interfaceName.in());
+  EXPECT_STREQ(p_szOperation, p_error.operation.in());
+  EXPECT_STREQ("", p_error.moreInfo.in());
+}
+
+#define EXPECT_CAPE_ERROR(statement, Type, code, description, interfaceName, operation) \
+  try {                                                                                 \
+    statement;                                                                          \
+    ADD_FAILURE() << "no " #Type " from " #statement;                                   \
+  } catch (const Type& e) {                                                             \
+    expectMembers(e, code, description, interfaceName, operation);                      \
+  }
+
+std::string nameOf(CORBA::Object_ptr p_pObject) {
+  ICapeIdentification_var identified = ICapeIdentification::_narrow(p_pObject);
+  CORBA::String_var name = identified->GetComponentName();
+  return name.in();
+}
+
+class UnitRemoteTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_feed = new UnitMaterialObject(2, {28.0, 32.0});
+    m_feed->setProperty("pressure", "", {200000.0});
+    m_feed->setProperty("temperature", "", {300.0});
+    m_feed->setProperty("totalFlow", "mole", {25.0});
+    m_feed->setProperty("fraction", "mole", {0.79, 0.21});
+    m_feed->setProperty("phaseFraction", "", {1.0});
+    m_product = new UnitMaterialObject(2, {28.0, 32.0});
+  }
+
+  void start(const std::string& p_stringFixture, const std::map<std::string, std::string>& p_environment = {},
+             const std::vector<std::string>& p_astringArguments = {}) {
+    m_pHost.reset(new UnitHost(p_stringFixture, p_environment, p_astringArguments));
+    std::string error;
+    ASSERT_TRUE(m_pHost->start(&error)) << error;
+    m_unit = ICapeUnit::_duplicate(m_pHost->unit());
+  }
+
+  std::vector<std::string> names(ICapeCollection_var& p_collection) {
+    std::vector<std::string> out;
+    const CORBA::Long count = p_collection->Count();
+    for (CORBA::Long i = 0; i < count; ++i) out.push_back(nameOf(CORBA::Object_var(p_collection->ItemByIndex(i))));
+    return out;
+  }
+
+  ICapeParameter_var parameter(const char* p_szName) {
+    ICapeCollection_var parameters = m_unit->GetParameters();
+    return ICapeParameter::_narrow(CORBA::Object_var(parameters->ItemByName(p_szName)));
+  }
+
+  CORBA::Long longValue(const char* p_szName) {
+    CORBA::Any_var value = parameter(p_szName)->GetValue();
+    CORBA::Long number = -12345;
+    EXPECT_TRUE(value.in() >>= number) << p_szName << " holds no long";
+    return number;
+  }
+
+  ICapeUnitPort_var port(const char* p_szName) {
+    ICapeCollection_var ports = m_unit->GetPorts();
+    return ICapeUnitPort::_narrow(CORBA::Object_var(ports->ItemByName(p_szName)));
+  }
+
+  void connect() {
+    MaterialObject::_var_type feed = m_feed->_this();
+    MaterialObject::_var_type product = m_product->_this();
+    port("feed")->Connect(feed.in());
+    port("product")->Connect(product.in());
+  }
+
+  void terminate() {
+    std::string error;
+    EXPECT_TRUE(m_pHost->terminate(&error)) << error;
+  }
+
+  std::unique_ptr<UnitHost> m_pHost;
+  ICapeUnit_var m_unit;
+  PortableServer::Servant_var<UnitMaterialObject> m_feed;
+  PortableServer::Servant_var<UnitMaterialObject> m_product;
+};
+
+TEST_F(UnitRemoteTest, ANewUnitHasOnlyItsLoggerParameterAndNoPorts) {
+  start(UnitCase().fixture());
+  CORBA::String_var name = m_unit->GetComponentName();
+  EXPECT_STREQ("KIRVEN Corba Solver", name.in());
+  EXPECT_EQ(CAPE_NOT_VALIDATED, m_unit->GetValStatus());
+  ICapeCollection_var ports = m_unit->GetPorts();
+  EXPECT_EQ(0, ports->Count());
+  ICapeCollection_var parameters = m_unit->GetParameters();
+  EXPECT_EQ((std::vector<std::string>{"TorvaSolver_LoggerIOR"}), names(parameters));
+  CORBA::Any_var ior = parameter("TorvaSolver_LoggerIOR")->GetValue();
+  const char* text = nullptr;
+  ASSERT_TRUE(ior.in() >>= text);
+  EXPECT_STREQ("-1", text);
+
+  // Fewer than two ports: invalid, with nothing to say.
+  CORBA::String_var message;
+  EXPECT_FALSE(m_unit->Validate(message.out()));
+  EXPECT_STREQ("", message.in());
+  EXPECT_EQ(CAPE_INVALID, m_unit->GetValStatus());
+
+  EXPECT_TRUE(m_unit->InitProperties());
+  m_unit->LoadProperties(CosPropertyService::PropertySet::_nil());
+  m_unit->SaveProperties(CosPropertyService::PropertySet::_nil());
+  m_unit->SetSimulationContext(CORBA::Object::_nil());
+  EXPECT_CAPE_ERROR(m_unit->Edit(), ECapeNoImpl, 1, "The unit has no editor.", "ICapeUnit", "Edit");
+
+  EXPECT_TRUE(m_pHost->traceHas("Entering ICapeUnitImpl Constructor"));
+  EXPECT_TRUE(m_pHost->traceHas("Running the Serial KIRVEN solver"));
+  terminate();
+  EXPECT_TRUE(m_pHost->traceHas("Entering ICapeUnitImpl::Terminate()"));
+  EXPECT_EQ(1, m_pHost->commandCount("file stop-transcript"));
+}
+
+// The main road, in either threading mode of the host.
+class UnitMainRoadTest : public UnitRemoteTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnitMainRoadTest, RestoreConnectCalculateReportAndSave) {
+  start(UnitCase().fixture(), {}, GetParam() ? std::vector<std::string>{"-multithreaded"} : std::vector<std::string>{});
+  m_unit->Restore("pipe.cas");
+  CORBA::String_var name = m_unit->GetComponentName();
+  CORBA::String_var description = m_unit->GetComponentDescription();
+  EXPECT_STREQ("Pipe", name.in());
+  EXPECT_STREQ("A pipe with one inlet and one outlet", description.in());
+
+  ICapeCollection_var ports = m_unit->GetPorts();
+  EXPECT_EQ((std::vector<std::string>{"feed", "product"}), names(ports));
+  EXPECT_EQ(CAPE_INLET, port("feed")->GetDirection());
+  EXPECT_EQ(CAPE_OUTLET, port("product")->GetDirection());
+  ICapeCollection_var parameters = m_unit->GetParameters();
+  const std::vector<std::string> parameterNames = names(parameters);
+  for (const char* expected : {"converged", "TorvaSolver_Instance", "TorvaSolver_LoggerIOR"}) {
+    EXPECT_NE(parameterNames.end(), std::find(parameterNames.begin(), parameterNames.end(), expected)) << expected;
+  }
+  EXPECT_EQ(-1, longValue("TorvaSolver_Instance"));
+
+  CORBA::String_var message;
+  EXPECT_FALSE(m_unit->Validate(message.out()));
+  EXPECT_STREQ("Null material object connected to port", message.in());
+  EXPECT_EQ(CAPE_INVALID, m_unit->GetValStatus());
+  connect();
+  EXPECT_TRUE(m_unit->Validate(message.out()));
+  EXPECT_STREQ("", message.in());
+  EXPECT_EQ(CAPE_VALID, m_unit->GetValStatus());
+
+  m_unit->Calculate();
+  // Absolute pressure from the solver's gauge pressure, the solver's
+  // temperature, and a flash to settle the rest.
+  EXPECT_EQ((std::vector<double>{101575.0}), m_product->lastWritten("pressure"));
+  EXPECT_EQ((std::vector<double>{320.0}), m_product->lastWritten("temperature"));
+  EXPECT_EQ((std::vector<std::string>{"TP"}), m_product->flashes());
+  EXPECT_EQ(1, longValue("converged"));
+
+  ICapeUnitReport_var report = m_unit->GetReportObject();
+  ICapeUnitReport_var again = m_unit->GetReportObject();
+  EXPECT_TRUE(report->_is_equivalent(again.in()));
+  EXPECT_EQ("Report Object", nameOf(report.in()));
+  CORBA::String_var selected = report->GetSelectedReport();
+  EXPECT_STREQ("true", selected.in());
+
+  m_unit->Save("pipe.cas");
+  EXPECT_EQ("saved case", m_pHost->dir().read("pipe.cas"));
+  EXPECT_EQ("saved data", m_pHost->dir().read("pipe.dat"));
+  EXPECT_EQ(-1, longValue("TorvaSolver_Instance"));
+  terminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadingModes, UnitMainRoadTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p_info) {
+                           return p_info.param ? "Multithreaded" : "SingleThreaded";
+                         });
+
+TEST_F(UnitRemoteTest, ABusySolverIsAskedAgain) {
+  UnitCase pipe;
+  pipe.calculateAnswers = {"The application is busy.\\n", "The application is busy.\\n", "iterating\\n"};
+  start(pipe.fixture());
+  m_unit->Restore("pipe.cas");
+  connect();
+  m_unit->Calculate();
+  EXPECT_EQ(2, m_pHost->traceCount("WARNING:  KIRVEN issued the message \"The application is busy.\" and "
+                                   "returned control without iterating.  Trying again..."));
+  EXPECT_EQ(1, longValue("converged"));
+  terminate();
+  EXPECT_EQ(3, m_pHost->commandCount("(co-calculate)"));
+}
+
+TEST_F(UnitRemoteTest, AnUnsteadyRunHandsOverTheAveragesOfItsTimeSteps) {
+  UnitCase pipe;
+  pipe.unsteady = true;
+  pipe.addParameter("timestep", "real", "0.01");
+  pipe.addParameter("maximum-timesteps", "integer", "3");
+  pipe.addParameter("maximum-iterations", "integer", "20");
+  pipe.addParameter("time-average-outputs", "integer", "1");
+  pipe.addParameter("wall-flux", "real", "0");
+  pipe.outletPressures = {"100", "200", "600"};
+  pipe.outletTemperatures = {"300", "330", "330"};
+  // The real parameter the solver computes, at each time step.
+  start("command exact (co-exec co-get-parameter-value 'wall-flux)\nanswer 1.5\nanswer 2.5\nanswer 5.0\nend\n" +
+        pipe.fixture());
+  m_unit->Restore("pipe.cas");
+  connect();
+  m_unit->Calculate();
+  EXPECT_EQ((std::vector<double>{101325.0 + 300.0}), m_product->lastWritten("pressure"));
+  EXPECT_EQ((std::vector<double>{320.0}), m_product->lastWritten("temperature"));
+  EXPECT_EQ(1, m_pHost->traceCount("First results \"sample\" in time-averaged collection"));
+  EXPECT_EQ(1, m_pHost->traceCount("Calculating running average:  Timestep #3"));
+  terminate();
+  EXPECT_EQ(3, m_pHost->commandCount("solve dual-time-iterate 1 20"));
+  EXPECT_EQ(0, m_pHost->commandCount("(co-calculate)"));
+  EXPECT_EQ("3.000000", m_pHost->variable("cape-open/param/wall-flux"));
+}
+
+TEST_F(UnitRemoteTest, RestoreFromAStoredInstanceAndSaveANewOne) {
+  ModelRepository repository;
+  repository.addInstance(kModelFolder, 7, {{"pipe.cas", "stored case"}, {"pipe.dat", "stored data"}});
+  start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()}});
+  m_unit->Restore(kInstance);
+  EXPECT_EQ("stored case", m_pHost->dir().read("pipe.cas"));
+  EXPECT_EQ("stored data", m_pHost->dir().read("pipe.dat"));
+  EXPECT_TRUE(m_pHost->traceHas("Model = /Repository/torvadb/pumps/centrifugal/stage1"));
+  EXPECT_TRUE(m_pHost->traceHas("Solver = kirven"));
+  EXPECT_TRUE(m_pHost->traceHas("getVKRServerVersion returned 3"));
+  EXPECT_TRUE(m_pHost->traceHas("KIRVEN case file successfully downloaded"));
+  EXPECT_TRUE(m_pHost->traceHas("Instance = 7"));
+  // The administrator's login tells the count the solver's login passes.
+  EXPECT_EQ("login root Default 0 accepted\nlogin plomkin Default 4 accepted\n", repository.accessLog());
+  EXPECT_EQ(std::string::npos, m_pHost->trace().find("mazu907"));
+  ICapeCollection_var ports = m_unit->GetPorts();
+  EXPECT_EQ(2, ports->Count());
+
+  m_unit->Save(kInstance);
+  EXPECT_EQ("saved case", repository.instanceFile(kModelFolder, 8, "pipe.cas"));
+  EXPECT_EQ("saved data", repository.instanceFile(kModelFolder, 8, "pipe.dat"));
+  EXPECT_EQ("stored case", repository.instanceFile(kModelFolder, 7, "pipe.cas"));
+  EXPECT_TRUE(m_pHost->traceHas("The instance key is 8"));
+  EXPECT_EQ(8, longValue("TorvaSolver_Instance"));
+  terminate();
+}
+
+TEST_F(UnitRemoteTest, RestoreFailuresRaiseTheirExceptions) {
+  ModelRepository repository;
+  repository.addInstance(kModelFolder, 7, {{"pipe.cas", "stored case"}, {"pipe.dat", "stored data"}});
+  start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()}});
+
+  EXPECT_CAPE_ERROR(m_unit->Restore("pump.CAS"), ECapeUnknown, 1, "Unable to load the KIRVEN case file. \n",
+                    "ICapeUnit", "Restore");
+  EXPECT_CAPE_ERROR(m_unit->Restore("pumps/centrifugal/stage1/kirven/7:../pipe.cas"), ECapeUnknown, 1,
+                    "Unable to load the KIRVEN case file. \n", "ICapeUnit", "Restore");
+  EXPECT_TRUE(m_pHost->traceHas(
+      "ERROR:  The local case file of a stored instance must lie in the working directory:  ../pipe.cas"));
+  for (const char* storage : {"pumps/../stage1/kirven/7:pipe.cas", "pumps/centrifugal/stage1/kirven/99:pipe.cas"}) {
+    SCOPED_TRACE(storage);
+    EXPECT_CAPE_ERROR(m_unit->Restore(storage), ECapeUnknown, 12, kDownloadFailure, "ICapeUnit", "Restore");
+  }
+  EXPECT_EQ(2, m_pHost->traceCount("ERROR:  Unable to download instance from VKR database"));
+  EXPECT_FALSE(m_pHost->dir().exists("pipe.cas"));
+
+  // The instance arrives without the named case file: reported, and the
+  // restore goes on.
+  m_unit->Restore("pumps/centrifugal/stage1/kirven/7:other.cas");
+  EXPECT_TRUE(m_pHost->traceHas("ERROR:  The KIRVEN case was not successfully donwloaded"));
+  EXPECT_TRUE(m_pHost->traceHas("No database URL set for this machine"));
+  EXPECT_TRUE(m_pHost->dir().exists("pipe.cas"));
+  terminate();
+}
+
+TEST_F(UnitRemoteTest, ADatabaseThatRefusesTheUnitIsReported) {
+  struct Case {
+    const char* configuration;
+    bool database;
+    const char* error;
+  };
+  for (const Case& c : {Case{"version 3\naccount root mazu907\n", true, "ERROR:  Unable to log into VKR database"},
+                        Case{"version 3\naccount root mazu907\naccount plomkin plomkin\n", false,
+                             "ERROR:  TORVA Database is not instantiated"}}) {
+    SCOPED_TRACE(c.error);
+    ModelRepository repository;
+    repository.addInstance(kModelFolder, 7, {{"pipe.cas", "stored case"}});
+    repository.writeConfiguration(c.configuration);
+    if (!c.database) repository.removeTorvaDatabase();
+    start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()},
+                                 {"MODELDATABASE_HOME", "http://db.example:8080/vkr/services/IngressBinding"}});
+    EXPECT_CAPE_ERROR(m_unit->Restore(kInstance), ECapeUnknown, 12, kDownloadFailure, "ICapeUnit", "Restore");
+    EXPECT_TRUE(m_pHost->traceHas(c.error));
+    EXPECT_TRUE(m_pHost->traceHas("The server is looking in the following model database:"));
+    EXPECT_TRUE(m_pHost->traceHas("db.example:8080"));
+    EXPECT_TRUE(m_pHost->traceHas("Make certain the Controller is looking in the same database"));
+    EXPECT_FALSE(m_pHost->dir().exists("pipe.cas"));
+    terminate();
+  }
+}
+
+TEST_F(UnitRemoteTest, SaveFailuresBecomeOneException) {
+  ModelRepository repository;
+  repository.addInstance(kModelFolder, 7, {{"pipe.cas", "stored case"}, {"pipe.dat", "stored data"}});
+  start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()}});
+  const char kSaveFailure[] = "Unable to save the KIRVEN case/data files.";
+
+  // Nothing restored: no case file to write.
+  EXPECT_CAPE_ERROR(m_unit->Save("pipe.cas"), ECapeUnknown, 1, kSaveFailure, "ICapeUnit", "Save");
+  EXPECT_EQ(2, m_pHost->traceCount("ERROR:  Unable to save the KIRVEN case/data files."));
+
+  // The upload is refused once the solver's account is gone.
+  m_unit->Restore(kInstance);
+  repository.writeConfiguration("version 3\naccount root mazu907\n");
+  EXPECT_CAPE_ERROR(m_unit->Save(kInstance), ECapeUnknown, 1, kSaveFailure, "ICapeUnit", "Save");
+  EXPECT_TRUE(m_pHost->traceHas("ERROR:  Unable to upload instance to Model database"));
+  EXPECT_FALSE(repository.hasInstance(kModelFolder, 8));
+  EXPECT_EQ(-1, longValue("TorvaSolver_Instance"));
+  terminate();
+}
+
+TEST_F(UnitRemoteTest, CalculateFailuresKeepTheirMembers) {
+  start(UnitCase().fixture());
+  m_unit->Restore("pipe.cas");
+  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 13, "ERROR:  The material connection to feed is invalid.",
+                    "ICapeUnit", "Calculate - setInletBoundaryConds");
+  connect();
+  m_product->setFlashFailure(true);
+  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, "An unknown exception was caught in the KIRVEN Wrapper.\n",
+                    "ICapeUnit", "Calculate");
+  terminate();
+}
+
+TEST_F(UnitRemoteTest, TheRemoteLoggerIsAttachedOnceItsReferenceIsSet) {
+  start(UnitCase().fixture());
+  m_unit->Restore("pipe.cas");
+  m_unit->Initialize();
+  // Restore and Initialize each tried.
+  EXPECT_EQ(2, m_pHost->traceCount("attemptTorvaLoggerConnection called before IOR set - returning"));
+
+  // A reference that names no logger.
+  CORBA::Any value;
+  MaterialObject::_var_type notALogger = m_feed->_this();
+  value <<= UnitHost::iorOf(notALogger.in()).c_str();
+  parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+  m_unit->Initialize();
+  EXPECT_TRUE(m_pHost->traceHas("ERROR:  iTorvaLogger is NIL in attemptTorvaLoggerConnection"));
+
+  PortableServer::Servant_var<RecordingLogger> logger = new RecordingLogger();
+  TORVA::ILogger_var reference = logger->_this();
+  value <<= UnitHost::iorOf(reference.in()).c_str();
+  parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+  m_unit->Initialize();
+  const std::vector<std::string> texts = logger->texts();
+  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Pipe:\tTorva Logger connected to ICapeUnit"));
+  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(),
+                                   "Pipe:\tTorva Logger conected with the collection of ports"));
+
+  // Attached for good: the next operations log there and try no more.
+  logger->clear();
+  m_unit->Initialize();
+  ICapeCollection_var ports = m_unit->GetPorts();
+  ports->Count();
+  const std::vector<std::string> later = logger->texts();
+  EXPECT_NE(later.end(), std::find(later.begin(), later.end(), "Pipe:\tEntering ICapeUnitImpl::Initialize"));
+  EXPECT_NE(later.end(), std::find(later.begin(), later.end(), "Port Collection:\tEntering ICapeCollectionImplGeneric::Count"));
+  EXPECT_EQ(later.end(), std::find(later.begin(), later.end(),
+                                   "Pipe:\tCalling attemptTorvaLoggerConnection in ICapeUnitImpl::Initialize"));
+  terminate();
+}
+
+TEST_F(UnitRemoteTest, DestroyEndsTheServer) {
+  start(UnitCase().fixture());
+  EXPECT_TRUE(m_unit->Destroy());
+  ASSERT_TRUE(m_pHost->process().waitForExit(std::chrono::milliseconds(30000)));
+  EXPECT_EQ(0, m_pHost->process().exitCode()) << m_pHost->process().standardError();
+  EXPECT_TRUE(m_pHost->traceHas("Entering ICapeUnitImplGeneric::Destroy"));
+}
+
+}  // namespace

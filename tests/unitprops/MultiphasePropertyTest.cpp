@@ -1,0 +1,257 @@
+// Material properties phase by phase for an Eulerian multiphase case.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "UnitPropsTest.h"
+
+using CAPEOPEN100::Common::Error::ECapeSolvingError;
+using CAPEOPEN100::Common::Error::ECapeUnknown;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const Strings kWrites = {"(set-mp-mixture-species-property ", "(co-exec co-set-property-method ",
+                         "(define mat ", "(define lst ",
+                         "(co-exec co-set-method-piecewise-linear "};
+
+// Two temperature points of the components h2o and o2.
+std::vector<double> table(double p_dA300, double p_dB300, double p_dA400, double p_dB400) {
+  return {300, p_dA300, p_dB300, 400, p_dA400, p_dB400};
+}
+
+std::string piecewise(const std::string& p_stringSpecies, const std::string& p_stringMixture,
+                      const std::string& p_stringProperty, const std::string& p_stringPoints) {
+  return "(define mat (cons '" + p_stringSpecies + " '" + p_stringMixture +
+         "))|(define lst (list " + p_stringPoints +
+         ") )|(co-exec co-set-method-piecewise-linear mat '" + p_stringProperty + " lst)";
+}
+
+// The commands joined with "|", for compact expectations.
+std::string joinedCommands(const Strings& p_astringCommands) {
+  std::string text;
+  for (const std::string& command : p_astringCommands) {
+    if (!text.empty()) text += "|";
+    text += command;
+  }
+  return text;
+}
+
+class MultiphasePropertyTest : public UnitPropsTest {
+protected:
+  // Phase 0 "air" (mixture air-mix, simulator phase p_stringGasPhase) with
+  // the species h2o-g, o2-g and o2-extra; phase 1 "water" (water-mix,
+  // simulator phase "Liquid1") with h2o-l alone. The components are h2o
+  // and o2; o2-extra stands for o2 as well.
+  void loadCase(const std::vector<std::pair<std::string, std::string>>& p_parameters,
+                const std::string& p_stringGasPhase = "gas",
+                const std::string& p_stringDensityMethod = "constant") {
+    std::string text =
+        "command exact (co-exec co-get-public-species-count)\nanswer 2\n"
+        "command exact (co-exec co-get-public-species)\nanswer (h2o o2)\n"
+        "command exact (co-exec get-mp-phases-name)\nanswer (air water)\n"
+        "command exact (co-exec get-mp-phase-species 0)\nanswer (h2o-g o2-g o2-extra)\n"
+        "command exact (co-exec get-mp-phase-species 1)\nanswer (h2o-l)\n"
+        "command exact (co-exec get-pme-phase 0)\nanswer " +
+        p_stringGasPhase +
+        "\n"
+        "command exact (co-exec get-pme-phase 1)\nanswer Liquid1\n"
+        "command exact (co-exec get-pme-specie 0 \"h2o-g\")\nanswer h2o\n"
+        "command exact (co-exec get-pme-specie 0 \"o2-g\")\nanswer o2\n"
+        "command exact (co-exec get-pme-specie 0 \"o2-extra\")\nanswer o2\n"
+        "command exact (co-exec get-pme-specie 1 \"h2o-l\")\nanswer h2o\n"
+        "command exact (co-exec co-get-domain-material-name 0)\nanswer air-mix\n"
+        "command exact (co-exec co-get-domain-material-name 1)\nanswer water-mix\n"
+        "command regex ^\\(co-exec co-get-property-method '(air|water)-mix 'specific-heat\\)$\n"
+        "answer constant\n"
+        "command regex ^\\(co-exec co-get-property-method '(air|water)-mix 'density\\)$\n"
+        "answer " +
+        p_stringDensityMethod +
+        "\n"
+        "command exact (co-exec co-get-material-name 'h2o-g)\nanswer steam\n"
+        "command exact (co-exec co-get-material-name 'o2-g)\nanswer oxygen\n"
+        "command exact (co-exec co-get-material-name 'o2-extra)\nanswer oxygen-extra\n"
+        "command exact (co-exec co-get-material-name 'h2o-l)\nanswer water\n";
+    for (const std::string& write : kWrites) text += "command prefix " + write + "\n";
+    for (const auto& parameter : p_parameters) {
+      text += "param " + parameter.first + " integer " + parameter.second + "\n";
+    }
+    loadFixture(text);
+    makeUnit("(gas-in liquid-in)", "(product)");
+    m_pUnit->setComponents({"h2o", "o2"});
+  }
+
+  // Material objects at both inlets, each with its tables.
+  void connectBoth(const std::string& p_stringGasPhaseId = "VAPOR") {
+    m_pGas = connect("gas-in");
+    m_pGas->setPhaseIds({p_stringGasPhaseId});
+    m_pGas->setMolecularWeights({18, 32});
+    m_pGas->setProp("TORVA_array_viscosity", "Vapor", "", table(1, 2, 3, 4));
+    // One value too many: no table of two components.
+    m_pGas->setProp("TORVA_array_thermalConductivity", "Vapor", "", {300, 1, 2, 400, 3, 4, 5});
+    m_pGas->setProp("TORVA_array_density", "Vapor", "mole", table(0.5, 0.25, 1, 0.5));
+    m_pLiquid = connect("liquid-in");
+    m_pLiquid->setPhaseIds({"Vapor", "liquid1"});
+    m_pLiquid->setMolecularWeights({20, 40});
+    m_pLiquid->setProp("TORVA_array_viscosity", "Liquid1", "", table(5, 6, 7, 8));
+    m_pLiquid->setProp("TORVA_array_density", "Liquid1", "mole", table(50, 60, 55, 65));
+  }
+
+  static Strings arrayRequests(const StandInMaterialObject* p_pMaterial) {
+    Strings calls;
+    for (const std::string& call : p_pMaterial->calls()) {
+      if (call.compare(0, 14, "GetProp(TORVA_") == 0) calls.push_back(call);
+    }
+    return calls;
+  }
+
+  StandInMaterialObject* m_pGas = nullptr;
+  StandInMaterialObject* m_pLiquid = nullptr;
+};
+
+TEST_F(MultiphasePropertyTest, EachPhaseTakesItsTablesFromItsOwnInlet) {
+  // The legacy parameter means nothing here.
+  loadCase({{"properties-transferred", "\"none\""},
+            {"molecular-weight-transferred", "1"},
+            {"viscosity-transferred", "1"},
+            {"density-transferred", "1"},
+            {"temperature-minimum", "280"},
+            {"temperature-maximum", "900.5"}});
+  connectBoth();
+
+  m_pUnit->transferMultiphaseMaterialProperties();
+
+  EXPECT_EQ((Strings{"GetProp(TORVA_array_viscosity, Vapor, [h2o o2], Pure, )",
+                     "GetProp(TORVA_array_density, Vapor, [h2o o2], Pure, mole)"}),
+            arrayRequests(m_pGas));
+  EXPECT_EQ((Strings{"GetProp(TORVA_array_viscosity, Liquid1, [h2o o2], Pure, )",
+                     "GetProp(TORVA_array_density, Liquid1, [h2o o2], Pure, mole)"}),
+            arrayRequests(m_pLiquid));
+  for (StandInMaterialObject* material : {m_pGas, m_pLiquid}) {
+    const Strings calls = material->calls();
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(),
+                                     "SetProp(TORVA_temperature-minimum, Overall, [], , , [280])"));
+    EXPECT_NE(calls.end(),
+              std::find(calls.begin(), calls.end(),
+                        "SetProp(TORVA_temperature-maximum, Overall, [], , , [900.5])"));
+  }
+  // Phase 0: every species gets its component's weight, but o2-extra no
+  // table, being the second species of o2. Phase 1: no species stands for
+  // o2, so its column is passed over.
+  const std::string expected =
+      "(set-mp-mixture-species-property 'air-mix \"steam\" \"molecular-weight\" 18)|"
+      "(set-mp-mixture-species-property 'air-mix \"oxygen\" \"molecular-weight\" 32)|"
+      "(set-mp-mixture-species-property 'air-mix \"oxygen-extra\" \"molecular-weight\" 32)|"
+      "(co-exec co-set-property-method 'air-mix 'viscosity 'mass-weighted-mixing-law)|" +
+      piecewise("h2o-g", "air-mix", "viscosity", "(cons 300  1) (cons 400  3)") + "|" +
+      piecewise("o2-g", "air-mix", "viscosity", "(cons 300  2) (cons 400  4)") + "|" +
+      "(co-exec co-set-property-method 'air-mix 'density 'volume-weighted-mixing-law)|" +
+      piecewise("h2o-g", "air-mix", "density", "(cons 300  0.009) (cons 400  0.018)") + "|" +
+      piecewise("o2-g", "air-mix", "density", "(cons 300  0.008) (cons 400  0.016)") + "|" +
+      "(set-mp-mixture-species-property 'water-mix \"water\" \"molecular-weight\" 20)|" +
+      "(co-exec co-set-property-method 'water-mix 'viscosity 'mass-weighted-mixing-law)|" +
+      piecewise("h2o-l", "water-mix", "viscosity", "(cons 300  5) (cons 400  7)") + "|" +
+      "(co-exec co-set-property-method 'water-mix 'density 'volume-weighted-mixing-law)|" +
+      piecewise("h2o-l", "water-mix", "density", "(cons 300  1) (cons 400  1.1)");
+  EXPECT_EQ(expected, joinedCommands(commandsStartingWith(kWrites)));
+  EXPECT_TRUE(m_pLog->texts(0).empty());
+}
+
+TEST_F(MultiphasePropertyTest, SimulatorPhaseNamesOfTheSearchAndTheRequest) {
+  struct Case {
+    const char* simulatorPhase;
+    const char* phaseId;  // listed by the first inlet's material object
+    const char* asked;
+  };
+  const Case cases[] = {{"gas", "vapor", "Vapor"},
+                        {"Gas", "VAPOR", "Vapor"},
+                        {"Vapor", "vapor", "Vapor"},
+                        {"solid", "SOLID", "Solid"},
+                        {"Liquid1", "LIQUID1", "Liquid1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.simulatorPhase);
+    restart();
+    loadCase({{"viscosity-transferred", "1"}}, c.simulatorPhase);
+    connectBoth(c.phaseId);
+    for (const char* phase : {"Vapor", "Solid", "Liquid1"}) {
+      m_pGas->setProp("TORVA_array_viscosity", phase, "", table(1, 2, 3, 4));
+    }
+
+    m_pUnit->transferMultiphaseMaterialProperties();
+
+    ASSERT_FALSE(arrayRequests(m_pGas).empty());
+    EXPECT_EQ(std::string("GetProp(TORVA_array_viscosity, ") + c.asked + ", [h2o o2], Pure, )",
+              arrayRequests(m_pGas).front());
+    EXPECT_TRUE(m_pLog->texts(0).empty());
+  }
+}
+
+TEST_F(MultiphasePropertyTest, TwoPhasesOfOneSimulatorPhaseShareTheFirstInlet) {
+  loadCase({{"viscosity-transferred", "1"}}, "Liquid1");
+  connectBoth("Liquid1");
+  m_pGas->setProp("TORVA_array_viscosity", "Liquid1", "", table(1, 2, 3, 4));
+
+  m_pUnit->transferMultiphaseMaterialProperties();
+
+  EXPECT_EQ(Strings(2, "GetProp(TORVA_array_viscosity, Liquid1, [h2o o2], Pure, )"),
+            arrayRequests(m_pGas));
+  EXPECT_EQ(Strings{}, arrayRequests(m_pLiquid));
+}
+
+TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
+  const std::string message =
+      "ERROR:  An exception was thrown in ICapeUnitImpl::transferMultiphaseMaterialProperties "
+      "trying to find an inlet port that has \"Liquid1\" present.";
+  struct Case {
+    const char* label;
+    bool liquidListsIt;
+    bool raises;
+  };
+  for (const Case& c : {Case{"no inlet lists the phase", false, false},
+                        Case{"the search meets an error", true, true}}) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase({{"viscosity-transferred", "1"}});
+    connectBoth();
+    if (!c.liquidListsIt) m_pLiquid->setPhaseIds({"Vapor"});
+    if (c.raises) {
+      m_pLiquid->raiseOn("GetPhaseIds", [] {
+        throw ECapeUnknown(3, "phases unknown", "", "ICapeThermoMaterialObject", "GetPhaseIds", "");
+      });
+    }
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
+                                       12, message, "", "ICapeUnit", "Calculate", "");
+    EXPECT_EQ(Strings{message}, m_pLog->texts(0));
+    // The gas phase, handled first, keeps what it received.
+    EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
+  }
+}
+
+TEST_F(MultiphasePropertyTest, AnswerThatIsNoTableFailsWithTheMultiphaseTexts) {
+  loadCase({{"thermal-conductivity-transferred", "1"}});
+  connectBoth();
+
+  expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); }, 1,
+                                     "ERROR:  Error passing thermal conductivity to Kirven",
+                                     "Transferring material properties", "ICapeUnit", "Calculate",
+                                     "Problems with 'calfTemperatureAndThermalConductivities_var'");
+  EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+}
+
+TEST_F(MultiphasePropertyTest, IdealGasDensityTakesMolecularWeightsPerSpecies) {
+  loadCase({{"molecular-weight-transferred", "0"}, {"density-transferred", "1"}}, "gas",
+           "ideal-gas");
+  connectBoth();
+
+  m_pUnit->transferMultiphaseMaterialProperties();
+
+  EXPECT_EQ(
+      "(set-mp-mixture-species-property 'air-mix \"steam\" \"molecularWeight\" 18)|"
+      "(set-mp-mixture-species-property 'air-mix \"oxygen\" \"molecularWeight\" 32)|"
+      "(set-mp-mixture-species-property 'water-mix \"water\" \"molecularWeight\" 20)",
+      joinedCommands(commandsStartingWith(kWrites)));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "UnitPropsTest.h"
+
+#include "CTorvaCorbaManager.h"
+#include "Mirvak.h"
+#include "TraceLog.h"
+
+using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort;
+using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var;
+
+namespace {
+
+// What the unit's frame sends while it is built and destroyed.
+const char kFrameRules[] =
+    "menu exact (rp-host?)\nanswer #f\n"
+    "menu prefix exit\\n\nanswer \n";
+
+}  // namespace
+
+void UnitPropsTest::SetUp() {
+  BridgeTest::SetUp();
+  ASSERT_TRUE(m_bHooked);
+  Mirvak::resetCaseCaches();
+  TraceLog::getInstance()->setFileName(m_directory.file("trace.txt").c_str());
+  TraceLog::getInstance()->setDebug(true);
+  m_pManager = CTorvaCorbaManager::getInstance();
+}
+
+void UnitPropsTest::TearDown() {
+  endUnit();
+  BridgeTest::TearDown();
+}
+
+void UnitPropsTest::endUnit() {
+  if (m_pUnit != nullptr) {
+    m_pUnit->releaseCollections();
+    m_pUnit->_remove_ref();
+    m_pUnit = nullptr;
+  }
+  m_pLog = nullptr;
+  CTorvaCorbaManager::finishAdaptiveCommunicationEnvironment();
+  if (m_pManager != nullptr) CTorvaCorbaManager::releaseInstance();
+  m_pManager = nullptr;
+}
+
+void UnitPropsTest::restart() {
+  endUnit();
+  EXPECT_TRUE(solver().unhandled().empty()) << "unhandled: " << solver().unhandled().front();
+  solver().reset();
+  Mirvak::resetCaseCaches();
+  m_pManager = CTorvaCorbaManager::getInstance();
+}
+
+void UnitPropsTest::makeUnit(const std::string& p_stringInlets, const std::string& p_stringOutlets,
+                             const std::string& p_stringModelInlets) {
+  loadFixture(kFrameRules);
+  loadFixture("command exact (co-exec co-rpvar-exist? 'cape-open/unique-inlet-ports)\nanswer #f\n"
+              "command exact (co-exec co-rpvar-exist? 'cape-open/unique-outlet-ports)\nanswer #f\n"
+              "command exact (co-exec co-get-model-ports 'outlet)\nanswer ()\n");
+  loadFixture("command exact (co-exec co-get-ports 'inlet)\nanswer " + p_stringInlets + "\n" +
+              "command exact (co-exec co-get-ports 'outlet)\nanswer " + p_stringOutlets + "\n" +
+              "command exact (co-exec co-get-model-ports 'inlet)\nanswer " + p_stringModelInlets +
+              "\n");
+  m_pUnit = new TestableUnit();
+  ASSERT_NE(nullptr, m_pUnit->ports());
+  m_pUnit->ports()->createPorts();
+  m_pLog = activate(new UnitLogRecorder());
+  m_pUnit->setLoggingObject(m_pLog->_this());
+  m_pLog->clear();
+  solver().clearRecords();
+}
+
+StandInMaterialObject* UnitPropsTest::connect(const std::string& p_stringPort) {
+  StandInMaterialObject* material = activate(new StandInMaterialObject());
+  CORBA::Object_var item = m_pUnit->ports()->ItemByName(p_stringPort.c_str());
+  ICapeUnitPort_var port = ICapeUnitPort::_narrow(item.in());
+  EXPECT_FALSE(CORBA::is_nil(port.in())) << p_stringPort;
+  if (!CORBA::is_nil(port.in())) {
+    CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_var reference =
+        material->_this();
+    port->Connect(reference.in());
+  }
+  material->clearCalls();
+  return material;
+}
+
+std::vector<std::string> UnitPropsTest::commandsStartingWith(
+    const std::vector<std::string>& p_astringPrefixes) {
+  std::vector<std::string> found;
+  for (const std::string& command : solver().commands()) {
+    for (const std::string& prefix : p_astringPrefixes) {
+      if (command.compare(0, prefix.size(), prefix) == 0) {
+        found.push_back(command);
+        break;
+      }
+    }
+  }
+  return found;
+}

@@ -1,0 +1,79 @@
+#ifndef TORVA_TESTS_UNIT_PROPS_TEST_H
+#define TORVA_TESTS_UNIT_PROPS_TEST_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BridgeTest.h"
+#include "CTorvaCorbaManager.h"
+#include "StandInMaterialObject.h"
+#include "TempDir.h"
+#include "TestableUnit.h"
+#include "UnitLogRecorder.h"
+
+// The unit servant in this process over the scripted solver, its log lines
+// recorded by a remote logger in the same process, and stand-in material
+// objects connected to its ports. Servants are called as plain objects or
+// through collocated references from this (the ORB's main) thread.
+class UnitPropsTest : public BridgeTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Ends the unit and the ORB, and starts again with a fresh solver and
+  // ORB, for the next case of a table.
+  void restart();
+
+  // The unit over a case with these inlet, outlet and model inlet ports
+  // (Scheme lists); the commands sent until then are forgotten.
+  void makeUnit(const std::string& p_stringInlets, const std::string& p_stringOutlets,
+                const std::string& p_stringModelInlets = "()");
+  // A new stand-in connected to the port; it lives as long as the ORB.
+  StandInMaterialObject* connect(const std::string& p_stringPort);
+  // A new servant activated and handed to the POA, which keeps it alive.
+  template <class S>
+  static S* activate(S* p_pServant) {
+    CORBA::Object_var reference = p_pServant->_this();
+    p_pServant->_remove_ref();
+    return p_pServant;
+  }
+
+  std::vector<std::string> commands() { return solver().commands(); }
+  // The commands that begin with one of the prefixes, in order.
+  std::vector<std::string> commandsStartingWith(const std::vector<std::string>& p_astringPrefixes);
+
+  // Runs the call and checks every member of the CAPE-OPEN exception it
+  // must raise.
+  template <class E>
+  static void expectCapeError(const std::function<void()>& p_call, long p_iCode,
+                              const std::string& p_stringDescription,
+                              const std::string& p_stringScope,
+                              const std::string& p_stringInterface,
+                              const std::string& p_stringOperation,
+                              const std::string& p_stringMoreInfo) {
+    try {
+      p_call();
+      ADD_FAILURE() << "no exception raised";
+    } catch (const E& e) {
+      EXPECT_EQ(p_iCode, e.code);
+      EXPECT_EQ(p_stringDescription, std::string(e.description.in()));
+      EXPECT_EQ(p_stringScope, std::string(e.scope.in()));
+      EXPECT_EQ(p_stringInterface, std::string(e.interfaceName.in()));
+      EXPECT_EQ(p_stringOperation, std::string(e.operation.in()));
+      EXPECT_EQ(p_stringMoreInfo, std::string(e.moreInfo.in()));
+    }
+  }
+
+  TestableUnit* m_pUnit = nullptr;
+  UnitLogRecorder* m_pLog = nullptr;
+  TempDir m_directory;
+
+private:
+  // Gives the unit up and ends the ORB, which ends every servant.
+  void endUnit();
+
+  CTorvaCorbaManager* m_pManager = nullptr;
+};
+
+#endif
