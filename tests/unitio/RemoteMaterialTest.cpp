@@ -55,8 +55,8 @@ protected:
   // connects it to the port.
   void serve(const std::string& p_stringPort, const std::string& p_stringScript) {
     const std::string script = m_files.write("script", p_stringScript);
-    m_server.reset(
-        new ServerProcess({script, m_files.file("calls")}, {}, std::chrono::seconds(30)));
+    m_server.reset(new ServerProcess(UNITIO_MATERIAL_SERVER, {script, m_files.file("calls")}, {},
+                                     std::chrono::seconds(30)));
     ASSERT_TRUE(m_server->isReady());
     CORBA::Object_var object = CTorvaCorbaManager::getInstance()->getOrb()->string_to_object(
         m_server->getReference("material").c_str());
