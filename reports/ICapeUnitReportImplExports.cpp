@@ -226,5 +226,7 @@ void ICapeUnitReportImpl::rewriteExport(const std::string& p_stringExport,
   if (!ReportExportRewriter::writeWhole(p_stringOutput,
                                         ReportExportRewriter::rewrite(content, m_b3DCase, p_eForm))) {
     logDetail(0, "ERROR:  The file could not be written:  ", p_stringOutput.c_str());
+    // A raw export left in place must not pass for a rewritten one.
+    WorkingFiles::removeStale(p_stringOutput);
   }
 }
