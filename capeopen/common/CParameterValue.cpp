@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CNumberText.h"
+#include "Mirvak.h"
 
 using CAPEOPEN100::Common::Parameter::CAPE_ARRAY;
 using CAPEOPEN100::Common::Parameter::CAPE_BOOLEAN;
@@ -106,10 +107,18 @@ bool CParameterValue::toHostText(CapeParamType p_eType, const CORBA::Any& p_anyV
       p_anyValue >>= lValue;
       p_stringText = CNumberText::fromLong(lValue);
       return true;
-    case CAPE_OPTION:
+    case CAPE_OPTION: {
       p_anyValue >>= szValue;
+      // The case takes the text as a string literal, which cannot hold a
+      // control character: the bridge would drop the write unseen.
+      std::string escaped;
+      if (!Mirvak::escapeSchemeString(szValue ? szValue : "", escaped)) {
+        p_stringReason = "an option value must not hold a control character";
+        return false;
+      }
       p_stringText = szValue ? szValue : "";
       return true;
+    }
     default:
       p_stringReason = "an array value is not written to the case";
       return false;

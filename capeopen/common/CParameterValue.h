@@ -25,7 +25,8 @@ class CParameterValue {
 
   // The value as the solver's text: reals as the shortest text that reads
   // back as the same double. False, with the reason, for an Any of another
-  // type, a real that is not finite, and an array (nothing is written).
+  // type, a real that is not finite, an option text holding a control
+  // character, and an array (nothing is written).
   static bool toHostText(CapeParamType p_eType, const CORBA::Any& p_anyValue,
                          std::string& p_stringText, std::string& p_stringReason);
 

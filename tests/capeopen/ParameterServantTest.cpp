@@ -183,6 +183,23 @@ TEST_F(ParameterServantTest, AValueOfTheWrongTypeIsRefusedAndTheOldOneKept) {
   }
 }
 
+TEST_F(ParameterServantTest, AnOptionTextTheCaseCannotTakeIsRefusedNotDropped) {
+  Servant<ICapeParameterImpl> option = new ICapeParameterImpl("inlet-mode");
+  solver().clearRecords();
+  const std::string description =
+      "ERROR:  The value given to inlet-mode was refused: an option value must not hold a control "
+      "character.";
+  try {
+    option->SetValue(anyString("fixed\n(system)"));
+    ADD_FAILURE() << "not refused";
+  } catch (const ECapeInvalidArgument& e) {
+    EXPECT_EQ(description, e.description.in());
+    EXPECT_STREQ("SetValue", e.operation.in());
+  }
+  EXPECT_TRUE(writes().empty());
+  EXPECT_EQ("fixed", stringOf(valueOf(*option)));
+}
+
 TEST_F(ParameterServantTest, ValidationStartsUndecidedAndJudgesTheStoredValue) {
   Servant<ICapeParameterImpl> real = new ICapeParameterImpl("inlet-pressure");
   EXPECT_EQ(CAPE_NOT_VALIDATED, real->GetValStatus());
