@@ -370,8 +370,14 @@ TEST_F(UnitRemoteTest, TheRemoteLoggerIsAttachedOnceItsReferenceIsSet) {
   // Restore and Initialize each tried.
   EXPECT_EQ(2, m_pHost->traceCount("attemptTorvaLoggerConnection called before IOR set - returning"));
 
-  // A reference that names no logger.
+  // A text that is no reference at all: the operation still succeeds.
   CORBA::Any value;
+  value <<= "not a reference";
+  parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+  m_unit->Initialize();
+  EXPECT_TRUE(m_pHost->traceHas("ERROR:  pCorbaObject is NIL in attemptTorvaLoggerConnection"));
+
+  // A reference that names no logger.
   MaterialObject::_var_type notALogger = m_feed->_this();
   value <<= UnitHost::iorOf(notALogger.in()).c_str();
   parameter("TorvaSolver_LoggerIOR")->SetValue(value);
