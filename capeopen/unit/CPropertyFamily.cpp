@@ -1,6 +1,7 @@
 #include "CPropertyFamily.h"
 
 #include <climits>
+#include <cmath>
 
 #include "CommandText.h"
 #include "Mirvak.h"
@@ -106,6 +107,13 @@ std::vector<float> CPropertyFamily::values(const PropertyTable2D& p_table, CORBA
     }
   }
   return values;
+}
+
+bool CPropertyFamily::allFinite(const std::vector<float>& p_afValues) {
+  for (const float value : p_afValues) {
+    if (!std::isfinite(value)) return false;
+  }
+  return true;
 }
 
 void CPropertyFamily::setTemperatureRange(MaterialObjectPtr p_pMaterial) {

@@ -65,6 +65,8 @@ public:
   // component's molecular weight (unused without a conversion).
   std::vector<float> values(const PropertyTable2D& p_table, CORBA::Long p_iComponent,
                             double p_dMolecularWeight, double p_dWeightFactor) const;
+  // No value is infinite or not a number: what the solver can be given.
+  static bool allFinite(const std::vector<float>& p_afValues);
 
   // Tells the material object the temperature range the case asks for
   // ("temperature-minimum", "temperature-maximum"; 0 for a bound the case

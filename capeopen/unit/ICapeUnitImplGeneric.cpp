@@ -194,12 +194,24 @@ bool ICapeUnitImplGeneric::attemptTorvaLoggerConnection() {
     return false;
   }
 
-  CORBA::Object_var object = manager->getOrb()->string_to_object(ior);
+  // A text that is no reference, or a logger that cannot be reached, leaves
+  // the unit without a logger; the operation that asked goes on.
+  CORBA::Object_var object;
+  try {
+    object = manager->getOrb()->string_to_object(ior);
+  } catch (const CORBA::SystemException&) {
+    object = CORBA::Object::_nil();
+  }
   if (CORBA::is_nil(object)) {
     log(0, "ERROR:  pCorbaObject is NIL in attemptTorvaLoggerConnection");
     return false;
   }
-  TORVA::ILogger_var logger = TORVA::ILogger::_narrow(object.in());
+  TORVA::ILogger_var logger;
+  try {
+    logger = TORVA::ILogger::_narrow(object.in());
+  } catch (const CORBA::SystemException&) {
+    logger = TORVA::ILogger::_nil();
+  }
   if (CORBA::is_nil(logger)) {
     log(0, "ERROR:  iTorvaLogger is NIL in attemptTorvaLoggerConnection");
     return false;

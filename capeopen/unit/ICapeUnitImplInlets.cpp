@@ -292,6 +292,12 @@ void ICapeUnitImpl::setVelocityInletBC(ICapeUnitPortPtr p_pPort, double p_dMassF
       }
       for (int i = 0; i < 3; ++i) Mirvak::setPortCondition(name, kCylindrical[i], velocities[i]);
     } else if (spec == 2) {
+      if (!(area * density > 0.0f)) {
+        log(0, (std::string("ERROR:  KIRVEN reports no surface area or density at ") + name +
+                "; the inlet velocity cannot be set from the stream's flow.")
+                   .c_str());
+        throw Refused();
+      }
       Mirvak::setPortCondition(name, "vel-mag-normal", massFlow / (area * density));
     }
     Mirvak::setPortCondition(name, "temp", static_cast<float>(p_dTemperature));

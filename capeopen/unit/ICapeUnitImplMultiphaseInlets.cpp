@@ -124,6 +124,13 @@ void setPhaseVelocity(MultiphaseInlet& p_inlet, int p_iPhase, float p_fFlow,
     for (int c = 0; c < 3; ++c)
       Mirvak::setPortCondition(port, kCylindrical[c], p_iPhase, velocities[c]);
   } else if (spec == 2) {
+    if (!(area * density > 0.0f)) {
+      failMultiphaseInlet(p_inlet.m_unit,
+                          Mirvak::format("ERROR:  KIRVEN reports no surface area or density of "
+                                         "phase %d at %s; the inlet velocity cannot be set from "
+                                         "the stream's flow.",
+                                         p_iPhase, p_inlet.m_stringName.c_str()));
+    }
     Mirvak::setInletVelocityMagnitude(port, p_iPhase, p_fFlow / area / density);
   }
 }

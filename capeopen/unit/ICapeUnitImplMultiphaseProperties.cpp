@@ -202,6 +202,20 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
         Mirvak::setMixturePropertyMethod(family.m_szHostProperty, law, phase);
       }
 
+      // A table value the material object left undefined, or a conversion
+      // by a molecular weight of 0, would reach the solver as no number.
+      bool sendable = weightsInstead || CPropertyFamily::allFinite(temperatures);
+      for (int i = 0; i < n && sendable && !weightsInstead; ++i) {
+        if (species.speciesFor(publicSpecies[static_cast<std::size_t>(i)]) == nullptr) continue;
+        const double weight = family.needsMolecularWeights() ? m_adMolecularWeights[i] : 0.0;
+        sendable = CPropertyFamily::allFinite(
+            family.values(m_propertyTable, i, weight, m_fMolecularWeightFactor));
+      }
+      if (!sendable) {
+        log(0, family.m_szMultiphaseErrorText);
+        throw ECapeSolvingError(1, family.m_szMultiphaseErrorText, kTransferScope, "ICapeUnit",
+                                "Calculate", family.m_szMultiphaseMoreInfo);
+      }
       for (int i = 0; i < n; ++i) {
         const std::string* target = species.speciesFor(publicSpecies[static_cast<std::size_t>(i)]);
         if (target == nullptr) continue;

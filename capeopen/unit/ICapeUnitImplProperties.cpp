@@ -205,6 +205,18 @@ void ICapeUnitImpl::transferMaterialProperties() {
       }
       continue;
     }
+    // A table value the material object left undefined, or a conversion by
+    // a molecular weight of 0, would reach the solver as no number at all.
+    bool sendable = CPropertyFamily::allFinite(temperatures);
+    for (int i = 0; i < n && sendable; ++i) {
+      const double weight = family.needsMolecularWeights() ? m_adMolecularWeights[i] : 0.0;
+      sendable = CPropertyFamily::allFinite(
+          family.values(m_propertyTable, i, weight, m_fMolecularWeightFactor));
+    }
+    if (!sendable) {
+      log(0, family.m_szErrorText);
+      throw transferError(family.m_szErrorText, family.m_szMoreInfo);
+    }
     for (int i = 0; i < n; ++i) {
       const double weight = family.needsMolecularWeights() ? m_adMolecularWeights[i] : 0.0;
       const std::vector<float> values =

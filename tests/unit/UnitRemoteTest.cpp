@@ -370,8 +370,22 @@ TEST_F(UnitRemoteTest, TheRemoteLoggerIsAttachedOnceItsReferenceIsSet) {
   // Restore and Initialize each tried.
   EXPECT_EQ(2, m_pHost->traceCount("attemptTorvaLoggerConnection called before IOR set - returning"));
 
-  // A reference that names no logger.
+  // A reference whose object is gone by the time the unit asks what it
+  // is: the operation still succeeds, without a logger.
   CORBA::Any value;
+  {
+    PortableServer::Servant_var<UnitMaterialObject> gone = new UnitMaterialObject(2, {28.0, 32.0});
+    MaterialObject::_var_type reference = gone->_this();
+    value <<= UnitHost::iorOf(reference.in()).c_str();
+    parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+    PortableServer::POA_var poa = gone->_default_POA();
+    PortableServer::ObjectId_var id = poa->servant_to_id(gone.in());
+    poa->deactivate_object(id.in());
+  }
+  m_unit->Initialize();
+  EXPECT_TRUE(m_pHost->traceHas("ERROR:  iTorvaLogger is NIL in attemptTorvaLoggerConnection"));
+
+  // A reference that names no logger.
   MaterialObject::_var_type notALogger = m_feed->_this();
   value <<= UnitHost::iorOf(notALogger.in()).c_str();
   parameter("TorvaSolver_LoggerIOR")->SetValue(value);

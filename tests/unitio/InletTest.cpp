@@ -284,6 +284,13 @@ TEST_F(InletTest, VelocityInletThatCannotBeScaledFails) {
        {"ERROR:  KIRVEN reports no mass flow through feed-1; the inlet velocity cannot be scaled "
         "to the stream's flow."},
        {}},
+      {"no density at the boundary",
+       "command exact (co-exec co-get-velocity-spec 'feed-1)\nanswer 2\n"
+       "command exact (co-exec co-get-port-flow-rate 'feed-1)\nanswer 2\n"
+       "command exact (co-exec co-get-port-density 'feed-1 )\nanswer 0\n",
+       {"ERROR:  KIRVEN reports no surface area or density at feed-1; the inlet velocity cannot "
+        "be set from the stream's flow."},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -325,6 +325,26 @@ TEST_F(MultiphaseInletTest, VelocityComponentWithAProfileEndsTheCall) {
             sent({kSetCommands}));
 }
 
+TEST_F(MultiphaseInletTest, NormalVelocityWithoutDensityEndsTheCall) {
+  build({"euler-euler", {air()}},
+        "command exact (co-exec co-get-velocity-spec 'feed-1)\nanswer 2\n"
+        "command exact (co-exec co-get-port-surface-area 'feed-1)\nanswer 0.01\n"
+        "command exact (co-exec co-get-port-density 'feed-1  0)\nanswer 0\n" +
+            commonRules("feed-1") + boundaryRules("feed-1", "velocity-inlet"),
+        multiphaseCase("(feed-1)", ""));
+  feed("feed-1");
+
+  const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+  EXPECT_EQ("ECapeSolvingError", failure.type);
+  const std::string text =
+      "ERROR:  KIRVEN reports no surface area or density of phase 0 at feed-1; the inlet velocity "
+      "cannot be set from the stream's flow.";
+  EXPECT_EQ(text, failure.description);
+  EXPECT_TRUE(traceHas(text));
+  EXPECT_TRUE(sent({"(co-exec set-mp-bc 'feed-1 0 \"velocity-magnitude\""}).empty());
+}
+
 TEST_F(MultiphaseInletTest, PressureInletBecomesAMassFlowInlet) {
   build({"euler-euler", {air()}},
         "menu prefix define boundary-condition zone-type \n"

@@ -1,5 +1,6 @@
 // Material properties phase by phase for an Eulerian multiphase case.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,6 +239,20 @@ TEST_F(MultiphasePropertyTest, AnswerThatIsNoTableFailsWithTheMultiphaseTexts) {
                                      "Transferring material properties", "ICapeUnit", "Calculate",
                                      "Problems with 'calfTemperatureAndThermalConductivities_var'");
   EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+}
+
+TEST_F(MultiphasePropertyTest, TableValueThatIsNoNumberReachesNoSpecies) {
+  loadCase({{"viscosity-transferred", "1"}});
+  connectBoth();
+  m_pGas->setProp("TORVA_array_viscosity", "Vapor", "", table(1, 2, 3, std::nan("")));
+
+  expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); }, 1,
+                                     "ERROR:  Error passing viscosity to Kirven",
+                                     "Transferring material properties", "ICapeUnit", "Calculate",
+                                     "Problems with 'calfTemperatureAndViscosity'");
+  EXPECT_EQ(Strings{"ERROR:  Error passing viscosity to Kirven"}, m_pLog->texts(0));
+  EXPECT_EQ(Strings{}, commandsStartingWith({"(define mat ", "(define lst ",
+                                             "(co-exec co-set-method-piecewise-linear "}));
 }
 
 TEST_F(MultiphasePropertyTest, IdealGasDensityTakesMolecularWeightsPerSpecies) {

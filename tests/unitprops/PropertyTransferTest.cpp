@@ -1,6 +1,7 @@
 // Material properties from the inlet's material object to the solver, for
 // a case with a single phase.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -317,6 +318,35 @@ TEST_F(PropertyTransferTest, AnswerThatIsNoTableFailsBeforeItsMixingLaw) {
     EXPECT_EQ(2u, commandsStartingWith({"(co-exec co-set-method-piecewise-linear "}).size());
     EXPECT_EQ("GetProp(TORVA_array_viscosity, Vapor, [ch4 o2], Pure, )",
               transferCalls(material).back());
+  }
+}
+
+TEST_F(PropertyTransferTest, ValuesThatAreNoNumbersReachNoSpecies) {
+  struct Case {
+    const char* label;
+    std::vector<double> weights;
+    std::vector<double> heatCapacity;
+  };
+  const Case cases[] = {
+      {"a molecular weight of 0", {0, 32}, table(32, 64, 48, 96)},
+      {"a table value that is no number", {16, 32}, table(32, 64, 48, std::nan(""))},
+      {"a temperature that is no number", {16, 32}, {300, 32, 64, std::nan(""), 48, 96}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase({{"specific-heat-transferred", "1"}});
+    m_pUnit->setMolecularWeightValues(c.weights);
+    StandInMaterialObject* material = vapourFeed();
+    material->setProp("TORVA_array_heatCapacity", "Vapor", "mole", c.heatCapacity);
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1,
+                                       "ERROR:  Error passing specific heat to Kirven", kScope,
+                                       "ICapeUnit", "Calculate",
+                                       "Problems with 'calfTemperaturesAndHeatCapacities_var'");
+    EXPECT_EQ(Strings{"ERROR:  Error passing specific heat to Kirven"}, m_pLog->texts(0));
+    EXPECT_EQ(Strings{}, commandsStartingWith({"(define mat ", "(define lst ",
+                                               "(co-exec co-set-method-piecewise-linear "}));
   }
 }
 
