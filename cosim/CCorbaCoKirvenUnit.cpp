@@ -251,7 +251,8 @@ TORVA::CoOctetBuffer* CCorbaCoKirvenUnit::getReportBuffer(const char* reportName
 
 void CCorbaCoKirvenUnit::terminate() {
   log(10, "ICoKirvenUnit::terminate invoked.");
-  CTorvaCorbaManager::getInstance()->getOrb()->shutdown(false);
+  // The servant's own manager reference: getInstance would take one more.
+  manager->getOrb()->shutdown(false);
 }
 
 CORBA::Object_ptr CCorbaCoKirvenUnit::getSchemeControllerInstance() {
