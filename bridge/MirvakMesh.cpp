@@ -57,6 +57,11 @@ bool kirvenVersion(std::string& out, std::string& error) {
     error = "ERROR:  The solver version could not be read";
     return false;
   }
+  // It becomes a folder name in a path and in the generator's journal.
+  if (!InputChecks::isPlainFileName(version.get())) {
+    error = std::string("ERROR:  The solver version is not a plain version text:  ") + version.get();
+    return false;
+  }
   out = version.get();
   return true;
 }

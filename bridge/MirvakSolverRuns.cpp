@@ -61,9 +61,11 @@ bool isTimeAveraged() {
   return false;
 }
 
+// The equation names are the solver's own answer: a quote or a line break
+// in one would end the menu string or start another command.
 void switchEquation(const char* p_szEquation, const char* p_szState) {
-  const std::string command =
-      std::string("solve set equations ") + (p_szEquation ? p_szEquation : "") + p_szState;
+  if (!CommandText::requireSymbol(p_szEquation)) return;
+  const std::string command = std::string("solve set equations ") + p_szEquation + p_szState;
   Mirvak::logMessage("Issuing the command:  ", command.c_str());
   Mirvak::doMenuCommand((command + "\n").c_str());
 }

@@ -259,6 +259,22 @@ TEST_F(MirvakMeshTest, ParameterJournalNeedsKirvenInc) {
   EXPECT_FALSE(fileExists("parameterization_inputs.jou"));
 }
 
+TEST_F(MirvakMeshTest, SolverVersionThatIsNoPlainNameBuildsNoPathOrFile) {
+  setEnv("KIRVEN6_HOME", "/opt/kirven6");
+  for (const char* version : {"6.3.26\"\n$journal_directory = \"/tmp", "../../../etc", "6 3"}) {
+    SCOPED_TRACE(version);
+    solver().reset();
+    answerMenu("(getversion)", std::string(version) + "\n");
+    caseParameters({{"geometry-model-name", "duct"}});
+    const std::string message =
+        std::string("ERROR:  The solver version is not a plain version text:  ") + version;
+    EXPECT_CAPE_UNKNOWN(Mirvak::createParameterizatonFile(), message, "createParameterizatonFile");
+    EXPECT_CAPE_UNKNOWN(Mirvak::createRunTolvarScript("2.4.6"), message, "createRunTolvarScript");
+  }
+  EXPECT_FALSE(fileExists("parameterization_inputs.jou"));
+  EXPECT_FALSE(fileExists("run_tolvar.cmd"));
+}
+
 // ---- Run script ---------------------------------------------------------------
 
 TEST_F(MirvakMeshTest, RunScriptSetsTheGeneratorEnvironmentAndStartsIt) {

@@ -184,3 +184,14 @@ TEST_F(SolverRunsTest, SolverSettingsAreTextCommands) {
   EXPECT_TRUE(traced("Issuing the command:  solve set equations flow no"));
   EXPECT_FALSE(traced("Entering Mirvak::disableTransportEquation"));
 }
+
+TEST_F(SolverRunsTest, EquationNamesThatWouldBreakTheMenuCommandAreNotSent) {
+  for (const char* name : {"flow\")(exit", "flow\nexit", "flow yes", ""}) {
+    SCOPED_TRACE(name);
+    Mirvak::enableTransportEquation(name);
+    Mirvak::disableTransportEquation(name);
+  }
+  Mirvak::enableTransportEquation(nullptr);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(traced("ERROR:  Not a valid KIRVEN name, the command was not sent:  flow\")(exit"));
+}
