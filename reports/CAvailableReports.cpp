@@ -458,6 +458,18 @@ void CAvailableReports::addSpecificModelReports(KirvenModels p_Model) {
   }
 }
 
+void CAvailableReports::addMixtureOnlyModelReports(const char* p_szModel, bool p_bEulerian,
+                                                   const char* const p_aszReportPropertyMenu[]) {
+  // These models have no tables for the Euler-Euler phases.
+  if (p_bEulerian) {
+    const std::string message = std::string("ERROR:  p_Model=") + p_szModel +
+                                " not compatible with Euler-Euler Multiphase Model";
+    logError(message.c_str());
+    return;
+  }
+  addSpecificMultiphaseModelReports(p_aszReportPropertyMenu);
+}
+
 void CAvailableReports::addSpecificModelReports(KirvenModels p_Model,
                                                 MultiphaseModels p_ActiveMultiphaseModel) {
   logDebug(
@@ -478,32 +490,16 @@ void CAvailableReports::addSpecificModelReports(KirvenModels p_Model,
       addSpecificMultiphaseModelReports(eulerian ? aszEulerianKEpsilonMenu : aszMixtureKEpsilonMenu);
       break;
     case ReportModels::K_OMEGA:
-      if (eulerian) {
-        logError("ERROR:  p_Model=K_OMEGA not compatible with Euler-Euler Multiphase Model");
-      } else {
-        addSpecificMultiphaseModelReports(aszMultiphaseKOmegaMenu);
-      }
+      addMixtureOnlyModelReports("K_OMEGA", eulerian, aszMultiphaseKOmegaMenu);
       break;
     case ReportModels::DO:
-      if (eulerian) {
-        logError("ERROR:  p_Model=DO not compatible with Euler-Euler Multiphase Model");
-      } else {
-        addSpecificMultiphaseModelReports(aszMultiphaseDORadiationMenu);
-      }
+      addMixtureOnlyModelReports("DO", eulerian, aszMultiphaseDORadiationMenu);
       break;
     case ReportModels::P1:
-      if (eulerian) {
-        logError("ERROR:  p_Model=P1 not compatible with Euler-Euler Multiphase Model");
-      } else {
-        addSpecificMultiphaseModelReports(aszMultiphaseP1RadiationMenu);
-      }
+      addMixtureOnlyModelReports("P1", eulerian, aszMultiphaseP1RadiationMenu);
       break;
     case ReportModels::ROSSELAND:
-      if (eulerian) {
-        logError("ERROR:  p_Model=ROSSELAND not compatible with Euler-Euler Multiphase Model");
-      } else {
-        addSpecificMultiphaseModelReports(aszMultiphaseRosselandRadiationMenu);
-      }
+      addMixtureOnlyModelReports("ROSSELAND", eulerian, aszMultiphaseRosselandRadiationMenu);
       break;
     default:
       // PDF, discrete-phase and species tables have no multiphase images.

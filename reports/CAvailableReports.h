@@ -76,6 +76,8 @@ private:
   void createMultiphaseReportList();
   void addSpecificModelReports(const char* const p_aszReportPropertyMenu[]);
   void addSpecificMultiphaseModelReports(const char* const p_aszReportPropertyMenu[]);
+  void addMixtureOnlyModelReports(const char* p_szModel, bool p_bEulerian,
+                                  const char* const p_aszReportPropertyMenu[]);
   void addSpecificModelReports(ReportModels::KirvenModels p_Model);
   void addSpecificModelReports(ReportModels::KirvenModels p_Model,
                                ReportModels::MultiphaseModels p_ActiveMultiphaseModel);
