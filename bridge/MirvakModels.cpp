@@ -68,6 +68,11 @@ void sendPiecewiseLinear(char* (*p_mixtureOf)(int), int p_iPhase, const char* p_
   Mirvak::freeString(mixture);
 }
 
+// A case setting that the host answers exactly "#t" when it is on.
+bool caseConfigIsOn(const char* p_szKey) {
+  return isExactly(Mirvak::execSchemeToString("(co-exec co-get-case-config '%s)", p_szKey), "#t");
+}
+
 // The case's mixture, or that of a phase.
 char* caseMixture(int) { return Mirvak::getMixtureName(); }
 char* phaseMixture(int p_iPhase) { return Mirvak::getMixtureName(p_iPhase); }
@@ -88,7 +93,7 @@ bool Mirvak::isPDFModelEnabled() {
   logMessage("Entering Mirvak::isPDFModelEnabled", nullptr);
   // Once on, the PDF model stays on for the process; no need to ask again.
   if (m_bPDFModelEnabled) return true;
-  if (isExactly(execSchemeToString("(co-exec co-get-case-config 'sg-pdf)"), "#t")) {
+  if (caseConfigIsOn("sg-pdf")) {
     m_bPDFModelEnabled = true;
   }
   return m_bPDFModelEnabled;
@@ -96,27 +101,27 @@ bool Mirvak::isPDFModelEnabled() {
 
 bool Mirvak::isKEpsilonModelEnabled() {
   logMessage("Entering Mirvak::isKEpsilonModelEnabled", nullptr);
-  return isExactly(execSchemeToString("(co-exec co-get-case-config 'rp-ke)"), "#t");
+  return caseConfigIsOn("rp-ke");
 }
 
 bool Mirvak::isKOmegaModelEnabled() {
   logMessage("Entering Mirvak::isKOmegaModelEnabled", nullptr);
-  return isExactly(execSchemeToString("(co-exec co-get-case-config 'rp-kw)"), "#t");
+  return caseConfigIsOn("rp-kw");
 }
 
 bool Mirvak::isDPMModelEnabled() {
   logMessage("Entering Mirvak::isDPMModelEnabled", nullptr);
-  return isExactly(execSchemeToString("(co-exec co-get-case-config 'sg-dpm)"), "#t");
+  return caseConfigIsOn("sg-dpm");
 }
 
 bool Mirvak::isRosselandRadiationModelEnabled() {
   logMessage("Entering Mirvak::isRosselandRadiationModelEnabled", nullptr);
-  return isExactly(execSchemeToString("(co-exec co-get-case-config 'sg-rosseland)"), "#t");
+  return caseConfigIsOn("sg-rosseland");
 }
 
 bool Mirvak::isP1RadiationModelEnabled() {
   logMessage("Entering Mirvak::isP1RadiationModelEnabled", nullptr);
-  return isExactly(execSchemeToString("(co-exec co-get-case-config 'sg-p1)"), "#t");
+  return caseConfigIsOn("sg-p1");
 }
 
 bool Mirvak::isDORadiationModelEnabled() {
@@ -127,17 +132,17 @@ bool Mirvak::isDORadiationModelEnabled() {
 
 bool Mirvak::isUnsteadySolverEnabled() {
   logMessage("Entering Mirvak::isUnsteadySolverEnabled", nullptr);
-  return isExactly(execSchemeToString("(co-exec co-get-case-config 'rp-unsteady)"), "#t");
+  return caseConfigIsOn("rp-unsteady");
 }
 
 bool Mirvak::isKirvenCase3D() {
   logMessage("Entering Mirvak::isKirvenCase3D", nullptr);
-  return isExactly(execSchemeToString("(co-exec co-get-case-config 'rp-3d)"), "#t");
+  return caseConfigIsOn("rp-3d");
 }
 
 bool Mirvak::isKirvenCaseAxisymmetric() {
   logMessage("Entering Mirvak::isKirvenCaseAxisymmetric", nullptr);
-  return isExactly(execSchemeToString("(co-exec co-get-case-config 'rp-axi)"), "#t");
+  return caseConfigIsOn("rp-axi");
 }
 
 bool Mirvak::isKirvenCaseParallel() {
