@@ -96,11 +96,6 @@ int CTorvaCorbaManager::releaseInstance() {
   return s_iReferenceCount;
 }
 
-int CTorvaCorbaManager::getReferenceCount() {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return s_iReferenceCount;
-}
-
 void CTorvaCorbaManager::finishAdaptiveCommunicationEnvironment() {
   CTorvaCorbaManager* manager;
   {
@@ -150,10 +145,6 @@ PortableServer::POA_var& CTorvaCorbaManager::getRootPoa() { return m_pMainThread
 
 void CTorvaCorbaManager::registerMainService(CORBA::Object_var p_pMainService) {
   m_pMainService = p_pMainService;
-}
-
-CORBA::Object_ptr CTorvaCorbaManager::getMainService() {
-  return CORBA::Object::_duplicate(m_pMainService.in());
 }
 
 void CTorvaCorbaManager::runOrb() {

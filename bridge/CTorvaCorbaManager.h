@@ -50,7 +50,6 @@ public:
   static CTorvaCorbaManager* getInstance();
   // Gives a reference back and answers how many remain.
   static int releaseInstance();
-  static int getReferenceCount();
   // Destroys the ORB. Called inside a request, it shuts the ORB down instead,
   // and runOrb destroys it once the loop has ended.
   static void finishAdaptiveCommunicationEnvironment();
@@ -60,8 +59,6 @@ public:
   PortableServer::POA_var& getRootPoa();
 
   void registerMainService(CORBA::Object_var p_pMainService);
-  // A new reference to the main service, nil before registration.
-  CORBA::Object_ptr getMainService();
 
   // Runs the ORB loop on the calling thread until the ORB is shut down, and
   // makes that thread the one every request is served on. A shut-down ORB
@@ -70,6 +67,9 @@ public:
   void runOrb();
 
 private:
+  // The tests read the reference count and the main service through it.
+  friend class CTorvaCorbaManagerTestSeam;
+
   CTorvaCorbaManager();
   ~CTorvaCorbaManager() = default;
   CTorvaCorbaManager(const CTorvaCorbaManager&) = delete;

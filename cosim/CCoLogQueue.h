@@ -24,8 +24,6 @@ public:
   // exception of the logger passes to the caller; unsent lines stay.
   void log(CORBA::Long p_lLevel, const std::string& p_stringLine);
 
-  std::size_t waiting() const { return m_astringLogMessages.size(); }
-
 private:
   TORVA::ICoLogger_var m_pLogger;
   std::deque<CORBA::Long> m_alLogLevels;

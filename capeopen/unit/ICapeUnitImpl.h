@@ -140,7 +140,6 @@ protected:
   void writeBackAveragedParameters();
   void switchTransportEquations(const std::vector<std::string>& p_astringEquations,
                                 bool p_bPollutantsOn);
-  void readUserJournal(const char* p_szNameParameter);
   void setConvergedParameter(const std::string& p_stringStatus);
 
   // Report object: creates it unless the unit has one.

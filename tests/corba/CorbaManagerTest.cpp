@@ -8,6 +8,7 @@
 
 
 #include "CTorvaCorbaManager.h"
+#include "CTorvaCorbaManagerTestSeam.h"
 #include "CorbaTestEnvironment.h"
 #include "TestCoLogger.h"
 #include "TestSchemeController.h"
@@ -27,11 +28,11 @@ void dispose(PortableServer::Servant p_pServant) {
 }
 
 TEST(CorbaManagerTest, SharesOneManagerAndStaysUsableWhileAnyHolderRemains) {
-  const int before = CTorvaCorbaManager::getReferenceCount();
+  const int before = CTorvaCorbaManagerTestSeam::getReferenceCount();
   CTorvaCorbaManager* first = CTorvaCorbaManager::getInstance();
   CTorvaCorbaManager* second = CTorvaCorbaManager::getInstance();
   EXPECT_EQ(first, second);
-  EXPECT_EQ(CTorvaCorbaManager::getReferenceCount(), before + 2);
+  EXPECT_EQ(CTorvaCorbaManagerTestSeam::getReferenceCount(), before + 2);
   EXPECT_FALSE(CORBA::is_nil(first->getOrb().in()));
   EXPECT_FALSE(CORBA::is_nil(first->getRootPoa().in()));
   // Arguments come too late once the ORB runs.
@@ -52,16 +53,16 @@ TEST(CorbaManagerTest, SharesOneManagerAndStaysUsableWhileAnyHolderRemains) {
 }
 
 TEST(CorbaManagerTest, ServantHoldsOneManagerReferenceForItsLife) {
-  const int before = CTorvaCorbaManager::getReferenceCount();
+  const int before = CTorvaCorbaManagerTestSeam::getReferenceCount();
 
   // Never activated: the creator's reference is the only one.
   TestCoLogger* idle = new TestCoLogger();
-  EXPECT_EQ(CTorvaCorbaManager::getReferenceCount(), before + 1);
+  EXPECT_EQ(CTorvaCorbaManagerTestSeam::getReferenceCount(), before + 1);
   idle->_remove_ref();
-  EXPECT_EQ(CTorvaCorbaManager::getReferenceCount(), before);
+  EXPECT_EQ(CTorvaCorbaManagerTestSeam::getReferenceCount(), before);
 
   TestCoLogger* servant = new TestCoLogger();
-  EXPECT_EQ(CTorvaCorbaManager::getReferenceCount(), before + 1);
+  EXPECT_EQ(CTorvaCorbaManagerTestSeam::getReferenceCount(), before + 1);
   CTorvaCorbaManager* manager = CTorvaCorbaManager::getInstance();
   PortableServer::POA_var poa = servant->_default_POA();
   EXPECT_EQ(poa.in(), manager->getRootPoa().in());
@@ -74,14 +75,14 @@ TEST(CorbaManagerTest, ServantHoldsOneManagerReferenceForItsLife) {
   EXPECT_GT(id->length(), 0u);
 
   servant->registerAsMainService();
-  CORBA::Object_var mainService = manager->getMainService();
+  CORBA::Object_var mainService = CTorvaCorbaManagerTestSeam::getMainService(manager);
   CORBA::Object_var reference = manager->getOrb()->string_to_object(first.in());
   EXPECT_TRUE(mainService->_is_equivalent(reference.in()));
   manager->registerMainService(CORBA::Object::_nil());
 
   EXPECT_EQ(CTorvaCorbaManager::releaseInstance(), before + 1);
   dispose(servant);
-  EXPECT_EQ(CTorvaCorbaManager::getReferenceCount(), before);
+  EXPECT_EQ(CTorvaCorbaManagerTestSeam::getReferenceCount(), before);
 }
 
 // The ORB is initialised on this thread and its loop runs on another, as in

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CTorvaCorbaManager.h"
+#include "CTorvaCorbaManagerTestSeam.h"
 #include "TestCapeUnit.h"
 #include "TestCapeUnitReport.h"
 #include "TestCoKirvenUnit.h"
@@ -58,7 +59,7 @@ int serve(const std::string& p_stringPath, bool p_bSameThread) {
 
   CORBA::String_var unitIor = unit->getIORString();
   CORBA::String_var unitIorAgain = unit->getIORString();
-  CORBA::Object_var mainService = manager->getMainService();
+  CORBA::Object_var mainService = CTorvaCorbaManagerTestSeam::getMainService(manager);
   CORBA::Object_var coUnitReference = coUnit->_this();
   CORBA::Object_var loggerReference = logger->_this();
   CORBA::Object_var coLoggerReference = coLogger->_this();

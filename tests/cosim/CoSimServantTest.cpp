@@ -5,6 +5,7 @@
 #include "BridgeTest.h"
 #include "CCorbaCoKirvenUnit.h"
 #include "CTorvaCorbaManager.h"
+#include "CTorvaCorbaManagerTestSeam.h"
 
 namespace {
 
@@ -13,18 +14,18 @@ class CoSimServantTest : public BridgeTest {};
 TEST_F(CoSimServantTest, TerminateTakesNoManagerReference) {
   // Publishing the reference sends commands this solver has no rules for.
   allowStrayCommands();
-  const int before = CTorvaCorbaManager::getReferenceCount();
+  const int before = CTorvaCorbaManagerTestSeam::getReferenceCount();
   CCorbaCoKirvenUnit* unit = new CCorbaCoKirvenUnit();
-  const int held = CTorvaCorbaManager::getReferenceCount();
+  const int held = CTorvaCorbaManagerTestSeam::getReferenceCount();
   EXPECT_GT(held, before);
 
   unit->terminate();
-  EXPECT_EQ(held, CTorvaCorbaManager::getReferenceCount());
+  EXPECT_EQ(held, CTorvaCorbaManagerTestSeam::getReferenceCount());
 
   CTorvaCorbaManager::finishAdaptiveCommunicationEnvironment();
   unit->_remove_ref();
   // Every reference went back with the servants: the manager is gone.
-  EXPECT_EQ(before, CTorvaCorbaManager::getReferenceCount());
+  EXPECT_EQ(before, CTorvaCorbaManagerTestSeam::getReferenceCount());
 }
 
 }  // namespace

@@ -80,8 +80,6 @@ void ServerStartup::scanArguments(int argc, char** argv, bool& p_bMultithreaded,
   }
 }
 
-bool ServerStartup::isKeepAlive() { return m_bKeepAlive; }
-
 int ServerStartup::run(int argc, char** argv) {
   if (isServerType(kCapeUnit)) {
     TraceLog::getInstance()->setFileName("Quellmontsolver.txt");

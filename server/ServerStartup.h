@@ -26,8 +26,6 @@ public:
   // The options as scanned from the arguments.
   static void scanArguments(int argc, char** argv, bool& p_bMultithreaded, bool& p_bKeepAlive);
 
-  static bool isKeepAlive();
-
 private:
   ServerStartup() = delete;
   // Creates the main servant, registers it and runs the ORB; the result
