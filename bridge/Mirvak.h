@@ -57,8 +57,9 @@ public:
   // backslash). False, and out untouched, for a null text or one holding a
   // control character, which cannot be made safe.
   static bool escapeSchemeString(const char* text, std::string& out);
-  // A name that may stand after a quote as a Scheme symbol: not empty, no
-  // blank, quote, backslash, parenthesis, semicolon, hash or control character.
+  // A name that may stand after a quote as a Scheme symbol: not empty, and
+  // only ASCII letters, digits and "-_.+*/<>=!?:$%&~^". The one name rule of
+  // the library: the report catalogue filters the case's names with it too.
   static bool isSchemeSymbol(const char* name);
 
   // The failure pattern: log the message as an error and raise E with it as
