@@ -409,9 +409,13 @@ public:
   // Inputs and run of the TOLVAR mesh generator in the working folder. A
   // missing model name, a case value that is not of its kind (plain file
   // name, finite number, dotted version), a missing KIRVEN_INC, a file that
-  // cannot be written, or a generator that fails or leaves no output raise
-  // ECapeUnknown (interface "Mirvak API in Quellmont", operation the method's
-  // name). copyTolvarJournalFiles only logs its errors.
+  // cannot be written, a master journal that was not copied, or a generator
+  // that fails, leaves no output or runs longer than
+  // TORVA_MESH_GENERATOR_TIMEOUT_S seconds (3600 by default; then its whole
+  // process group is ended) raise ECapeUnknown (interface "Mirvak API in
+  // Quellmont", operation the method's name). copyTolvarJournalFiles only
+  // logs its errors, and leaves the working copy of a template it could not
+  // copy empty (or removes it).
   static void copyTolvarJournalFiles();
   static void writeBoundaryFile();
   static void createParameterizatonFile();
