@@ -85,7 +85,9 @@ public:
   static char* getParameterProperty(const char* p_szName, const char* p_szProperty);
   static char** getStringArrayProperty(const char* p_szName, const char* p_szProperty);
   static char* getParameterValue(const char* p_szName);
-  static void setParameterValue(const char* p_szName, const char* p_szValue);
+  // False when the name or the value was refused: nothing was sent, and the
+  // refusal was logged.
+  static bool setParameterValue(const char* p_szName, const char* p_szValue);
   static char* getModelInfo(const char* p_szKey);
   static bool doesParameterExist(const char* p_szName);
   static bool doCustomFieldFunctionsExist();
@@ -136,8 +138,11 @@ public:
   static void getPiecewiseLinearValues(const char* p_szSpecies, const char* p_szProperty,
                                        const float* p_fTemperatures, const float* p_fValues,
                                        int p_iCount, int p_iPhase);
-  static void setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue);
-  static void setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue,
+  // False when a name, the property or the value was refused (or the case
+  // answered no usable material or mixture name): nothing was set, and the
+  // refusal was logged.
+  static bool setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue);
+  static bool setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue,
                                   int p_iPhase);
 
   // Kinetic reactions.

@@ -125,8 +125,12 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
                           p_iComponent) +
            p_stringSpecies + ".");
     }
-    Mirvak::setMaterialProperty(p_stringSpecies.c_str(), p_szProperty,
-                                static_cast<float>(m_adMolecularWeights[p_iComponent]), p_iPhase);
+    if (!Mirvak::setMaterialProperty(p_stringSpecies.c_str(), p_szProperty,
+                                     static_cast<float>(m_adMolecularWeights[p_iComponent]),
+                                     p_iPhase)) {
+      fail("ERROR:  The molecular weight of the species " + p_stringSpecies +
+           " could not be sent to KIRVEN.");
+    }
   };
 
   for (std::size_t g = 0; g < phases.size(); ++g) {

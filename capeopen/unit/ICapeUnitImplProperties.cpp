@@ -37,6 +37,18 @@ ECapeSolvingError transferError(const std::string& p_stringDescription, const ch
                            p_szMoreInfo);
 }
 
+// A molecular weight the bridge refused to send fails the transfer.
+void sendMolecularWeight(ICapeUnitImpl& p_unit, const char* p_szSpecies, double p_dWeight) {
+  if (Mirvak::setMaterialProperty(p_szSpecies, "molecularWeight", static_cast<float>(p_dWeight))) {
+    return;
+  }
+  const std::string message = std::string("ERROR:  The molecular weight of the species ") +
+                              (p_szSpecies ? p_szSpecies : "<NULL>") +
+                              " could not be sent to KIRVEN.";
+  p_unit.log(0, message.c_str());
+  throw transferError(message, "");
+}
+
 // The unit holds fewer component names or molecular weights than the case
 // has public species: a column would have no species or no weight.
 void requireCount(ICapeUnitImpl& p_unit, int p_iSpecies, CORBA::ULong p_nHeld,
@@ -151,8 +163,7 @@ void ICapeUnitImpl::transferMaterialProperties() {
     setMolecularWeights(material.in(), CapeArrayString(m_astringMaterialNames));
     requireCount(*this, n, m_adMolecularWeights.length(), "molecular weights");
     for (int k = 0; k < n; ++k) {
-      Mirvak::setMaterialProperty(m_astringMaterialNames[k].in(), "molecularWeight",
-                                  static_cast<float>(m_adMolecularWeights[k]));
+      sendMolecularWeight(*this, m_astringMaterialNames[k].in(), m_adMolecularWeights[k]);
     }
   }
 
@@ -200,8 +211,7 @@ void ICapeUnitImpl::transferMaterialProperties() {
       for (int i = 0; i < n; ++i) {
         setMolecularWeights(material.in(), CapeArrayString(m_astringMaterialNames));
         requireCount(*this, n, m_adMolecularWeights.length(), "molecular weights");
-        Mirvak::setMaterialProperty(m_astringMaterialNames[i].in(), "molecularWeight",
-                                    static_cast<float>(m_adMolecularWeights[i]));
+        sendMolecularWeight(*this, m_astringMaterialNames[i].in(), m_adMolecularWeights[i]);
       }
       continue;
     }
