@@ -537,6 +537,10 @@ TEST_P(CoSimUnit, FilesMoveBothWaysByteForByte) {
   EXPECT_EQ("first\r\n", toString(written.in()));
   controller()->uploadFile(path.c_str(), toBuffer("2"));
   EXPECT_EQ("2", m_pHost->dir().read("written.txt"));
+  // A file that tells the size 0 and holds more: the server's own name.
+  const std::string comm = "/proc/" + std::to_string(m_pHost->process().pid()) + "/comm";
+  TORVA::CoOctetBuffer_var name = controller()->downloadFile(comm.c_str());
+  EXPECT_EQ("kirven-host\n", toString(name.in()));
 
   // Failures are system exceptions, never an empty file.
   EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_OPEN),
