@@ -96,6 +96,12 @@ std::vector<double> SimulatorMaterialObject::value(const std::string& p_stringPr
   return lookUp(p_stringProperty, p_stringPhase, p_stringBasis);
 }
 
+std::vector<std::string> SimulatorMaterialObject::flashes() const {
+  std::vector<std::string> types;
+  for (const SimulatorCall& call : calls("CalcEquilibrium")) types.push_back(call.m_astringArguments.at(0));
+  return types;
+}
+
 std::string SimulatorMaterialObject::key(const std::string& p_stringProperty,
                                          const std::string& p_stringPhase,
                                          const std::string& p_stringBasis) {

@@ -63,6 +63,8 @@ public:
   void setComponentConstant(const std::string& p_stringProperty, const CapeArrayVariant& p_values);
   void setProp(const std::string& p_stringProperty, const std::string& p_stringPhase,
                const std::string& p_stringBasis, const std::vector<double>& p_adValues);
+  // The flash types asked of CalcEquilibrium so far, in order.
+  std::vector<std::string> flashes() const;
   // What GetProp would answer, without recording a call.
   std::vector<double> value(const std::string& p_stringProperty, const std::string& p_stringPhase,
                             const std::string& p_stringBasis) const;
