@@ -68,6 +68,14 @@ std::string ReportServantCase::fixture() const {
   out += std::string("var rp-3d ") + (m_b3D ? "#t" : "#f") + "\n";
   out += "var prepdf/flags (#f #f #f #f)\n";
 
+  if (!m_stringModelViews.empty()) {
+    out += "var cape-open/param-spec/model-views ((spec-type . option) (option-list " +
+           m_stringModelViews + "))\n";
+  }
+  if (!m_stringCustomFieldFunctions.empty()) {
+    out += "var cape-open/param-spec/custom-field-functions ((spec-type . option) (option-list " +
+           m_stringCustomFieldFunctions + "))\n";
+  }
   if (m_bPCAParameter) {
     out += "var cape-open/param-spec/zone-ids-for-pca ((spec-type . option) (option-list " +
            m_stringPCAZones + "))\n";

@@ -18,6 +18,10 @@ struct ReportServantCase {
   std::string m_stringMultiphaseModel = "not-active";
   std::string m_stringPhaseNames = "()";
   std::string m_stringPublicSpecies = "()";
+  // The options of "model-views" and "custom-field-functions", e.g.
+  // "side top"; empty: the case has no such parameter.
+  std::string m_stringModelViews;
+  std::string m_stringCustomFieldFunctions;
   // The option list of "zone-ids-for-pca", e.g. "3 7"; empty: no parameter.
   std::string m_stringPCAZones;
   bool m_bPCAParameter = false;
