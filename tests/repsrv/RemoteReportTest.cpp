@@ -537,10 +537,12 @@ TEST_F(RemoteReportTest, NamesHoldingDataDoNotChangeTheKindOfReport) {
   writeScale(kScale);
   ReportServantCase c = twoDimensionalCase();
   c.m_stringModelViews = "DataView";
-  c.m_stringCustomFieldFunctions = "myNodeData";
+  c.m_stringCustomFieldFunctions = "myNodeData myCellData";
   c.m_astringRules = {
       ReportServantCase::menuWrites(ReportServantCase::hardCopy("DataView-myNodeData-contour.jpeg"),
                                     "DataView-myNodeData-contour.jpeg", kImage),
+      ReportServantCase::menuWrites(ReportServantCase::hardCopy("DataView-myCellData-contour.jpeg"),
+                                    "DataView-myCellData-contour.jpeg", kImage),
       ReportServantCase::menuWrites(ReportServantCase::hardCopy("DataView-pressure-vector.jpeg"),
                                     "DataView-pressure-vector.jpeg", kImage),
       pressureWritten()};
@@ -550,6 +552,7 @@ TEST_F(RemoteReportTest, NamesHoldingDataDoNotChangeTheKindOfReport) {
                             recordField("312.5") + recordField(std::to_string(kImage.size())) +
                             recordField(std::to_string(kScale.size())) + kImage + kScale;
   EXPECT_EQ(image, fetch("Contour/Custom Field Functions.../myNodeData/DataView"));
+  EXPECT_EQ(image, fetch("Contour/Custom Field Functions.../myCellData/DataView"));
   EXPECT_EQ(image, fetch("Vector/Pressure.../Static Pressure/DataView/Velocity"));
   const std::string values = "3\n101.5\n102.5\n103.5\n";
   EXPECT_EQ(recordField("TORVA_Report_2") + recordField(std::to_string(values.size())) + values,
