@@ -384,7 +384,8 @@ TEST_F(RemoteReportTest, DataReportsPerPCAZone) {
                                     "temperature_7.dat", header),
       // Zone 7's export of the density is not written at all.
       ReportServantCase::menuWrites(ReportServantCase::surfaceExport("density_3.dat", "density", 11),
-                                    "density_3.dat", header + "1, 0, 0, 0, 1.2\n2, 0, 0, 1, 1.3\n")};
+                                    "density_3.dat", header + "1, 0, 0, 0, 1.2\n2, 0, 0, 1, 1.3\n"),
+      ReportServantCase::menuAccepts(ReportServantCase::surfaceExport("density_7.dat", "density", 12))};
   start(c);
   EXPECT_EQ(1, traceCount(
                    "WARNING:  The PCA zone 9 has no surface in the KIRVEN case and is left out of the data reports."));
@@ -501,15 +502,20 @@ TEST_P(RemotePathFailureTest, AnswersAsTheKindOfReportAsksAndTheNextRequestWorks
 INSTANTIATE_TEST_SUITE_P(
     Paths, RemotePathFailureTest,
     ::testing::Values(
-        PathFailure{"NodeValuesNotExported", twoDimensionalCase(), {residualsWritten()},
+        PathFailure{"NodeValuesNotExported", twoDimensionalCase(),
+                    {residualsWritten(),
+                     ReportServantCase::menuAccepts(ReportServantCase::nodeExport("pressure.dat", "pressure"))},
                     "Data/Node Data/Static Pressure", nullptr,
                     {"ERROR:  The solver did not write the file:  pressure.dat"}, "Residuals",
                     "TORVA_Report_0"},
-        PathFailure{"NodePositionsNotExported", twoDimensionalCase(), {pressureWritten()},
+        PathFailure{"NodePositionsNotExported", twoDimensionalCase(),
+                    {pressureWritten(), ReportServantCase::menuAccepts(
+                                            ReportServantCase::nodeExport("temperature.dat", "temperature"))},
                     "Data/Node Data/Node Positions", nullptr,
                     {"ERROR:  The solver did not write the file:  temperature.dat"},
                     "Data/Node Data/Static Pressure", "TORVA_Report_2"},
-        PathFailure{"GridConnectivityNotWritten", twoDimensionalCase(), {pressureWritten()},
+        PathFailure{"GridConnectivityNotWritten", twoDimensionalCase(),
+                    {pressureWritten(), ReportServantCase::menuAccepts("(%torva-grid-connectivity)")},
                     "Data/Node Data/Grid Connectivity", nullptr,
                     {"ERROR:  The solver did not write the file:  TORVA_grid_connectivity.dat"},
                     "Data/Node Data/Static Pressure", "TORVA_Report_2"},
@@ -524,7 +530,9 @@ INSTANTIATE_TEST_SUITE_P(
                       c.m_mapSurfaceNames.erase(12);
                       return c;
                     }(),
-                    {contourWritten()}, "Data/Node Data/Static Pressure", nullptr,
+                    // The query itself is answered, with no name.
+                    {contourWritten(), "command exact (ti-menu-load-string \"(surface-id->name 12)\")\nend\n"},
+                    "Data/Node Data/Static Pressure", nullptr,
                     {"ERROR:  The KIRVEN case gave no name for the surface 12."}, kContour,
                     "TORVA_Report_1"},
         PathFailure{"ContourNotDrawnPassesOut", zoneCase(), {residualsWritten()}, kContour,

@@ -35,6 +35,10 @@ std::string ReportServantCase::menuWrites(const std::string& p_stringMenuText,
          fixtureText(p_stringBytes) + "\nend\n";
 }
 
+std::string ReportServantCase::menuAccepts(const std::string& p_stringMenuText) {
+  return "menu exact " + fixtureText(p_stringMenuText) + "\nend\n";
+}
+
 std::string ReportServantCase::menuAnswers(const std::string& p_stringMenuText,
                                            const std::string& p_stringOutput) {
   return rule("menu exact", fixtureText(p_stringMenuText), fixtureText(p_stringOutput + "\n"));

@@ -44,6 +44,8 @@ struct ReportServantCase {
   // into the file of the working folder.
   static std::string menuWrites(const std::string& p_stringMenuText, const std::string& p_stringFile,
                                 const std::string& p_stringBytes);
+  // A menu text the solver takes without output and without writing a file.
+  static std::string menuAccepts(const std::string& p_stringMenuText);
   // A menu text the solver answers with the output (after its echo).
   static std::string menuAnswers(const std::string& p_stringMenuText,
                                  const std::string& p_stringOutput);
