@@ -51,7 +51,7 @@ CapeCase outletCase(const std::string& p_stringUniqueOutlets = "") {
 }
 
 class MultiphaseOutletTest : public UnitStreamTest {
-protected:
+ protected:
   void build(const MultiphaseCase& p_phases, const std::string& p_stringRules,
              const CapeCase& p_case = outletCase()) {
     buildUnit(p_case, p_stringRules + p_phases.rules());
@@ -209,9 +209,10 @@ TEST_F(MultiphaseOutletTest, OutletWithoutAFluidPhaseFails) {
 
     EXPECT_EQ("ECapeSolvingError", failure.type);
     EXPECT_EQ(13, failure.code);
-    const std::string text = "ERROR:  No fluid phase of the KIRVEN case leaves through the outlet "
-                             "port " +
-                             c.port + ": the stream cannot be set.";
+    const std::string text =
+        "ERROR:  No fluid phase of the KIRVEN case leaves through the outlet "
+        "port " +
+        c.port + ": the stream cannot be set.";
     EXPECT_EQ(text, failure.description);
     EXPECT_EQ("Calculate - setMultiphaseOutletBoundaryConds", failure.operation);
     EXPECT_TRUE(traceHas(text));
@@ -310,10 +311,11 @@ TEST_F(MultiphaseOutletTest, UniqueOutletWritesItsPhaseAtOnce) {
               material.calls());
   bool found = false;
   for (const std::string& line : trace()) {
-    found = found || line.find("This phase corresponds to this \"unique\" port\n"
-                               "\n\tBoundary Conditions: \n\tOutlet Temperature:  320.000000\n"
-                               "\tOutlet Pressure:  50.000000\n\tOutlet Flow Rate:  0.300000\n"
-                               "\tOutlet Mass Flow Rates:  0.300000   \n\n") != std::string::npos;
+    found = found || line.find(
+                         "This phase corresponds to this \"unique\" port\n"
+                         "\n\tBoundary Conditions: \n\tOutlet Temperature:  320.000000\n"
+                         "\tOutlet Pressure:  50.000000\n\tOutlet Flow Rate:  0.300000\n"
+                         "\tOutlet Mass Flow Rates:  0.300000   \n\n") != std::string::npos;
   }
   EXPECT_TRUE(found);
   // The air phase has no port of its own: nothing is read for it.
