@@ -40,7 +40,7 @@ std::string joinedCommands(const Strings& p_astringCommands) {
 }
 
 class MultiphasePropertyTest : public UnitPropsTest {
-protected:
+ protected:
   // Phase 0 "air" (mixture air-mix, simulator phase p_stringGasPhase) with
   // the species h2o-g, o2-g and o2-extra; phase 1 "water" (water-mix,
   // simulator phase "Liquid1") with h2o-l alone. The components are h2o
@@ -208,9 +208,15 @@ TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
     const char* label;
     bool liquidListsIt;
     bool raises;
+    Strings errors;
   };
-  for (const Case& c : {Case{"no inlet lists the phase", false, false},
-                        Case{"the search meets an error", true, true}}) {
+  for (const Case& c :
+       {Case{"no inlet lists the phase", false, false, {message}},
+        Case{"the search meets an error",
+             true,
+             true,
+             {"ERROR:  The search for an inlet port failed:  ECapeUnknown: phases unknown",
+              message}}}) {
     SCOPED_TRACE(c.label);
     restart();
     loadCase({{"viscosity-transferred", "1"}});
@@ -224,9 +230,73 @@ TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
 
     expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
                                        12, message, "", "ICapeUnit", "Calculate", "");
-    EXPECT_EQ(Strings{message}, m_pLog->texts(0));
+    EXPECT_EQ(c.errors, m_pLog->texts(0));
     // The gas phase, handled first, keeps what it received.
     EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
+  }
+}
+
+TEST_F(MultiphasePropertyTest, WithNothingToTransferNoInletIsSearched) {
+  // No inlet carries Liquid1, which matters only when a property goes.
+  loadCase({{"molecular-weight-transferred", "0"}, {"viscosity-transferred", "true"}});
+  connectBoth();
+  m_pLiquid->setPhaseIds({"Vapor"});
+
+  m_pUnit->transferMultiphaseMaterialProperties();
+
+  EXPECT_EQ((Strings{"WARNING:  No material property is selected for transfer; no inlet port is "
+                     "searched for the phase gas",
+                     "WARNING:  No material property is selected for transfer; no inlet port is "
+                     "searched for the phase Liquid1"}),
+            m_pLog->texts(0));
+  EXPECT_EQ(Strings{}, m_pGas->calls());
+  EXPECT_EQ(Strings{}, m_pLiquid->calls());
+  EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+}
+
+TEST_F(MultiphasePropertyTest, MolecularWeightsTheSolverCannotUseAreRefusedByCompound) {
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> parameters;
+    const char* densityMethod;
+  } paths[] = {
+      {"weights transferred", {{"molecular-weight-transferred", "1"}}, "constant"},
+      {"density converted", {{"density-transferred", "1"}}, "constant"},
+      {"ideal-gas density",
+       {{"molecular-weight-transferred", "0"}, {"density-transferred", "1"}},
+       "ideal-gas"},
+  };
+  const struct {
+    const char* label;
+    double weight;
+    const char* shown;
+  } weights[] = {{"not available", 0.0, "0"},
+                 {"no number", std::nan(""), "nan"},
+                 {"beyond a float", 1e39, "1e+39"}};
+  for (const auto& path : paths) {
+    for (const auto& w : weights) {
+      SCOPED_TRACE(std::string(path.label) + ", " + w.label);
+      restart();
+      loadCase(path.parameters, "gas", path.densityMethod);
+      connectBoth();
+      // o2's weight of the gas inlet; the unit holds the same for the
+      // conversion.
+      m_pGas->setMolecularWeights({18, w.weight});
+      m_pUnit->setMolecularWeightValues({18, w.weight});
+
+      const std::string message =
+          std::string(
+              "ERROR:  No usable molecular weight for the compound o2: the material "
+              "object gave ") +
+          w.shown + ".";
+      expectCapeError<ECapeSolvingError>(
+          [this] { m_pUnit->transferMultiphaseMaterialProperties(); }, 1, message,
+          "Transferring material properties", "ICapeUnit", "Calculate", "");
+      const Strings errors = m_pLog->texts(0);
+      EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), message));
+      // Not even h2o's weight, nor the mixing law, went.
+      EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+    }
   }
 }
 
@@ -251,8 +321,8 @@ TEST_F(MultiphasePropertyTest, TableValueThatIsNoNumberReachesNoSpecies) {
                                      "Transferring material properties", "ICapeUnit", "Calculate",
                                      "Problems with 'calfTemperatureAndViscosity'");
   EXPECT_EQ(Strings{"ERROR:  Error passing viscosity to Kirven"}, m_pLog->texts(0));
-  EXPECT_EQ(Strings{}, commandsStartingWith({"(define mat ", "(define lst ",
-                                             "(co-exec co-set-method-piecewise-linear "}));
+  // Not even the mixing law went.
+  EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
 }
 
 TEST_F(MultiphasePropertyTest, IdealGasDensityTakesMolecularWeightsPerSpecies) {

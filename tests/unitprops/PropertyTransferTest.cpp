@@ -51,7 +51,7 @@ Strings joined(std::initializer_list<Strings> p_parts) {
 }
 
 class PropertyTransferTest : public UnitPropsTest {
-protected:
+ protected:
   // A case with the species ch4 and o2 (materials methane and oxygen) in
   // the mixture "mixture-template", the inlets feed-1 and feed-2 and the
   // outlet product. Parameters are (name, Scheme value text).
@@ -328,8 +328,8 @@ TEST_F(PropertyTransferTest, ValuesThatAreNoNumbersReachNoSpecies) {
     std::vector<double> heatCapacity;
   };
   const Case cases[] = {
-      {"a molecular weight of 0", {0, 32}, table(32, 64, 48, 96)},
       {"a table value that is no number", {16, 32}, table(32, 64, 48, std::nan(""))},
+      {"a table value beyond a float", {16, 32}, table(32, 64, 48, 1e39)},
       {"a temperature that is no number", {16, 32}, {300, 32, 64, std::nan(""), 48, 96}},
   };
   for (const Case& c : cases) {
@@ -345,8 +345,53 @@ TEST_F(PropertyTransferTest, ValuesThatAreNoNumbersReachNoSpecies) {
                                        "ICapeUnit", "Calculate",
                                        "Problems with 'calfTemperaturesAndHeatCapacities_var'");
     EXPECT_EQ(Strings{"ERROR:  Error passing specific heat to Kirven"}, m_pLog->texts(0));
-    EXPECT_EQ(Strings{}, commandsStartingWith({"(define mat ", "(define lst ",
-                                               "(co-exec co-set-method-piecewise-linear "}));
+    // Not even the mixing law went.
+    EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+  }
+}
+
+TEST_F(PropertyTransferTest, MolecularWeightsTheSolverCannotUseAreRefusedByCompound) {
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> parameters;
+    const char* densityMethod;
+  } paths[] = {
+      {"weights transferred", {{"molecular-weight-transferred", "1"}}, "constant"},
+      {"specific heat converted", {{"specific-heat-transferred", "1"}}, "constant"},
+      {"ideal-gas density",
+       {{"molecular-weight-transferred", "0"}, {"density-transferred", "1"}},
+       "ideal-gas"},
+  };
+  const struct {
+    const char* label;
+    double weight;
+    const char* shown;
+  } weights[] = {{"not available", 0.0, "0"},
+                 {"no number", std::nan(""), "nan"},
+                 {"beyond a float", 1e39, "1e+39"}};
+  for (const auto& path : paths) {
+    for (const auto& w : weights) {
+      SCOPED_TRACE(std::string(path.label) + ", " + w.label);
+      restart();
+      loadCase(path.parameters, path.densityMethod);
+      // The material object's weights, and the same held by the unit for
+      // the conversion.
+      StandInMaterialObject* material = vapourFeed();
+      material->setMolecularWeights({16, w.weight});
+      m_pUnit->setMolecularWeightValues({16, w.weight});
+
+      const std::string message =
+          std::string(
+              "ERROR:  No usable molecular weight for the compound o2: the material "
+              "object gave ") +
+          w.shown + ".";
+      expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1,
+                                         message, kScope, "ICapeUnit", "Calculate", "");
+      const Strings errors = m_pLog->texts(0);
+      EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), message));
+      // Not even ch4's weight, nor the mixing law, went.
+      EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+    }
   }
 }
 
