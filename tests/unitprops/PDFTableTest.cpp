@@ -1,10 +1,12 @@
 // The PDF look-up table rebuilt from the inlet streams.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Mirvak.h"
 #include "UnitPropsTest.h"
 
 using CAPEOPEN100::Common::Error::ECapeBadArgument;
@@ -25,7 +27,7 @@ std::string speciesLines(const std::string& p_stringName, const Strings& p_astri
 }
 
 class PDFTableTest : public UnitPropsTest {
-protected:
+ protected:
   struct Port {
     std::string m_stringName;
     const char* m_szFmean;
@@ -120,6 +122,9 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
     restart();
     loadCase(kNoSecondary, {{"air", "0", "#f"}, {"fuel", "1", "#f"}});
     m_pUnit->setMolecularWeightsKnown(molar);
+    // The last inlet read said otherwise: the basis of the fractions asked
+    // for decides the basis the table is declared on.
+    Mirvak::setMolecularWeightStatus(!molar);
     const std::string basis = molar ? "mole" : "mass";
     stream("fuel", {2.0}, {0.9, 0.1});
     stream("air", {3.0}, {0.2, 0.8});
@@ -136,7 +141,9 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
                        "(co-exec co-get-port-condition 'fuel \"fmean\" )"}),
               portConditionCommands());
     const std::string text = dialogue();
-    EXPECT_NE(std::string::npos, text.find(speciesLines("CH4", {"0.900000", "0.200000"}) +
+    // "Mass fractions?" is answered just before the species block.
+    EXPECT_NE(std::string::npos, text.find(std::string("\n\n") + (molar ? "no\n" : "yes\n") +
+                                           speciesLines("CH4", {"0.900000", "0.200000"}) +
                                            speciesLines("O2", {"0.100000", "0.800000"})))
         << text;
     const Strings log = m_pLog->texts();
@@ -211,17 +218,55 @@ TEST_F(PDFTableTest, TheFirstPortOfAStreamMustHaveAMaterialObject) {
   EXPECT_EQ("", dialogue());
 }
 
-TEST_F(PDFTableTest, EmptyTotalFlowLeavesTheTableAlone) {
+TEST_F(PDFTableTest, StreamsThatCannotBeHandedOverAreErrors) {
+  const struct {
+    const char* label;
+    std::vector<double> flow;
+    std::vector<double> fractions;
+    const char* description;
+  } cases[] = {
+      {"no total flow",
+       {},
+       {0, 1},
+       "ERROR:  The material object connected to air gave no total flow: the PDF look-up table "
+       "cannot be rebuilt with the compositions of the inlet streams.\n"},
+      {"a fraction that is no number",
+       {1},
+       {std::nan(""), 1},
+       "ERROR:  The material object connected to air gave a fraction that is not a finite "
+       "number.\n"},
+      {"a fraction beyond a float",
+       {1},
+       {1e39, 1},
+       "ERROR:  The material object connected to air gave a fraction that is not a finite "
+       "number.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
+    stream("air", c.flow, c.fractions);
+    stream("fuel", {1}, {1, 0});
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                       c.description, "", "ICapeUnit",
+                                       "Calculate - createPDFLookUpTable", "");
+    EXPECT_EQ(Strings{c.description}, m_pLog->texts(0));
+    EXPECT_EQ("", dialogue());
+    EXPECT_FALSE(m_pLog->has(3, "Leaving ICapeUnitImpl::createPDFLookUpTable"));
+  }
+}
+
+TEST_F(PDFTableTest, AnItemOfThePortsThatIsNoPortIsAnError) {
   loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
-  StandInMaterialObject* air = stream("air", {}, {0, 1});
-  stream("fuel", {1}, {1, 0});
+  // A parameter among the ports, first in name order.
+  m_pUnit->ports()->createTorvaSolverLoggerIorParameter();
 
-  m_pUnit->createPDFLookUpTable();
-
-  EXPECT_EQ(Strings{"GetProp(totalFlow, Overall, [], , mole)"}, air->calls());
-  EXPECT_EQ("", dialogue());
-  EXPECT_FALSE(m_pLog->has(3, "Setting the composition of the fuel and oxidizer streams"));
-  EXPECT_TRUE(m_pLog->has(3, "Leaving ICapeUnitImpl::createPDFLookUpTable"));
+  expectCapeError<ECapeUnknown>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                "Error narrowing CORBA Object to port", "", "ICapeUnit",
+                                "Calculate", "");
+  EXPECT_EQ(Strings{"ERROR:  Error narrowing CORBA Object to port"}, m_pLog->texts(0));
+  EXPECT_EQ(Strings{}, portConditionCommands());
 }
 
 TEST_F(PDFTableTest, FuelFromADropletInjectionKeepsTheCaseFuel) {
