@@ -8,11 +8,11 @@
 // a CORBA system exception's name and minor code, a standard exception's
 // text.
 class CExceptionText {
- public:
+public:
   // Only inside a handler: the exception being handled.
   static std::string ofCurrent();
 
- private:
+private:
   CExceptionText() = delete;
 };
 

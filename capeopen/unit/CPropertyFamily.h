@@ -12,7 +12,7 @@
 // with the mixing law it sets on the mixture. The four properties are
 // transferred in the order of all().
 class CPropertyFamily {
- public:
+public:
   typedef CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_ptr
       MaterialObjectPtr;
 

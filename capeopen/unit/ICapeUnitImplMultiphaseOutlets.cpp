@@ -52,7 +52,7 @@ struct PressureRule {
 // phase steps share and the writes to the material object, in the order
 // temperature, pressure, total flow, fractions.
 class OutletStream {
- public:
+public:
   OutletStream(ICapeUnitImpl& p_unit, CMaterialProps::MaterialObjectPtr p_pMaterial,
                const CapeArrayString& p_astringMaterialNames,
                const std::vector<std::string>& p_astringPublicSpecies, const PressureRule& p_rule,
@@ -184,7 +184,7 @@ class OutletStream {
     writeFractions(fractions);
   }
 
- private:
+private:
   std::size_t speciesCount() const { return m_astringPublicSpecies.size(); }
 
   // The absolute pressure for the solver's gauge outlet pressure.

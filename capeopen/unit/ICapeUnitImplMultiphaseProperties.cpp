@@ -54,7 +54,7 @@ std::string requestPhase(const std::string& p_stringSimulatorPhase) {
 // The species of one phase and the public species (components) they stand
 // for; asked of the case once per phase.
 class PhaseSpecies {
- public:
+public:
   PhaseSpecies(int p_iPhase, std::vector<std::string> p_astringSpecies)
       : m_iPhase(p_iPhase), m_astringSpecies(std::move(p_astringSpecies)) {}
 
@@ -80,7 +80,7 @@ class PhaseSpecies {
     return nullptr;
   }
 
- private:
+private:
   int m_iPhase;
   std::vector<std::string> m_astringSpecies;
   std::vector<std::string> m_astringComponents;

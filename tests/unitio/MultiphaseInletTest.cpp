@@ -45,7 +45,7 @@ CapeCase multiphaseCase(const std::string& p_stringInlets,
 }
 
 class MultiphaseInletTest : public UnitStreamTest {
- protected:
+protected:
   // Vapour and liquid at 101825 Pa absolute and 350 K: 0.4 kg/s of vapour
   // (h2o 0.2, co2 0.8) and 0.6 kg/s of liquid.
   StandInMaterialObject& feed(const std::string& p_stringPort) {
@@ -412,6 +412,61 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
       EXPECT_NEAR(1.0, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
       EXPECT_EQ(std::vector<float>{101825.0f}, m_pUnit->m_afTMOInletPressures);
     }
+  }
+}
+
+TEST_F(MultiphaseInletTest, StreamOfAnotherProcessIsSetWholeOrNotAtAll) {
+  // The simulator lists its phases in an order of its own.
+  const std::string stream =
+      "material feed\ncomponents h2o co2\nweights 18 44\nphases Liquid VAPOR\n"
+      "pressure 101825\ntemperature 350\n"
+      "prop totalFlow Vapor mass 0.4\nprop totalFlow Liquid mass 0.6\n"
+      "prop fraction Vapor mass 0.2 0.8\nprop fraction Liquid mass 1\n";
+  const struct {
+    const char* label;
+    std::string misbehaviour;
+    const char* type;  // of the failure; empty: none
+    long code;
+    std::string description;
+  } cases[] = {
+      {"a stream that can be written", "", "", 0, ""},
+      {"short fractions", "prop fraction Vapor mass 0.2\n", "ECapeSolvingError", 13,
+       "ERROR:  The material object connected to feed-1 gave 1 fractions for the 2 components of "
+       "the phase Vapor."},
+      {"a flow that is no number", "prop totalFlow Liquid mass nan\n", "ECapeSolvingError", 13,
+       "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
+       "that is not a finite number."},
+      {"no pressure", "prop pressure Overall -\n", "ECapeSolvingError", 13,
+       "ERROR:  The material object connected to feed-1 gave no pressure for the phase Vapor."},
+      // The material object's own error reaches the caller as it is.
+      {"a refused request",
+       "raise GetProp:fraction ECapeSolvingError code=42 description=\"no such basis\"\n",
+       "ECapeSolvingError", 42, "no such basis"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build({"euler-euler", {air(), water()}},
+          commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
+          multiphaseCase("(feed-1)", ""));
+    SimulatorProcess simulator(stream + c.misbehaviour);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "feed-1", "feed");
+
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+    EXPECT_EQ(c.type, failure.type);
+    if (*c.type == '\0') {
+      EXPECT_EQ(8u, sent({kSetCommands}).size());
+      EXPECT_NEAR(1.0, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
+      EXPECT_EQ(std::vector<float>{101825.0f}, m_pUnit->m_afTMOInletPressures);
+      continue;
+    }
+    EXPECT_EQ(c.code, failure.code);
+    EXPECT_EQ(c.description, failure.description);
+    EXPECT_TRUE(sent({kSetCommands}).empty());
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+    EXPECT_TRUE(m_pUnit->m_afTMOInletPressures.empty());
   }
 }
 

@@ -51,7 +51,7 @@ CapeCase outletCase(const std::string& p_stringUniqueOutlets = "") {
 }
 
 class MultiphaseOutletTest : public UnitStreamTest {
- protected:
+protected:
   void build(const MultiphaseCase& p_phases, const std::string& p_stringRules,
              const CapeCase& p_case = outletCase()) {
     buildUnit(p_case, p_stringRules + p_phases.rules());
@@ -165,6 +165,54 @@ TEST_F(MultiphaseOutletTest, FluidPhasesAreKnownByKindWhereverTheyStand) {
     transfer("product");
 
     expectCalls(c.expected, material.calls());
+  }
+}
+
+TEST_F(MultiphaseOutletTest, OutletOfAnotherProcessTakesTheFluidPhases) {
+  MultiphasePhase sand = {"sand", "Solid", {{"sand", "sand"}}};
+  sand.m_bParticle = true;
+  const struct {
+    const char* label;
+    std::string misbehaviour;
+    bool refuses;
+  } cases[] = {
+      {"an object that takes the stream", "", false},
+      {"an object that refuses the composition",
+       "raise SetProp:fraction ECapeSolvingError code=7 description=refused\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build({"ddpm", {air(), sand, water()}},
+          "menu exact (rpgetvar 'dpm/dpm_vof?)\nanswer #t\n"
+          "command exact (co-exec co-rpvar-exist? 'dpm/dpm_vof?)\nanswer #t\n" +
+              phaseFlowRules(0, 2));
+    m_pUnit->m_bDenseDiscretePhaseModel = true;
+    SimulatorProcess simulator("material product\ncomponents h2o co2\n" + c.misbehaviour);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "product", "product");
+
+    const Failure failure = failureOf([this] { transfer("product"); });
+
+    std::vector<std::string> written;
+    for (const std::string& call : simulator.calls("product")) {
+      if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
+    }
+    // Water's temperature (the last fluid phase), both phases' flow.
+    const std::vector<std::string> expected = {
+        "SetProp(temperature, Overall, [], , , [320])",
+        "SetProp(pressure, Overall, [], , , [101375])",
+        "SetProp(totalFlow, Overall, [], , mass, [0.5",
+        "SetProp(fraction, Overall, [h2o co2], , mass, [0.6999999", "CalcEquilibrium(TP, [])"};
+    ASSERT_EQ(c.refuses ? 4u : 5u, written.size()) << ::testing::PrintToString(written);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      EXPECT_EQ(0u, written[i].find(expected[i])) << written[i];
+    }
+    EXPECT_EQ(c.refuses ? "ECapeSolvingError" : "", failure.type);
+    if (c.refuses) {
+      EXPECT_EQ(7, failure.code);
+      EXPECT_EQ("refused", failure.description);
+    }
   }
 }
 

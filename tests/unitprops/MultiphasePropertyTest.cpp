@@ -40,7 +40,7 @@ std::string joinedCommands(const Strings& p_astringCommands) {
 }
 
 class MultiphasePropertyTest : public UnitPropsTest {
- protected:
+protected:
   // Phase 0 "air" (mixture air-mix, simulator phase p_stringGasPhase) with
   // the species h2o-g, o2-g and o2-extra; phase 1 "water" (water-mix,
   // simulator phase "Liquid1") with h2o-l alone. The components are h2o
@@ -236,6 +236,45 @@ TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
   }
 }
 
+TEST_F(MultiphasePropertyTest, SearchThatFailsInAnotherProcessLogsWhatFailed) {
+  const std::string message =
+      "ERROR:  An exception was thrown in ICapeUnitImpl::transferMultiphaseMaterialProperties "
+      "trying to find an inlet port that has \"Liquid1\" present.";
+  const std::string gas =
+      "material gas\ncomponents h2o o2\nweights 18 32\nphases VAPOR\n"
+      "prop TORVA_array_viscosity Vapor - 300 1 2 400 3 4\n";
+  const struct {
+    const char* label;
+    std::string liquid;
+    std::string failure;  // the start of its log line
+  } cases[] = {
+      {"an error of the material object",
+       "raise GetPhaseIds ECapeUnknown code=3 description=\"phases unknown\"\n",
+       "ERROR:  The search for an inlet port failed:  ECapeUnknown: phases unknown"},
+      {"a material object that is gone", "die GetPhaseIds\n",
+       "ERROR:  The search for an inlet port failed:  CORBA::"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase({{"viscosity-transferred", "1"}});
+    SimulatorProcess simulator(gas + "material liquid\ncomponents h2o o2\nphases Liquid1\n" +
+                               c.liquid);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "gas-in", "gas");
+    connectRemote(simulator, "liquid-in", "liquid");
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
+                                       12, message, "", "ICapeUnit", "Calculate", "");
+    const Strings errors = m_pLog->texts(0);
+    ASSERT_EQ(2u, errors.size()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(0u, errors[0].find(c.failure)) << errors[0];
+    EXPECT_EQ(message, errors[1]);
+    // The gas phase, handled first, keeps what it received.
+    EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
+  }
+}
+
 TEST_F(MultiphasePropertyTest, WithNothingToTransferNoInletIsSearched) {
   // No inlet carries Liquid1, which matters only when a property goes.
   loadCase({{"molecular-weight-transferred", "0"}, {"viscosity-transferred", "true"}});
@@ -266,29 +305,18 @@ TEST_F(MultiphasePropertyTest, MolecularWeightsTheSolverCannotUseAreRefusedByCom
        {{"molecular-weight-transferred", "0"}, {"density-transferred", "1"}},
        "ideal-gas"},
   };
-  const struct {
-    const char* label;
-    double weight;
-    const char* shown;
-  } weights[] = {{"not available", 0.0, "0"},
-                 {"no number", std::nan(""), "nan"},
-                 {"beyond a float", 1e39, "1e+39"}};
   for (const auto& path : paths) {
-    for (const auto& w : weights) {
-      SCOPED_TRACE(std::string(path.label) + ", " + w.label);
+    for (const UnusableWeight& w : unusableWeights()) {
+      SCOPED_TRACE(std::string(path.label) + ", " + w.m_szLabel);
       restart();
       loadCase(path.parameters, "gas", path.densityMethod);
       connectBoth();
       // o2's weight of the gas inlet; the unit holds the same for the
       // conversion.
-      m_pGas->setMolecularWeights({18, w.weight});
-      m_pUnit->setMolecularWeightValues({18, w.weight});
+      m_pGas->setMolecularWeights({18, w.m_dWeight});
+      m_pUnit->setMolecularWeightValues({18, w.m_dWeight});
 
-      const std::string message =
-          std::string(
-              "ERROR:  No usable molecular weight for the compound o2: the material "
-              "object gave ") +
-          w.shown + ".";
+      const std::string message = unusableWeightMessage("o2", w);
       expectCapeError<ECapeSolvingError>(
           [this] { m_pUnit->transferMultiphaseMaterialProperties(); }, 1, message,
           "Transferring material properties", "ICapeUnit", "Calculate", "");

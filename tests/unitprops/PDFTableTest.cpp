@@ -27,7 +27,7 @@ std::string speciesLines(const std::string& p_stringName, const Strings& p_astri
 }
 
 class PDFTableTest : public UnitPropsTest {
- protected:
+protected:
   struct Port {
     std::string m_stringName;
     const char* m_szFmean;
@@ -255,6 +255,60 @@ TEST_F(PDFTableTest, StreamsThatCannotBeHandedOverAreErrors) {
     EXPECT_EQ("", dialogue());
     EXPECT_FALSE(m_pLog->has(3, "Leaving ICapeUnitImpl::createPDFLookUpTable"));
   }
+}
+
+TEST_F(PDFTableTest, StreamsOfAnotherProcess) {
+  const std::string streams =
+      "material air\ncomponents CH4 O2\nflow mole 3\nfractions mole 0.2 0.8\n"
+      "material fuel\ncomponents CH4 O2\nflow mole 2\nfractions mole 0.9 0.1\n";
+  const struct {
+    const char* label;
+    std::string fuel;  // what the fuel's material object does otherwise
+    std::string description;
+  } cases[] = {
+      {"streams that can be handed over", "", ""},
+      {"no total flow", "prop totalFlow Overall mole\n",
+       "ERROR:  The material object connected to fuel gave no total flow: the PDF look-up table "
+       "cannot be rebuilt with the compositions of the inlet streams.\n"},
+      {"a fraction that is no number", "fractions mole nan 0.1\n",
+       "ERROR:  The material object connected to fuel gave a fraction that is not a finite "
+       "number.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
+    SimulatorProcess simulator(streams + c.fuel);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "air", "air");
+    connectRemote(simulator, "fuel", "fuel");
+
+    if (c.description.empty()) {
+      m_pUnit->createPDFLookUpTable();
+      // Mole fractions, declared as such.
+      EXPECT_NE(std::string::npos,
+                dialogue().find("\n\nno\n" + speciesLines("CH4", {"0.900000", "0.200000"}) +
+                                speciesLines("O2", {"0.100000", "0.800000"})))
+          << dialogue();
+      continue;
+    }
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                       c.description, "", "ICapeUnit",
+                                       "Calculate - createPDFLookUpTable", "");
+    EXPECT_EQ("", dialogue());
+  }
+
+  // An error of the material object becomes the operation's general one.
+  restart();
+  loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
+  SimulatorProcess simulator(streams + "raise GetProp:fraction ECapeBadArgument code=5\n");
+  ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+  connectRemote(simulator, "air", "air");
+  connectRemote(simulator, "fuel", "fuel");
+  expectCapeError<ECapeUnknown>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                "An error occurred in creating the PDF look-up table\n", "",
+                                "ICapeUnit", kTableOperation, "");
+  EXPECT_EQ("", dialogue());
 }
 
 TEST_F(PDFTableTest, AnItemOfThePortsThatIsNoPortIsAnError) {

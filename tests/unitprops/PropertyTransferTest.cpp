@@ -51,7 +51,7 @@ Strings joined(std::initializer_list<Strings> p_parts) {
 }
 
 class PropertyTransferTest : public UnitPropsTest {
- protected:
+protected:
   // A case with the species ch4 and o2 (materials methane and oxygen) in
   // the mixture "mixture-template", the inlets feed-1 and feed-2 and the
   // outlet product. Parameters are (name, Scheme value text).
@@ -362,29 +362,18 @@ TEST_F(PropertyTransferTest, MolecularWeightsTheSolverCannotUseAreRefusedByCompo
        {{"molecular-weight-transferred", "0"}, {"density-transferred", "1"}},
        "ideal-gas"},
   };
-  const struct {
-    const char* label;
-    double weight;
-    const char* shown;
-  } weights[] = {{"not available", 0.0, "0"},
-                 {"no number", std::nan(""), "nan"},
-                 {"beyond a float", 1e39, "1e+39"}};
   for (const auto& path : paths) {
-    for (const auto& w : weights) {
-      SCOPED_TRACE(std::string(path.label) + ", " + w.label);
+    for (const UnusableWeight& w : unusableWeights()) {
+      SCOPED_TRACE(std::string(path.label) + ", " + w.m_szLabel);
       restart();
       loadCase(path.parameters, path.densityMethod);
       // The material object's weights, and the same held by the unit for
       // the conversion.
       StandInMaterialObject* material = vapourFeed();
-      material->setMolecularWeights({16, w.weight});
-      m_pUnit->setMolecularWeightValues({16, w.weight});
+      material->setMolecularWeights({16, w.m_dWeight});
+      m_pUnit->setMolecularWeightValues({16, w.m_dWeight});
 
-      const std::string message =
-          std::string(
-              "ERROR:  No usable molecular weight for the compound o2: the material "
-              "object gave ") +
-          w.shown + ".";
+      const std::string message = unusableWeightMessage("o2", w);
       expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1,
                                          message, kScope, "ICapeUnit", "Calculate", "");
       const Strings errors = m_pLog->texts(0);
@@ -393,6 +382,57 @@ TEST_F(PropertyTransferTest, MolecularWeightsTheSolverCannotUseAreRefusedByCompo
       EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
     }
   }
+}
+
+TEST_F(PropertyTransferTest, MaterialObjectOfAnotherProcess) {
+  const std::string feed =
+      "material feed\ncomponents ch4 o2\nweights 16 32\nphases Liquid Vapor\n"
+      "prop phaseFraction Vapor mole 1\n"
+      "prop TORVA_array_viscosity Vapor - 300 1e-05 2e-05 400 1.5e-05 2.5e-05\n";
+  const struct {
+    const char* label;
+    std::string misbehaviour;
+    std::string description;
+    const char* moreInfo;
+  } cases[] = {
+      {"a weight that is no number", "weights nan 32\n",
+       "ERROR:  No usable molecular weight for the compound ch4: the material object gave nan.",
+       ""},
+      {"a short table", "prop TORVA_array_viscosity Vapor - 300 1e-05 2e-05 400 1.5e-05\n",
+       "ERROR:  Error passing viscosity to Kirven",
+       "Problems with 'calfTemperaturesAndViscosities_var'"},
+      {"a table value that is no number",
+       "prop TORVA_array_viscosity Vapor - 300 1e-05 nan 400 1.5e-05 2.5e-05\n",
+       "ERROR:  Error passing viscosity to Kirven",
+       "Problems with 'calfTemperaturesAndViscosities_var'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase({{"molecular-weight-transferred", "1"}, {"viscosity-transferred", "1"}});
+    SimulatorProcess simulator(feed + c.misbehaviour);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "feed-1", "feed");
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1,
+                                       c.description, kScope, "ICapeUnit", "Calculate", c.moreInfo);
+    // Nothing of the viscosity, not even its mixing law.
+    EXPECT_EQ(Strings{},
+              commandsStartingWith({"(co-exec co-set-property-method ", "(define mat "}));
+  }
+
+  // An error of the material object itself reaches the caller unchanged.
+  restart();
+  loadCase({{"viscosity-transferred", "1"}});
+  SimulatorProcess simulator(feed +
+                             "raise GetProp:TORVA_array_viscosity ECapeUnknown code=7 "
+                             "description=\"no such property\" scope=TMO\n");
+  ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+  connectRemote(simulator, "feed-1", "feed");
+  expectCapeError<ECapeUnknown>([this] { m_pUnit->transferMaterialProperties(); }, 7,
+                                "no such property", "TMO", "ICapeThermoMaterialObject", "GetProp",
+                                "");
+  EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
 }
 
 TEST_F(PropertyTransferTest, WithoutSpeciesOnlyTheMixingLawIsSet) {

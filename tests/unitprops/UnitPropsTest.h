@@ -7,6 +7,7 @@
 
 #include "BridgeTest.h"
 #include "CTorvaCorbaManager.h"
+#include "SimulatorProcess.h"
 #include "StandInMaterialObject.h"
 #include "TempDir.h"
 #include "TestableUnit.h"
@@ -31,6 +32,10 @@ protected:
                 const std::string& p_stringModelInlets = "()");
   // A new stand-in connected to the port; it lives as long as the ORB.
   StandInMaterialObject* connect(const std::string& p_stringPort);
+  // Connects the port to the material object of that name that the
+  // simulator process serves.
+  void connectRemote(const SimulatorProcess& p_simulator, const std::string& p_stringPort,
+                     const std::string& p_stringName);
   // A new servant activated and handed to the POA, which keeps it alive.
   template <class S>
   static S* activate(S* p_pServant) {
@@ -64,6 +69,17 @@ protected:
       EXPECT_EQ(p_stringMoreInfo, std::string(e.moreInfo.in()));
     }
   }
+
+  // Molecular weights a material object may give that the solver cannot
+  // take, and the refusal the unit gives for one of them.
+  struct UnusableWeight {
+    const char* m_szLabel;
+    double m_dWeight;
+    const char* m_szShown;
+  };
+  static const std::vector<UnusableWeight>& unusableWeights();
+  static std::string unusableWeightMessage(const std::string& p_stringCompound,
+                                           const UnusableWeight& p_weight);
 
   TestableUnit* m_pUnit = nullptr;
   UnitLogRecorder* m_pLog = nullptr;
