@@ -1,6 +1,8 @@
 // Temperature-dependent material properties for an Eulerian multiphase
 // case: each phase's mixture takes its species' properties from an inlet
 // whose material object holds the corresponding simulator phase.
+#include "ICapeUnitImpl.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +12,6 @@
 #include "CPropertyFamily.h"
 #include "CPropertySelection.h"
 #include "ICapeCollectionImpl.h"
-#include "ICapeUnitImpl.h"
 #include "Mirvak.h"
 
 using CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject;

@@ -1,6 +1,8 @@
 // The PDF combustion look-up table kept in step with the inlet streams:
 // which inlet carries the fuel, the oxidizer and the secondary stream, what
 // each is made of, and the rebuild of the table with those compositions.
+#include "ICapeUnitImpl.h"
+
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -9,7 +11,6 @@
 
 #include "CHostAnswer.h"
 #include "ICapeCollectionImpl.h"
-#include "ICapeUnitImpl.h"
 #include "Mirvak.h"
 
 using CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_var;

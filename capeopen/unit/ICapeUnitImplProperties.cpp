@@ -1,5 +1,7 @@
 // Temperature-dependent material properties from the inlet's material
 // object to the solver's species, for a case with a single phase.
+#include "ICapeUnitImpl.h"
+
 #include <string>
 #include <vector>
 
@@ -7,7 +9,6 @@
 #include "CPropertyFamily.h"
 #include "CPropertySelection.h"
 #include "ICapeCollectionImpl.h"
-#include "ICapeUnitImpl.h"
 #include "Mirvak.h"
 
 using CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_var;
