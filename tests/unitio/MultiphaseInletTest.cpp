@@ -48,8 +48,8 @@ class MultiphaseInletTest : public UnitStreamTest {
 protected:
   // Vapour and liquid at 101825 Pa absolute and 350 K: 0.4 kg/s of vapour
   // (h2o 0.2, co2 0.8) and 0.6 kg/s of liquid.
-  StandInMaterialObject& feed(const std::string& p_stringPort) {
-    StandInMaterialObject& material = connect(p_stringPort);
+  SimulatorMaterialObject& feed(const std::string& p_stringPort) {
+    SimulatorMaterialObject& material = connect(p_stringPort);
     material.setNumComponents(2);
     material.setMolecularWeights({18.0, 44.0});
     material.setPhaseIds({"VAPOR", "Liquid"});
@@ -75,7 +75,7 @@ TEST_F(MultiphaseInletTest, OrdinaryPortSetsEachPhaseFromTheStream) {
   build({"euler-euler", {air(), water()}},
         commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
         multiphaseCase("(feed-1)", ""));
-  StandInMaterialObject& material = feed("feed-1");
+  SimulatorMaterialObject& material = feed("feed-1");
 
   m_pUnit->setInletBoundaryConds();
 
@@ -197,7 +197,7 @@ TEST_F(MultiphaseInletTest, PhaseMissingFromTheStreamGetsNoFlow) {
   build({"euler-euler", {air(), water()}},
         commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
         multiphaseCase("(feed-1)", ""));
-  StandInMaterialObject& material = feed("feed-1");
+  SimulatorMaterialObject& material = feed("feed-1");
   material.setPhaseIds({"Vapor"});
 
   m_pUnit->setInletBoundaryConds();
@@ -302,7 +302,7 @@ TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
           velocityRules(c.spec, c.phaseFlow) + commonRules("feed-1") +
               boundaryRules("feed-1", "velocity-inlet"),
           multiphaseCase("(feed-1)", ""));
-    StandInMaterialObject& material = feed("feed-1");
+    SimulatorMaterialObject& material = feed("feed-1");
     material.setProp("totalFlow", "Vapor", "mass", {0.5});
 
     m_pUnit->setInletBoundaryConds();
@@ -349,38 +349,38 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
   const double nan = std::nan("");
   const struct {
     const char* label;
-    std::function<void(StandInMaterialObject&)> spoil;
+    std::function<void(SimulatorMaterialObject&)> spoil;
     std::string description;
   } cases[] = {
-      {"no pressure", [](StandInMaterialObject& m) { m.setProp("pressure", "Overall", "", {}); },
+      {"no pressure", [](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {}); },
        "ERROR:  The material object connected to feed-1 gave no pressure for the phase Vapor."},
       {"pressure that is no number",
-       [nan](StandInMaterialObject& m) { m.setProp("pressure", "Overall", "", {nan}); },
+       [nan](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {nan}); },
        "ERROR:  The material object connected to feed-1 gave a pressure for the phase Vapor that "
        "is not a finite number."},
       {"no temperature",
-       [](StandInMaterialObject& m) { m.setProp("temperature", "Overall", "", {}); },
+       [](SimulatorMaterialObject& m) { m.setProp("temperature", "Overall", "", {}); },
        "ERROR:  The material object connected to feed-1 gave no temperature."},
       {"infinite temperature",
-       [](StandInMaterialObject& m) {
+       [](SimulatorMaterialObject& m) {
          m.setProp("temperature", "Overall", "", {std::numeric_limits<double>::infinity()});
        },
        "ERROR:  The material object connected to feed-1 gave a temperature for the phase Vapor "
        "that is not a finite number."},
       // The second phase: the first one is not set either.
       {"no flow of the liquid",
-       [](StandInMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {}); },
+       [](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {}); },
        "ERROR:  The material object connected to feed-1 gave no total flow for the phase Liquid."},
       {"flow of the liquid that is no number",
-       [nan](StandInMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {nan}); },
+       [nan](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {nan}); },
        "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
        "that is not a finite number."},
       {"short fractions",
-       [](StandInMaterialObject& m) { m.setProp("fraction", "Vapor", "mass", {0.2}); },
+       [](SimulatorMaterialObject& m) { m.setProp("fraction", "Vapor", "mass", {0.2}); },
        "ERROR:  The material object connected to feed-1 gave 1 fractions for the 2 components of "
        "the phase Vapor."},
       {"fraction that is no number",
-       [nan](StandInMaterialObject& m) { m.setProp("fraction", "Liquid", "mass", {nan}); },
+       [nan](SimulatorMaterialObject& m) { m.setProp("fraction", "Liquid", "mass", {nan}); },
        "ERROR:  The material object connected to feed-1 gave a mass fraction for the phase Liquid "
        "that is not a finite number."},
   };
@@ -519,7 +519,7 @@ TEST_F(MultiphaseInletTest, ComponentCountThatDiffersEndsTheCallBeforeAnythingIs
   build({"euler-euler", {air(), water()}},
         commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
         multiphaseCase("(feed-1)", ""));
-  StandInMaterialObject& material = feed("feed-1");
+  SimulatorMaterialObject& material = feed("feed-1");
   material.setNumComponents(5);
 
   const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
@@ -549,7 +549,7 @@ TEST_F(MultiphaseInletTest, ModelPortsGoByTheModelInUse) {
               commonRules("hx"),
           c);
     m_pUnit->m_bDenseDiscretePhaseModel = ddpm;
-    StandInMaterialObject& material = feed("hx");
+    SimulatorMaterialObject& material = feed("hx");
     material.setMolecularWeights({0.5, 0.4});
     material.setProp("totalFlow", "Overall", "mass", {0.3});
     material.setProp("fraction", "Overall", "mass", {0.5, 0.5});

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(MultiphaseOutletTest, OrdinaryOutletCombinesThePhasesIntoOneStream) {
   build({"euler-euler", {air(), water()}}, outletRules());
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   transfer("product");
 
@@ -107,7 +107,7 @@ TEST_F(MultiphaseOutletTest, DenseDiscretePhaseOutletWritesInTheLastFluidPhase) 
         "command exact (co-exec co-rpvar-exist? 'dpm/dpm_vof?)\nanswer #t\n" +
             outletRules());
   m_pUnit->m_bDenseDiscretePhaseModel = true;
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   transfer("product");
 
@@ -160,7 +160,7 @@ TEST_F(MultiphaseOutletTest, FluidPhasesAreKnownByKindWhereverTheyStand) {
           "command exact (co-exec co-rpvar-exist? 'dpm/dpm_vof?)\nanswer #t\n" +
               phaseFlowRules(c.air, c.water));
     m_pUnit->m_bDenseDiscretePhaseModel = true;
-    StandInMaterialObject& material = connect("product");
+    SimulatorMaterialObject& material = connect("product");
 
     transfer("product");
 
@@ -251,7 +251,7 @@ TEST_F(MultiphaseOutletTest, OutletWithoutAFluidPhaseFails) {
       record.massFractions = {0.5, 0.5};
       m_pUnit->m_timeAverageStore.portOutputs = {record};
     }
-    StandInMaterialObject& material = connect(c.port);
+    SimulatorMaterialObject& material = connect(c.port);
 
     const Failure failure = failureOf([this, &c] { transfer(c.port); });
 
@@ -276,7 +276,7 @@ TEST_F(MultiphaseOutletTest, StreamWithoutFlowIsTheLastSpeciesAlone) {
         "command exact (co-exec get-mp-thread-integrals 'product 0 \"species-mass-flow\")\n"
         "answer (0)\n" +
             outletRules());
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   transfer("product");
 
@@ -300,7 +300,7 @@ TEST_F(MultiphaseOutletTest, PressureDropTakesTheMeansOfTheInletPressures) {
     SCOPED_TRACE(c.label);
     restart();
     build({"euler-euler", {air(), water()}}, outletRules());
-    StandInMaterialObject& material = connect("product");
+    SimulatorMaterialObject& material = connect("product");
     m_pUnit->m_bCalculatePressureDrop = true;
     m_pUnit->m_afKirvenInletPressures = c.kirven;
     m_pUnit->m_afTMOInletPressures = c.tmo;
@@ -325,7 +325,7 @@ TEST_F(MultiphaseOutletTest, DispatcherTakesThePredictedInletPressures) {
             outletRules());
   initDomains({"fluid"});
   m_pUnit->m_flowBalance.addInflow("fluid", 0.5f);
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bCalculatePressureDrop = true;
   m_pUnit->m_afTMOInletPressures = {101425.0f};
 
@@ -348,7 +348,7 @@ TEST_F(MultiphaseOutletTest, UniqueOutletWritesItsPhaseAtOnce) {
   build({"euler-euler", {air(), unique}},
         "command exact (co-exec co-get-port-domain '" + name + ")\nanswer fluid\n" + outletRules(),
         outletCase("(" + name + ")"));
-  StandInMaterialObject& material = connect(name);
+  SimulatorMaterialObject& material = connect(name);
 
   transfer(name);
 
@@ -384,7 +384,7 @@ TEST_F(MultiphaseOutletTest, UniqueOutletAddsUpSpeciesOfOneComponent) {
             "answer (-0.1 -0.05)\n" +
             outletRules(),
         outletCase("(" + name + ")"));
-  StandInMaterialObject& material = connect(name);
+  SimulatorMaterialObject& material = connect(name);
 
   transfer(name);
 
@@ -399,7 +399,7 @@ TEST_F(MultiphaseOutletTest, SpeciesOutsideThePublicSpeciesAreLeftOut) {
         "command exact (co-exec get-mp-thread-integrals 'product 1 \"species-mass-flow\")\n"
         "answer (-0.1)\n" +
             outletRules());
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   transfer("product");
 
@@ -414,7 +414,7 @@ TEST_F(MultiphaseOutletTest, ModelPortsNeedTheDenseDiscretePhaseModel) {
   c.m_stringModelOutlets = "(hx)";
   build({"euler-euler", {air(), water()}},
         "command exact (co-exec co-get-port-domain 'hx)\nanswer fluid\n" + outletRules(), c);
-  StandInMaterialObject& material = connect("hx");
+  SimulatorMaterialObject& material = connect("hx");
 
   const Failure failure = failureOf([this] { transfer("hx"); });
 
@@ -442,7 +442,7 @@ TEST_F(MultiphaseOutletTest, ModelPortOfADenseDiscretePhaseCaseIsASinglePhaseOut
             outletRules(),
         c);
   m_pUnit->m_bDenseDiscretePhaseModel = true;
-  StandInMaterialObject& material = connect("hx");
+  SimulatorMaterialObject& material = connect("hx");
 
   transfer("hx");
 
@@ -456,7 +456,7 @@ TEST_F(MultiphaseOutletTest, ModelPortOfADenseDiscretePhaseCaseIsASinglePhaseOut
 
 TEST_F(MultiphaseOutletTest, TimeAveragedOutletWritesTheStoredRecord) {
   build({"euler-euler", {air(), water()}}, outletRules());
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bTimeAverageOutputs = true;
   m_pUnit->m_bCalculatePressureDrop = true;
   PortOutputRecord record;
@@ -484,7 +484,7 @@ TEST_F(MultiphaseOutletTest, DomainWithoutOutflowFailsBeforeAnythingIsWritten) {
   build({"euler-euler", {air(), water()}}, outletRules());
   initDomains({"fluid"});
   m_pUnit->m_flowBalance.addInflow("fluid", 2.0f);
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   const Failure failure = failureOf([this] { transfer("product"); });
 

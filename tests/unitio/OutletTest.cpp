@@ -56,7 +56,7 @@ protected:
 
 TEST_F(OutletTest, MassBasisOutletGetsTheSolversStateAndATPFlash) {
   build("");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   m_pUnit->setOutletBoundaryConds();
 
@@ -83,7 +83,7 @@ TEST_F(OutletTest, MassBasisOutletGetsTheSolversStateAndATPFlash) {
 
 TEST_F(OutletTest, MolarBasisOnceTheInletGaveMolecularWeights) {
   build("");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   molecularWeights({18.0, 44.0});
 
   m_pUnit->setOutletBoundaryConds();
@@ -111,7 +111,7 @@ TEST_F(OutletTest, OutletWithoutFlowGetsTheFirstSpeciesAlone) {
         "command exact (co-exec co-get-species-mass-flow 'product)\nanswer (0 0)\n"
         "command exact (co-exec co-get-port-variable 'product \"massFlow\")\nanswer 0\n");
     m_pUnit->m_flowBalance.addOutflow("fluid", 1.0f);
-    StandInMaterialObject& material = connect("product");
+    SimulatorMaterialObject& material = connect("product");
     if (molar) molecularWeights({18.0, 44.0});
 
     m_pUnit->setOutletBoundaryConds();
@@ -160,7 +160,7 @@ TEST_F(OutletTest, ModelPortOutletFromTheModelsConditions) {
             "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.4 0.6)\n",
         outlets);
     m_pUnit->m_bUsePVFFlash = c.pvf;
-    StandInMaterialObject& material = connect("hx");
+    SimulatorMaterialObject& material = connect("hx");
 
     m_pUnit->setOutletBoundaryConds();
 
@@ -226,7 +226,7 @@ TEST_F(OutletTest, CompositionThatCannotBeWorkedOutFails) {
             "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.2 0.3 0.5)\n",
         outlets);
     if (!c.weights.empty()) molecularWeights(c.weights);
-    StandInMaterialObject& material = connect(port);
+    SimulatorMaterialObject& material = connect(port);
 
     const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
 
@@ -247,7 +247,7 @@ TEST_F(OutletTest, PressureDropCarriesTheInletPressuresOfTheMaterialObjects) {
       "command exact (co-exec co-get-port-variable 'in-a \"pressure\")\nanswer 20\n"
       "command exact (co-exec co-get-port-variable 'in-b \"pressure\")\nanswer 10\n",
       c);
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bCalculatePressureDrop = true;
   m_pUnit->m_afTMOInletPressures = {500.0f, 500.0f};
 
@@ -313,7 +313,7 @@ TEST_F(OutletTest, PressureDropGivesWayWhereItCannotBeCalculated) {
     restart();
     build("command exact (co-exec co-get-port-variable 'in-a \"pressure\")\nanswer 20\n", c.ports,
           c.parameters);
-    StandInMaterialObject& material = connect("product");
+    SimulatorMaterialObject& material = connect("product");
     m_pUnit->m_bCalculatePressureDrop = true;
     m_pUnit->m_afTMOInletPressures = c.tmo;
 
@@ -326,7 +326,7 @@ TEST_F(OutletTest, PressureDropGivesWayWhereItCannotBeCalculated) {
 
 TEST_F(OutletTest, OutletOfADomainWithoutOutflowFails) {
   build("command exact (co-exec co-get-port-variable 'product \"massFlow\")\nanswer 0\n");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
 
@@ -342,7 +342,7 @@ TEST_F(OutletTest, OutletOfADomainWithoutOutflowFails) {
 TEST_F(OutletTest, MaterialNamesThatDisagreeWithTheSpeciesFailBeforeTheComposition) {
   build("");
   setMaterialNames({"h2o"});
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
 
@@ -356,7 +356,7 @@ TEST_F(OutletTest, MaterialNamesThatDisagreeWithTheSpeciesFailBeforeTheCompositi
 
 TEST_F(OutletTest, TimeAveragedOutletTakesTheStoredAverages) {
   build("");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bTimeAverageOutputs = true;
   PortOutputRecord other;
   other.portName = "elsewhere";
