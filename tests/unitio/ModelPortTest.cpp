@@ -40,8 +40,8 @@ CapeCase modelCase(const std::string& p_stringPort, const std::string& p_stringS
 
 class ModelPortTest : public UnitStreamTest {
 protected:
-  StandInMaterialObject& feed(const std::string& p_stringPort) {
-    StandInMaterialObject& material = connect(p_stringPort);
+  SimulatorMaterialObject& feed(const std::string& p_stringPort) {
+    SimulatorMaterialObject& material = connect(p_stringPort);
     material.setNumComponents(2);
     material.setMolecularWeights({0.5, 0.4});
     material.setProp("pressure", "Overall", "", {101825.0});
@@ -165,17 +165,19 @@ TEST_F(ModelPortTest, ModelPortTakesTheStreamAndAHeatExchangerItsQuality) {
     restart();
     build(modelRules("hx", c.type) + "var cape-open/" + c.type + "/hx/mass-fracs (0 0)\n",
           modelCase("hx", ""), false);
-    StandInMaterialObject& material = feed("hx");
+    SimulatorMaterialObject& material = feed("hx");
     material.setPhaseIds(c.phases);
     material.setProp("phaseFraction", "Vapor", "mole", c.vapour);
 
     m_pUnit->setInletBoundaryConds();
 
-    // The model takes the material object's pressure as it is.
+    // A heat exchanger takes the material object's absolute pressure, any
+    // other model the gauge pressure, as their outlets give them back.
     std::vector<std::string> expected = {
         "(co-exec co-set-model-port-condition 'hx \"flow-rate\" 0.300000011920929)",
         "(co-exec co-set-model-port-condition 'hx \"temperature\" 350)",
-        "(co-exec co-set-model-port-condition 'hx \"pressure\" 101825)"};
+        std::string("(co-exec co-set-model-port-condition 'hx \"pressure\" ") +
+            (c.type == "hxc" ? "101825" : "500") + ")"};
     if (!c.quality.empty()) {
       expected.push_back("(co-exec co-set-model-port-condition 'hx \"inlet-quality\" " + c.quality +
                          ")");
@@ -184,7 +186,7 @@ TEST_F(ModelPortTest, ModelPortTakesTheStreamAndAHeatExchangerItsQuality) {
     EXPECT_EQ("(0.25 0.75)", solver().getVariable("cape-open/" + c.type + "/hx/mass-fracs"));
     std::size_t vapourRequests = 0;
     for (const MaterialCall& call : material.calls("GetProp")) {
-      if (call.m_stringProperty != "phaseFraction") continue;
+      if (call.m_astringArguments.at(0) != "phaseFraction") continue;
       ++vapourRequests;
       EXPECT_EQ(getProp("phaseFraction", "Vapor", {}, "mole").text(), call.text());
     }
@@ -195,7 +197,7 @@ TEST_F(ModelPortTest, ModelPortTakesTheStreamAndAHeatExchangerItsQuality) {
 
 TEST_F(ModelPortTest, HeatExchangerWithoutVapourFractionFails) {
   build(modelRules("hx", "hxc"), modelCase("hx", ""), false);
-  StandInMaterialObject& material = feed("hx");
+  SimulatorMaterialObject& material = feed("hx");
   material.setPhaseIds({"Vapor"});
 
   const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });

@@ -1,5 +1,6 @@
 // Outlet streams of a single-phase case, the outflows and the convergence
 // verdict.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ protected:
 
 TEST_F(OutletTest, MassBasisOutletGetsTheSolversStateAndATPFlash) {
   build("");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   m_pUnit->setOutletBoundaryConds();
 
@@ -82,7 +83,7 @@ TEST_F(OutletTest, MassBasisOutletGetsTheSolversStateAndATPFlash) {
 
 TEST_F(OutletTest, MolarBasisOnceTheInletGaveMolecularWeights) {
   build("");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   molecularWeights({18.0, 44.0});
 
   m_pUnit->setOutletBoundaryConds();
@@ -110,7 +111,7 @@ TEST_F(OutletTest, OutletWithoutFlowGetsTheFirstSpeciesAlone) {
         "command exact (co-exec co-get-species-mass-flow 'product)\nanswer (0 0)\n"
         "command exact (co-exec co-get-port-variable 'product \"massFlow\")\nanswer 0\n");
     m_pUnit->m_flowBalance.addOutflow("fluid", 1.0f);
-    StandInMaterialObject& material = connect("product");
+    SimulatorMaterialObject& material = connect("product");
     if (molar) molecularWeights({18.0, 44.0});
 
     m_pUnit->setOutletBoundaryConds();
@@ -159,7 +160,7 @@ TEST_F(OutletTest, ModelPortOutletFromTheModelsConditions) {
             "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.4 0.6)\n",
         outlets);
     m_pUnit->m_bUsePVFFlash = c.pvf;
-    StandInMaterialObject& material = connect("hx");
+    SimulatorMaterialObject& material = connect("hx");
 
     m_pUnit->setOutletBoundaryConds();
 
@@ -173,9 +174,69 @@ TEST_F(OutletTest, ModelPortOutletFromTheModelsConditions) {
       expected.push_back(setProp("phaseFraction", "Vapor", {}, "mole", {0.4}));
     expected.push_back(flash(c.flashType));
     expectCalls(expected, material.calls());
-    // The solver's own sign of a model port's flow counts for the balance.
-    EXPECT_EQ(std::vector<double>{static_cast<double>(-0.8f)},
+    // The balance takes the flow the stream is written with, whatever sign
+    // the model gives it: the 0.8 kg/s that came in balance it.
+    EXPECT_EQ(std::vector<double>{static_cast<double>(0.8f)},
               m_pUnit->m_flowBalance.records().front().outflows);
+    EXPECT_TRUE(m_pUnit->m_flowBalance.isBalanced("fluid"));
+  }
+}
+
+TEST_F(OutletTest, CompositionThatCannotBeWorkedOutFails) {
+  const struct {
+    const char* label;
+    bool modelPort;
+    std::vector<double> weights;  // none: mass basis
+    const char* description;
+  } cases[] = {
+      {"a molecular weight of 0",
+       false,
+       {18.0, 0.0},
+       "ERROR:  No usable molecular weight is known for each of the 2 public species."},
+      {"a molecular weight that is no number",
+       true,
+       {std::nan(""), 44.0},
+       "ERROR:  No usable molecular weight is known for each of the 2 public species."},
+      // The case counts a third species once the outlet has asked.
+      {"model port fractions of another count",
+       true,
+       {},
+       "ERROR:  KIRVEN gave 3 model port mass fractions at hx for 2 public species."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    CapeCase outlets = outletCase();
+    std::string port = "product";
+    if (c.modelPort) {
+      outlets.m_stringOutlets = "()";
+      outlets.m_stringModelOutlets = "(hx)";
+      port = "hx";
+    }
+    build(
+        "command exact (co-exec co-get-public-species-count)\nanswer 2\nanswer 3\n"
+        "command exact (co-exec co-get-domain-outlets 'fluid)\nanswer (" +
+            port +
+            ")\n"
+            "command exact (co-exec co-get-port-domain 'hx)\nanswer fluid\n"
+            "command exact (co-exec co-get-model-port-type 'hx)\nanswer burner\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"flow-rate\")\nanswer 0.8\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"pressure\")\nanswer 20\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"temperature\")\nanswer 400\n"
+            "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.2 0.3 0.5)\n",
+        outlets);
+    if (!c.weights.empty()) molecularWeights(c.weights);
+    SimulatorMaterialObject& material = connect(port);
+
+    const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
+
+    EXPECT_EQ("ECapeSolvingError", failure.type);
+    EXPECT_EQ(13, failure.code);
+    EXPECT_EQ(c.description, failure.description);
+    EXPECT_EQ("Calculate - setOutletBoundaryConds", failure.operation);
+    EXPECT_TRUE(traceHas(c.description));
+    // Pressure and temperature were written already; no composition, no flash.
+    EXPECT_EQ(2u, material.calls().size()) << ::testing::PrintToString(texts(material.calls()));
   }
 }
 
@@ -186,7 +247,7 @@ TEST_F(OutletTest, PressureDropCarriesTheInletPressuresOfTheMaterialObjects) {
       "command exact (co-exec co-get-port-variable 'in-a \"pressure\")\nanswer 20\n"
       "command exact (co-exec co-get-port-variable 'in-b \"pressure\")\nanswer 10\n",
       c);
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bCalculatePressureDrop = true;
   m_pUnit->m_afTMOInletPressures = {500.0f, 500.0f};
 
@@ -252,7 +313,7 @@ TEST_F(OutletTest, PressureDropGivesWayWhereItCannotBeCalculated) {
     restart();
     build("command exact (co-exec co-get-port-variable 'in-a \"pressure\")\nanswer 20\n", c.ports,
           c.parameters);
-    StandInMaterialObject& material = connect("product");
+    SimulatorMaterialObject& material = connect("product");
     m_pUnit->m_bCalculatePressureDrop = true;
     m_pUnit->m_afTMOInletPressures = c.tmo;
 
@@ -265,7 +326,7 @@ TEST_F(OutletTest, PressureDropGivesWayWhereItCannotBeCalculated) {
 
 TEST_F(OutletTest, OutletOfADomainWithoutOutflowFails) {
   build("command exact (co-exec co-get-port-variable 'product \"massFlow\")\nanswer 0\n");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
 
@@ -281,7 +342,7 @@ TEST_F(OutletTest, OutletOfADomainWithoutOutflowFails) {
 TEST_F(OutletTest, MaterialNamesThatDisagreeWithTheSpeciesFailBeforeTheComposition) {
   build("");
   setMaterialNames({"h2o"});
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
 
@@ -295,7 +356,7 @@ TEST_F(OutletTest, MaterialNamesThatDisagreeWithTheSpeciesFailBeforeTheCompositi
 
 TEST_F(OutletTest, TimeAveragedOutletTakesTheStoredAverages) {
   build("");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bTimeAverageOutputs = true;
   PortOutputRecord other;
   other.portName = "elsewhere";

@@ -99,16 +99,16 @@ protected:
     m_pLiquid->setProp("TORVA_array_density", "Liquid1", "mole", table(50, 60, 55, 65));
   }
 
-  static Strings arrayRequests(const StandInMaterialObject* p_pMaterial) {
+  static Strings arrayRequests(const SimulatorMaterialObject* p_pMaterial) {
     Strings calls;
-    for (const std::string& call : p_pMaterial->calls()) {
+    for (const std::string& call : p_pMaterial->callTexts()) {
       if (call.compare(0, 14, "GetProp(TORVA_") == 0) calls.push_back(call);
     }
     return calls;
   }
 
-  StandInMaterialObject* m_pGas = nullptr;
-  StandInMaterialObject* m_pLiquid = nullptr;
+  SimulatorMaterialObject* m_pGas = nullptr;
+  SimulatorMaterialObject* m_pLiquid = nullptr;
 };
 
 TEST_F(MultiphasePropertyTest, EachPhaseTakesItsTablesFromItsOwnInlet) {
@@ -129,8 +129,8 @@ TEST_F(MultiphasePropertyTest, EachPhaseTakesItsTablesFromItsOwnInlet) {
   EXPECT_EQ((Strings{"GetProp(TORVA_array_viscosity, Liquid1, [h2o o2], Pure, )",
                      "GetProp(TORVA_array_density, Liquid1, [h2o o2], Pure, mole)"}),
             arrayRequests(m_pLiquid));
-  for (StandInMaterialObject* material : {m_pGas, m_pLiquid}) {
-    const Strings calls = material->calls();
+  for (SimulatorMaterialObject* material : {m_pGas, m_pLiquid}) {
+    const Strings calls = material->callTexts();
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(),
                                      "SetProp(TORVA_temperature-minimum, Overall, [], , , [280])"));
     EXPECT_NE(calls.end(),
@@ -156,7 +156,7 @@ TEST_F(MultiphasePropertyTest, EachPhaseTakesItsTablesFromItsOwnInlet) {
       "(co-exec co-set-property-method 'water-mix 'density 'volume-weighted-mixing-law)|" +
       piecewise("h2o-l", "water-mix", "density", "(cons 300  1) (cons 400  1.1)");
   EXPECT_EQ(expected, joinedCommands(commandsStartingWith(kWrites)));
-  EXPECT_TRUE(m_pLog->texts(0).empty());
+  EXPECT_TRUE(logTexts(0).empty());
 }
 
 TEST_F(MultiphasePropertyTest, SimulatorPhaseNamesOfTheSearchAndTheRequest) {
@@ -184,7 +184,7 @@ TEST_F(MultiphasePropertyTest, SimulatorPhaseNamesOfTheSearchAndTheRequest) {
     ASSERT_FALSE(arrayRequests(m_pGas).empty());
     EXPECT_EQ(std::string("GetProp(TORVA_array_viscosity, ") + c.asked + ", [h2o o2], Pure, )",
               arrayRequests(m_pGas).front());
-    EXPECT_TRUE(m_pLog->texts(0).empty());
+    EXPECT_TRUE(logTexts(0).empty());
   }
 }
 
@@ -208,25 +208,121 @@ TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
     const char* label;
     bool liquidListsIt;
     bool raises;
+    Strings errors;
   };
-  for (const Case& c : {Case{"no inlet lists the phase", false, false},
-                        Case{"the search meets an error", true, true}}) {
+  for (const Case& c :
+       {Case{"no inlet lists the phase", false, false, {message}},
+        Case{"the search meets an error",
+             true,
+             true,
+             {"ERROR:  The search for an inlet port failed:  ECapeUnknown: phases unknown",
+              message}}}) {
     SCOPED_TRACE(c.label);
     restart();
     loadCase({{"viscosity-transferred", "1"}});
     connectBoth();
     if (!c.liquidListsIt) m_pLiquid->setPhaseIds({"Vapor"});
     if (c.raises) {
-      m_pLiquid->raiseOn("GetPhaseIds", [] {
-        throw ECapeUnknown(3, "phases unknown", "", "ICapeThermoMaterialObject", "GetPhaseIds", "");
-      });
+      m_pLiquid->load("raise GetPhaseIds ECapeUnknown code=3 description=\"phases unknown\"");
     }
 
     expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
                                        12, message, "", "ICapeUnit", "Calculate", "");
-    EXPECT_EQ(Strings{message}, m_pLog->texts(0));
+    EXPECT_EQ(c.errors, logTexts(0));
     // The gas phase, handled first, keeps what it received.
     EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
+  }
+}
+
+TEST_F(MultiphasePropertyTest, SearchThatFailsInAnotherProcessLogsWhatFailed) {
+  const std::string message =
+      "ERROR:  An exception was thrown in ICapeUnitImpl::transferMultiphaseMaterialProperties "
+      "trying to find an inlet port that has \"Liquid1\" present.";
+  const std::string gas =
+      "material gas\ncomponents h2o o2\nweights 18 32\nphases VAPOR\n"
+      "prop TORVA_array_viscosity Vapor - 300 1 2 400 3 4\n";
+  const struct {
+    const char* label;
+    std::string liquid;
+    std::string failure;  // the start of its log line
+  } cases[] = {
+      {"an error of the material object",
+       "raise GetPhaseIds ECapeUnknown code=3 description=\"phases unknown\"\n",
+       "ERROR:  The search for an inlet port failed:  ECapeUnknown: phases unknown"},
+      {"a material object that is gone", "die GetPhaseIds\n",
+       "ERROR:  The search for an inlet port failed:  CORBA::"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase({{"viscosity-transferred", "1"}});
+    SimulatorProcess simulator(gas + "material liquid\ncomponents h2o o2\nphases Liquid1\n" +
+                               c.liquid);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "gas-in", "gas");
+    connectRemote(simulator, "liquid-in", "liquid");
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
+                                       12, message, "", "ICapeUnit", "Calculate", "");
+    const Strings errors = logTexts(0);
+    ASSERT_EQ(2u, errors.size()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(0u, errors[0].find(c.failure)) << errors[0];
+    EXPECT_EQ(message, errors[1]);
+    // The gas phase, handled first, keeps what it received.
+    EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
+  }
+}
+
+TEST_F(MultiphasePropertyTest, WithNothingToTransferNoInletIsSearched) {
+  // No inlet carries Liquid1, which matters only when a property goes.
+  loadCase({{"molecular-weight-transferred", "0"}, {"viscosity-transferred", "true"}});
+  connectBoth();
+  m_pLiquid->setPhaseIds({"Vapor"});
+
+  m_pUnit->transferMultiphaseMaterialProperties();
+
+  EXPECT_EQ((Strings{"WARNING:  No material property is selected for transfer; no inlet port is "
+                     "searched for the phase gas",
+                     "WARNING:  No material property is selected for transfer; no inlet port is "
+                     "searched for the phase Liquid1"}),
+            logTexts(0));
+  EXPECT_EQ(Strings{}, m_pGas->callTexts());
+  EXPECT_EQ(Strings{}, m_pLiquid->callTexts());
+  EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+}
+
+TEST_F(MultiphasePropertyTest, MolecularWeightsTheSolverCannotUseAreRefusedByCompound) {
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> parameters;
+    const char* densityMethod;
+  } paths[] = {
+      {"weights transferred", {{"molecular-weight-transferred", "1"}}, "constant"},
+      {"density converted", {{"density-transferred", "1"}}, "constant"},
+      {"ideal-gas density",
+       {{"molecular-weight-transferred", "0"}, {"density-transferred", "1"}},
+       "ideal-gas"},
+  };
+  for (const auto& path : paths) {
+    for (const UnusableWeight& w : unusableWeights()) {
+      SCOPED_TRACE(std::string(path.label) + ", " + w.m_szLabel);
+      restart();
+      loadCase(path.parameters, "gas", path.densityMethod);
+      connectBoth();
+      // o2's weight of the gas inlet; the unit holds the same for the
+      // conversion.
+      m_pGas->setMolecularWeights({18, w.m_dWeight});
+      m_pUnit->setMolecularWeightValues({18, w.m_dWeight});
+
+      const std::string message = unusableWeightMessage("o2", w);
+      expectCapeError<ECapeSolvingError>(
+          [this] { m_pUnit->transferMultiphaseMaterialProperties(); }, 1, message,
+          "Transferring material properties", "ICapeUnit", "Calculate", "");
+      const Strings errors = logTexts(0);
+      EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), message));
+      // Not even h2o's weight, nor the mixing law, went.
+      EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+    }
   }
 }
 
@@ -250,9 +346,9 @@ TEST_F(MultiphasePropertyTest, TableValueThatIsNoNumberReachesNoSpecies) {
                                      "ERROR:  Error passing viscosity to Kirven",
                                      "Transferring material properties", "ICapeUnit", "Calculate",
                                      "Problems with 'calfTemperatureAndViscosity'");
-  EXPECT_EQ(Strings{"ERROR:  Error passing viscosity to Kirven"}, m_pLog->texts(0));
-  EXPECT_EQ(Strings{}, commandsStartingWith({"(define mat ", "(define lst ",
-                                             "(co-exec co-set-method-piecewise-linear "}));
+  EXPECT_EQ(Strings{"ERROR:  Error passing viscosity to Kirven"}, logTexts(0));
+  // Not even the mixing law went.
+  EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
 }
 
 TEST_F(MultiphasePropertyTest, AMolecularWeightThatIsNotSentFailsTheTransfer) {
@@ -265,7 +361,7 @@ TEST_F(MultiphasePropertyTest, AMolecularWeightThatIsNotSentFailsTheTransfer) {
   expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); }, 1,
                                      message, "Transferring material properties", "ICapeUnit",
                                      "Calculate", "");
-  EXPECT_EQ(Strings{message}, m_pLog->texts(0));
+  EXPECT_EQ(Strings{message}, logTexts(0));
   EXPECT_EQ("(set-mp-mixture-species-property 'air-mix \"steam\" \"molecular-weight\" 18)",
             joinedCommands(commandsStartingWith(kWrites)));
 }

@@ -1,10 +1,12 @@
 // The PDF look-up table rebuilt from the inlet streams.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Mirvak.h"
 #include "UnitPropsTest.h"
 
 using CAPEOPEN100::Common::Error::ECapeBadArgument;
@@ -83,9 +85,9 @@ protected:
 
   // A material object at the port with this total flow and these fractions
   // on both bases.
-  StandInMaterialObject* stream(const std::string& p_stringPort, std::vector<double> p_adFlow,
+  SimulatorMaterialObject* stream(const std::string& p_stringPort, std::vector<double> p_adFlow,
                                 std::vector<double> p_adFractions) {
-    StandInMaterialObject* material = connect(p_stringPort);
+    SimulatorMaterialObject* material = connect(p_stringPort);
     for (const char* basis : {"mole", "mass"}) {
       material->setProp("totalFlow", "Overall", basis, p_adFlow);
       material->setProp("fraction", "Overall", basis, p_adFractions);
@@ -108,7 +110,7 @@ protected:
     return commandsStartingWith({"(co-exec co-get-port-condition "});
   }
 
-  std::map<std::string, StandInMaterialObject*> m_materials;
+  std::map<std::string, SimulatorMaterialObject*> m_materials;
 };
 
 const char kNoSecondary[] = "(#t #f #f #f)";
@@ -120,6 +122,9 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
     restart();
     loadCase(kNoSecondary, {{"air", "0", "#f"}, {"fuel", "1", "#f"}});
     m_pUnit->setMolecularWeightsKnown(molar);
+    // The last inlet read said otherwise: the basis of the fractions asked
+    // for decides the basis the table is declared on.
+    Mirvak::setMolecularWeightStatus(!molar);
     const std::string basis = molar ? "mole" : "mass";
     stream("fuel", {2.0}, {0.9, 0.1});
     stream("air", {3.0}, {0.2, 0.8});
@@ -129,17 +134,19 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
     for (const char* port : {"air", "fuel"}) {
       EXPECT_EQ((Strings{"GetProp(totalFlow, Overall, [], , " + basis + ")",
                          "GetProp(fraction, Overall, [CH4 O2], , " + basis + ")"}),
-                m_materials[port]->calls());
+                m_materials[port]->callTexts());
     }
     // Only the fuel's mixture fraction is asked.
     EXPECT_EQ((Strings{"(co-exec co-get-port-condition 'air \"fmean\" )",
                        "(co-exec co-get-port-condition 'fuel \"fmean\" )"}),
               portConditionCommands());
     const std::string text = dialogue();
-    EXPECT_NE(std::string::npos, text.find(speciesLines("CH4", {"0.900000", "0.200000"}) +
+    // "Mass fractions?" is answered just before the species block.
+    EXPECT_NE(std::string::npos, text.find(std::string("\n\n") + (molar ? "no\n" : "yes\n") +
+                                           speciesLines("CH4", {"0.900000", "0.200000"}) +
                                            speciesLines("O2", {"0.100000", "0.800000"})))
         << text;
-    const Strings log = m_pLog->texts();
+    const Strings log = logTexts();
     ASSERT_LE(2u, log.size());
     EXPECT_EQ((Strings{"Entering ICapeUnitImpl::createPDFLookUpTable", "Looping over ports"}),
               Strings(log.begin(), log.begin() + 2));
@@ -148,11 +155,11 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
           "This is a fuel stream", "Getting the molar flow rate",
           "Setting the composition of the fuel and oxidizer streams", "Rebuilding PDF Lookup Table",
           "Leaving ICapeUnitImpl::createPDFLookUpTable"}) {
-      EXPECT_TRUE(m_pLog->has(3, trace)) << trace;
+      EXPECT_TRUE(logHas(3, trace)) << trace;
     }
     EXPECT_TRUE(
-        m_pLog->has(3, molar ? "Getting the mole fractions" : "Getting the mass fractions"));
-    EXPECT_TRUE(m_pLog->texts(0).empty());
+        logHas(3, molar ? "Getting the mole fractions" : "Getting the mass fractions"));
+    EXPECT_TRUE(logTexts(0).empty());
   }
 }
 
@@ -164,20 +171,20 @@ TEST_F(PDFTableTest, RolesComeFromTheMixtureFractions) {
                             {"p4-secondary", "0.5", "1"},
                             {"p5-oxidizer", "#f", "junk"},
                             {"p6-fuel-again", "1", "0"}});
-  StandInMaterialObject* edge1 = stream("p1-edge", {1}, {0.5, 0.5});
-  StandInMaterialObject* edge2 = stream("p2-edge", {1}, {0.5, 0.5});
+  SimulatorMaterialObject* edge1 = stream("p1-edge", {1}, {0.5, 0.5});
+  SimulatorMaterialObject* edge2 = stream("p2-edge", {1}, {0.5, 0.5});
   stream("p3-fuel", {1}, {0.7, 0.3});
   stream("p4-secondary", {1}, {0.4, 0.6});
   stream("p5-oxidizer", {1}, {0.1, 0.9});
-  StandInMaterialObject* again = stream("p6-fuel-again", {1}, {1, 0});
+  SimulatorMaterialObject* again = stream("p6-fuel-again", {1}, {1, 0});
 
   m_pUnit->createPDFLookUpTableSecondaryStream();
 
-  EXPECT_EQ(Strings{}, edge1->calls());
-  EXPECT_EQ(Strings{}, edge2->calls());
-  EXPECT_EQ(Strings{}, again->calls());
+  EXPECT_EQ(Strings{}, edge1->callTexts());
+  EXPECT_EQ(Strings{}, edge2->callTexts());
+  EXPECT_EQ(Strings{}, again->callTexts());
   EXPECT_EQ(12u, portConditionCommands().size());
-  const Strings log = m_pLog->texts();
+  const Strings log = logTexts();
   EXPECT_EQ(2, std::count(log.begin(), log.end(), "This is a fuel stream"));
   EXPECT_NE(std::string::npos,
             dialogue().find(speciesLines("CH4", {"0.700000", "0.100000", "0.400000"}) +
@@ -201,27 +208,119 @@ TEST_F(PDFTableTest, ModelPortsAndOutletsAreNotAskedTheirRole) {
 TEST_F(PDFTableTest, TheFirstPortOfAStreamMustHaveAMaterialObject) {
   loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel-a", "1", "0"}, {"fuel-b", "1", "0"}});
   stream("air", {1}, {0, 1});
-  StandInMaterialObject* second = stream("fuel-b", {1}, {1, 0});
+  SimulatorMaterialObject* second = stream("fuel-b", {1}, {1, 0});
 
   expectCapeError<ECapeSolvingError>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
                                      "ERROR:  The material connection to fuel-a is invalid.", "",
                                      "ICapeUnit", "Calculate - createPDFLookUpTable", "");
-  EXPECT_EQ(Strings{"ERROR:  The material connection to fuel-a is invalid."}, m_pLog->texts(0));
-  EXPECT_EQ(Strings{}, second->calls());
+  EXPECT_EQ(Strings{"ERROR:  The material connection to fuel-a is invalid."}, logTexts(0));
+  EXPECT_EQ(Strings{}, second->callTexts());
   EXPECT_EQ("", dialogue());
 }
 
-TEST_F(PDFTableTest, EmptyTotalFlowLeavesTheTableAlone) {
+TEST_F(PDFTableTest, StreamsThatCannotBeHandedOverAreErrors) {
+  const struct {
+    const char* label;
+    std::vector<double> flow;
+    std::vector<double> fractions;
+    const char* description;
+  } cases[] = {
+      {"no total flow",
+       {},
+       {0, 1},
+       "ERROR:  The material object connected to air gave no total flow: the PDF look-up table "
+       "cannot be rebuilt with the compositions of the inlet streams.\n"},
+      {"a fraction that is no number",
+       {1},
+       {std::nan(""), 1},
+       "ERROR:  The material object connected to air gave a fraction that is not a finite "
+       "number.\n"},
+      {"a fraction beyond a float",
+       {1},
+       {1e39, 1},
+       "ERROR:  The material object connected to air gave a fraction that is not a finite "
+       "number.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
+    stream("air", c.flow, c.fractions);
+    stream("fuel", {1}, {1, 0});
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                       c.description, "", "ICapeUnit",
+                                       "Calculate - createPDFLookUpTable", "");
+    EXPECT_EQ(Strings{c.description}, logTexts(0));
+    EXPECT_EQ("", dialogue());
+    EXPECT_FALSE(logHas(3, "Leaving ICapeUnitImpl::createPDFLookUpTable"));
+  }
+}
+
+TEST_F(PDFTableTest, StreamsOfAnotherProcess) {
+  const std::string streams =
+      "material air\ncomponents CH4 O2\nflow mole 3\nfractions mole 0.2 0.8\n"
+      "material fuel\ncomponents CH4 O2\nflow mole 2\nfractions mole 0.9 0.1\n";
+  const struct {
+    const char* label;
+    std::string fuel;  // what the fuel's material object does otherwise
+    std::string description;
+  } cases[] = {
+      {"streams that can be handed over", "", ""},
+      {"no total flow", "prop totalFlow Overall mole\n",
+       "ERROR:  The material object connected to fuel gave no total flow: the PDF look-up table "
+       "cannot be rebuilt with the compositions of the inlet streams.\n"},
+      {"a fraction that is no number", "fractions mole nan 0.1\n",
+       "ERROR:  The material object connected to fuel gave a fraction that is not a finite "
+       "number.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
+    SimulatorProcess simulator(streams + c.fuel);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "air", "air");
+    connectRemote(simulator, "fuel", "fuel");
+
+    if (c.description.empty()) {
+      m_pUnit->createPDFLookUpTable();
+      // Mole fractions, declared as such.
+      EXPECT_NE(std::string::npos,
+                dialogue().find("\n\nno\n" + speciesLines("CH4", {"0.900000", "0.200000"}) +
+                                speciesLines("O2", {"0.100000", "0.800000"})))
+          << dialogue();
+      continue;
+    }
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                       c.description, "", "ICapeUnit",
+                                       "Calculate - createPDFLookUpTable", "");
+    EXPECT_EQ("", dialogue());
+  }
+
+  // An error of the material object becomes the operation's general one.
+  restart();
   loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
-  StandInMaterialObject* air = stream("air", {}, {0, 1});
-  stream("fuel", {1}, {1, 0});
-
-  m_pUnit->createPDFLookUpTable();
-
-  EXPECT_EQ(Strings{"GetProp(totalFlow, Overall, [], , mole)"}, air->calls());
+  SimulatorProcess simulator(streams + "raise GetProp:fraction ECapeBadArgument code=5\n");
+  ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+  connectRemote(simulator, "air", "air");
+  connectRemote(simulator, "fuel", "fuel");
+  expectCapeError<ECapeUnknown>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                "An error occurred in creating the PDF look-up table\n", "",
+                                "ICapeUnit", kTableOperation, "");
   EXPECT_EQ("", dialogue());
-  EXPECT_FALSE(m_pLog->has(3, "Setting the composition of the fuel and oxidizer streams"));
-  EXPECT_TRUE(m_pLog->has(3, "Leaving ICapeUnitImpl::createPDFLookUpTable"));
+}
+
+TEST_F(PDFTableTest, AnItemOfThePortsThatIsNoPortIsAnError) {
+  loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
+  // A parameter among the ports, first in name order.
+  m_pUnit->ports()->createTorvaSolverLoggerIorParameter();
+
+  expectCapeError<ECapeUnknown>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                "Error narrowing CORBA Object to port", "", "ICapeUnit",
+                                "Calculate", "");
+  EXPECT_EQ(Strings{"ERROR:  Error narrowing CORBA Object to port"}, logTexts(0));
+  EXPECT_EQ(Strings{}, portConditionCommands());
 }
 
 TEST_F(PDFTableTest, FuelFromADropletInjectionKeepsTheCaseFuel) {
@@ -232,7 +331,7 @@ TEST_F(PDFTableTest, FuelFromADropletInjectionKeepsTheCaseFuel) {
 
   EXPECT_EQ((Strings{"WARNING:  droplet injection found;  assuming fuel stream for pdf combustion "
                      "model"}),
-            m_pLog->texts(0));
+            logTexts(0));
   // The fuel column is the case's own composition.
   EXPECT_NE(std::string::npos, dialogue().find(speciesLines("CH4", {"1", "0.200000"}) +
                                                speciesLines("O2", {"0", "0.800000"})));
@@ -290,8 +389,8 @@ TEST_F(PDFTableTest, StreamsThatCannotBeFoundFail) {
         },
         13, description, "", "ICapeUnit", c.withSecondary ? kSecondaryOperation : kTableOperation,
         "");
-    EXPECT_TRUE(m_pLog->has(3, description));
-    EXPECT_EQ(c.warnings, m_pLog->texts(0));
+    EXPECT_TRUE(logHas(3, description));
+    EXPECT_EQ(c.warnings, logTexts(0));
     EXPECT_EQ("", dialogue());
   }
 }
@@ -311,10 +410,10 @@ TEST_F(PDFTableTest, InjectionsMarkTheirStreamsUntilBothAreFound) {
   EXPECT_NE(std::string::npos, dialogue().find(speciesLines("CH4", {"1", "0.200000", "0"}) +
                                                speciesLines("O2", {"0", "0.800000", "1"})));
   EXPECT_EQ(Strings{}, commandsStartingWith({"(co-exec get-injection-property 2"}));
-  EXPECT_TRUE(m_pLog->has(
+  EXPECT_TRUE(logHas(
       3, "WARNING:  droplet injection found;  assuming fuel stream for pdf combustion model"));
   EXPECT_TRUE(
-      m_pLog->has(3, "Secondary stream for pdf combustion model identified as DPM injection"));
+      logHas(3, "Secondary stream for pdf combustion model identified as DPM injection"));
 }
 
 TEST_F(PDFTableTest, OperationsCheckTheCaseBeforeAnyPort) {
@@ -353,7 +452,7 @@ TEST_F(PDFTableTest, OperationsCheckTheCaseBeforeAnyPort) {
           }
         },
         13, c.description, "", "ICapeUnit", c.operation, "");
-    EXPECT_EQ(Strings{c.description}, m_pLog->texts(0));
+    EXPECT_EQ(Strings{c.description}, logTexts(0));
     EXPECT_EQ(Strings{}, portConditionCommands());
   }
 }
@@ -382,17 +481,15 @@ TEST_F(PDFTableTest, OtherFailuresBecomeTheGeneralError) {
     restart();
     loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
     stream("air", {1}, {0.2, 0.8});
-    StandInMaterialObject* fuel = stream("fuel", {1}, c.fractions);
+    SimulatorMaterialObject* fuel = stream("fuel", {1}, c.fractions);
     if (c.raise) {
-      fuel->raiseOn("GetProp totalFlow", [] {
-        throw ECapeBadArgument(5, "bad basis", "", "ICapeThermoMaterialObject", "GetProp", "", 4);
-      });
+      fuel->load("raise GetProp:totalFlow ECapeBadArgument code=5 description=\"bad basis\"");
     }
 
     expectCapeError<ECapeUnknown>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
                                   "An error occurred in creating the PDF look-up table\n", "",
                                   "ICapeUnit", kTableOperation, "");
-    EXPECT_EQ(c.errors, m_pLog->texts(0));
+    EXPECT_EQ(c.errors, logTexts(0));
     EXPECT_EQ("", dialogue());
   }
 }
@@ -428,7 +525,7 @@ TEST_F(PDFTableTest, ARefusedRebuildIsAnError) {
   EXPECT_EQ((Strings{"ERROR:  Empirical fuel and secondary streams are only compitible with DPM "
                      "injections",
                      description}),
-            m_pLog->texts(0));
+            logTexts(0));
   EXPECT_EQ("", dialogue());
 }
 

@@ -1,5 +1,8 @@
 #include "UnitPropsTest.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "CTorvaCorbaManager.h"
 #include "Mirvak.h"
 #include "TraceLog.h"
@@ -63,14 +66,14 @@ void UnitPropsTest::makeUnit(const std::string& p_stringInlets, const std::strin
   m_pUnit = new TestableUnit();
   ASSERT_NE(nullptr, m_pUnit->ports());
   m_pUnit->ports()->createPorts();
-  m_pLog = activate(new UnitLogRecorder());
+  m_pLog = activate(new SimulatorLogger("log"));
   m_pUnit->setLoggingObject(m_pLog->_this());
   m_pLog->clear();
   solver().clearRecords();
 }
 
-StandInMaterialObject* UnitPropsTest::connect(const std::string& p_stringPort) {
-  StandInMaterialObject* material = activate(new StandInMaterialObject());
+SimulatorMaterialObject* UnitPropsTest::connect(const std::string& p_stringPort) {
+  SimulatorMaterialObject* material = activate(new SimulatorMaterialObject());
   CORBA::Object_var item = m_pUnit->ports()->ItemByName(p_stringPort.c_str());
   ICapeUnitPort_var port = ICapeUnitPort::_narrow(item.in());
   EXPECT_FALSE(CORBA::is_nil(port.in())) << p_stringPort;
@@ -81,6 +84,32 @@ StandInMaterialObject* UnitPropsTest::connect(const std::string& p_stringPort) {
   }
   material->clearCalls();
   return material;
+}
+
+void UnitPropsTest::connectRemote(const SimulatorProcess& p_simulator,
+                                  const std::string& p_stringPort,
+                                  const std::string& p_stringName) {
+  CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_var material =
+      p_simulator.narrow<CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject>(
+          m_pManager->getOrb().in(), p_stringName);
+  ASSERT_FALSE(CORBA::is_nil(material.in())) << p_stringName;
+  CORBA::Object_var item = m_pUnit->ports()->ItemByName(p_stringPort.c_str());
+  ICapeUnitPort_var port = ICapeUnitPort::_narrow(item.in());
+  ASSERT_FALSE(CORBA::is_nil(port.in())) << p_stringPort;
+  port->Connect(material.in());
+}
+
+const std::vector<UnitPropsTest::UnusableWeight>& UnitPropsTest::unusableWeights() {
+  static const std::vector<UnusableWeight> weights = {{"not available", 0.0, "0"},
+                                                      {"no number", std::nan(""), "nan"},
+                                                      {"beyond a float", 1e39, "1e+39"}};
+  return weights;
+}
+
+std::string UnitPropsTest::unusableWeightMessage(const std::string& p_stringCompound,
+                                                 const UnusableWeight& p_weight) {
+  return "ERROR:  No usable molecular weight for the compound " + p_stringCompound +
+         ": the material object gave " + p_weight.m_szShown + ".";
 }
 
 std::vector<std::string> UnitPropsTest::commandsStartingWith(
@@ -95,4 +124,33 @@ std::vector<std::string> UnitPropsTest::commandsStartingWith(
     }
   }
   return found;
+}
+
+namespace {
+
+// A log line without the component name before it.
+std::string withoutComponent(const std::string& p_stringText) {
+  const std::string::size_type separator = p_stringText.find(":\t");
+  return separator == std::string::npos ? p_stringText : p_stringText.substr(separator + 2);
+}
+
+}  // namespace
+
+std::vector<std::string> UnitPropsTest::logTexts(int p_iLevel) const {
+  std::vector<std::string> found;
+  for (const SimulatorLogger::Message& message : m_pLog->messages()) {
+    if (static_cast<int>(message.first) == p_iLevel) found.push_back(withoutComponent(message.second));
+  }
+  return found;
+}
+
+std::vector<std::string> UnitPropsTest::logTexts() const {
+  std::vector<std::string> found;
+  for (const std::string& text : m_pLog->texts()) found.push_back(withoutComponent(text));
+  return found;
+}
+
+bool UnitPropsTest::logHas(int p_iLevel, const std::string& p_stringText) const {
+  const std::vector<std::string> texts = logTexts(p_iLevel);
+  return std::find(texts.begin(), texts.end(), p_stringText) != texts.end();
 }

@@ -7,10 +7,11 @@
 
 #include "BridgeTest.h"
 #include "CTorvaCorbaManager.h"
-#include "StandInMaterialObject.h"
+#include "SimulatorMaterialObject.h"
+#include "SimulatorProcess.h"
 #include "TempDir.h"
 #include "TestableUnit.h"
-#include "UnitLogRecorder.h"
+#include "SimulatorLogger.h"
 
 // The unit servant in this process over the scripted solver, its log lines
 // recorded by a remote logger in the same process, and stand-in material
@@ -30,10 +31,16 @@ protected:
   void makeUnit(const std::string& p_stringInlets, const std::string& p_stringOutlets,
                 const std::string& p_stringModelInlets = "()");
   // A new stand-in connected to the port; it lives as long as the ORB.
-  StandInMaterialObject* connect(const std::string& p_stringPort);
-  // A new servant activated and handed to the POA, which keeps it alive.
+  SimulatorMaterialObject* connect(const std::string& p_stringPort);
+  // Connects the port to the material object of that name that the
+  // simulator process serves.
+  void connectRemote(const SimulatorProcess& p_simulator, const std::string& p_stringPort,
+                     const std::string& p_stringName);
+  // A new simulator stand-in activated in the ORB's main-thread POA, which
+  // keeps it alive; so are the parts it activates itself.
   template <class S>
-  static S* activate(S* p_pServant) {
+  S* activate(S* p_pServant) {
+    p_pServant->setDefaultPoa(m_pManager->getRootPoa());
     CORBA::Object_var reference = p_pServant->_this();
     p_pServant->_remove_ref();
     return p_pServant;
@@ -65,8 +72,26 @@ protected:
     }
   }
 
+  // The unit's log lines at one level (0 errors and warnings, 3 traces),
+  // or all, in order, without the component name the unit puts before each.
+  std::vector<std::string> logTexts(int p_iLevel) const;
+  std::vector<std::string> logTexts() const;
+  bool logHas(int p_iLevel, const std::string& p_stringText) const;
+
+  // Molecular weights a material object may give that the solver cannot
+  // take, and the refusal the unit gives for one of them.
+  struct UnusableWeight {
+    const char* m_szLabel;
+    double m_dWeight;
+    const char* m_szShown;
+  };
+  static const std::vector<UnusableWeight>& unusableWeights();
+  static std::string unusableWeightMessage(const std::string& p_stringCompound,
+                                           const UnusableWeight& p_weight);
+
   TestableUnit* m_pUnit = nullptr;
-  UnitLogRecorder* m_pLog = nullptr;
+  // The unit's remote logger.
+  SimulatorLogger* m_pLog = nullptr;
   TempDir m_directory;
 
 private:
