@@ -159,7 +159,7 @@ TEST_F(CalculateTest, TimeAveragedRunsAverageTheStepsAfterTheSkippedOnes) {
     EXPECT_EQ(1, countWith("solve set data-sampling"));
     // The averages reach the outlet and the real parameters.
     EXPECT_EQ((std::vector<double>{101575.0}), m_product->lastWritten("pressure"));
-    EXPECT_EQ("0.010000", caseParameter("timestep"));
+    EXPECT_DOUBLE_EQ(0.01, std::stod(caseParameter("timestep")));
   }
 }
 
@@ -210,8 +210,9 @@ TEST_F(CalculateTest, PollutantsAreSolvedApartOnTheSolvedFlow) {
     if (start != std::string::npos) switches.push_back(command.substr(start + 20, command.find('\n') - start - 20));
     if (iterations != std::string::npos) switches.push_back("dpm " + command.substr(iterations + 13, 1));
   }
+  // Then the case gets back its particle tracking and every equation.
   EXPECT_EQ((std::vector<std::string>{"flow yes", "pollutant-no no", "energy yes", "flow no", "pollutant-no yes",
-                                      "energy no", "dpm 0", "dpm 5"}),
+                                      "energy no", "dpm 0", "dpm 5", "flow yes", "pollutant-no yes", "energy yes"}),
             switches);
   EXPECT_EQ(2, countWith("(co-calculate)"));
   EXPECT_TRUE(traceHas("Calling Mirvak::Calculate() in ICapeUnitImpl::Calculate"));
@@ -265,8 +266,8 @@ TEST_F(CalculateTest, SetUpFlagsFollowTheCaseParameters) {
 }
 
 TEST_F(CalculateTest, FailuresReachTheSimulatorAsCapeOpenErrors) {
-  // The inlet's own error passes unchanged; the set-up stays done, so the
-  // next calculation does not read it again.
+  // The inlet's own error passes unchanged; the next calculation starts
+  // afresh and reads the set-up again.
   restore(UnitCase());
   try {
     m_pUnit->Calculate();
@@ -276,10 +277,10 @@ TEST_F(CalculateTest, FailuresReachTheSimulatorAsCapeOpenErrors) {
     EXPECT_STREQ("ERROR:  The material connection to feed is invalid.", e.description.in());
     EXPECT_STREQ("Calculate - setInletBoundaryConds", e.operation.in());
   }
-  EXPECT_TRUE(m_pUnit->isCalculateSetUp());
+  EXPECT_FALSE(m_pUnit->isCalculateSetUp());
   connect();
   m_pUnit->Calculate();
-  EXPECT_EQ(1, traceCount("Initializing in ICapeUnitImpl::Calculate"));
+  EXPECT_EQ(2, traceCount("Initializing in ICapeUnitImpl::Calculate"));
 
   // Anything not of the listed kinds becomes the wrapper's error.
   m_product->setFlashFailure(true);

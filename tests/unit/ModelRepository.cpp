@@ -5,8 +5,16 @@
 
 namespace fs = std::filesystem;
 
+std::string ModelRepository::administrator() {
+  return std::string("account ") + TORVA_VKR_DEFAULT_ADMIN_USER + " " + TORVA_VKR_DEFAULT_ADMIN_PASSWORD + "\n";
+}
+
+std::string ModelRepository::solver() {
+  return std::string("account ") + TORVA_VKR_DEFAULT_SOLVER_USER + " " + TORVA_VKR_DEFAULT_SOLVER_PASSWORD + "\n";
+}
+
 ModelRepository::ModelRepository() {
-  writeConfiguration("# test repository\nversion 3\ncfd-users 4\naccount root mazu907\naccount plomkin plomkin\n");
+  writeConfiguration("# test repository\nversion 3\ncfd-users 4\n" + administrator() + solver());
   fs::create_directories(fs::path(root()) / "Repository" / "torvadb");
 }
 

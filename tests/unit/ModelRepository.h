@@ -10,9 +10,14 @@
 // its configuration, the TORVA database and stored instances.
 class ModelRepository {
 public:
-  // A version-3 server with the administrator root/mazu907, the solver's
-  // account and four CFD users, the TORVA database set up.
+  // A version-3 server with the administrator's and the solver's accounts
+  // as the build sets them and four CFD users, the TORVA database set up.
   ModelRepository();
+
+  // "account USER PASSWORD" lines of the configuration: the two accounts as
+  // the build sets them.
+  static std::string administrator();
+  static std::string solver();
 
   const std::string& root() const { return m_dir.path(); }
   void writeConfiguration(const std::string& p_stringText) const;

@@ -7,6 +7,10 @@ using MaterialObject = CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMa
 
 void PipeFixture::SetUp() {
   UnitServantTest::SetUp();
+  // The case's files on disk, which Restore requires before it loads them.
+  for (const char* file : {"pipe.cas", "pipe.dat", "pipe.cas.gz", "pipe.dat.gz"}) {
+    m_directory.write(file, "stored");
+  }
   m_feed = new UnitMaterialObject(2, {28.0, 32.0});
   m_feed->setProperty("pressure", "", {200000.0});
   m_feed->setProperty("temperature", "", {300.0});
