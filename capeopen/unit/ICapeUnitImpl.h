@@ -117,8 +117,8 @@ protected:
   bool storageFileNamesFor(const std::string& p_stringCasePath, StorageFileNames& p_names);
   // The local path and the model segments of an instance's storage string.
   void checkInstanceStorage(const CStorageString& p_storage);
-  // Downloads the stored instance into the working directory; raises
-  // unless its case file arrived under the local name.
+  // Downloads the stored instance into the working directory; raises, the
+  // directory unchanged, unless its case file arrived under the local name.
   void restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names);
   // Files the case and data files just saved as a new instance.
   void uploadToInstance(const CStorageString& p_storage);

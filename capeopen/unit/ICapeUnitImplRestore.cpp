@@ -12,7 +12,7 @@
 #include "CModelDatabaseEndpoint.h"
 #include "CParameterNames.h"
 #include "CStorageString.h"
-#include "CUploadFolder.h"
+#include "CTransferFolder.h"
 #include "CapeErrors.h"
 #include "ICapeCollectionImpl.h"
 #include "ICapeUnitImpl.h"
@@ -84,13 +84,6 @@ bool endsWith(const std::string& p_stringText, const char* p_szSuffix) {
   const std::size_t size = std::strlen(p_szSuffix);
   return p_stringText.size() >= size &&
          p_stringText.compare(p_stringText.size() - size, size, p_szSuffix) == 0;
-}
-
-// Gone, or never there; raises when it stays.
-void removeFile(const std::string& p_stringPath) {
-  std::error_code error;
-  std::filesystem::remove(p_stringPath, error);
-  if (error) throw std::runtime_error("cannot remove " + p_stringPath);
 }
 
 bool canOpen(const std::string& p_stringPath) {
@@ -228,6 +221,10 @@ void ICapeUnitImpl::checkInstanceStorage(const CStorageString& p_storage) {
 }
 
 void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names) {
+  // The instance lands aside: a file that lies under the case's name in the
+  // working directory never passes for the download, and a download that
+  // fails leaves the working directory as it was.
+  std::unique_ptr<CTransferFolder> arrived;
   std::unique_ptr<CModelDatabase> database(new CModelDatabase());
   int instance = p_storage.instanceNumber();
   bool downloaded = false;
@@ -237,12 +234,9 @@ void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const S
     log(3, database->open(version, nullptr) ? "pVKRDatabase->open(iVKRVersion) was successfull"
                                             : "pVKRDatabase->open(iVKRVersion) was NOT successfull");
     if (logIntoModelDatabase(*database)) {
-      // Whatever lies under the target names is not the instance: only
-      // files the download brings may be loaded.
-      removeFile(p_names.m_stringCaseFile);
-      removeFile(p_names.m_stringDataFile);
+      arrived.reset(new CTransferFolder());
       database->downloadInstance(p_storage.modelPath().c_str(), p_storage.solver().c_str(), instance,
-                                 kWorkingDirectory);
+                                 arrived->path().c_str());
       database->logout();
       downloaded = true;
     }
@@ -257,9 +251,17 @@ void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const S
   database->close();
   database.reset();
 
-  if (!canOpen(p_names.m_stringCaseFile)) {
+  if (!arrived->holds(std::filesystem::path(p_names.m_stringCaseFile).filename().string())) {
     log(0, "ERROR:  The KIRVEN case was not successfully donwloaded");
     reportDatabaseLocation();
+    throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
+                                         "ICapeUnit", "Restore");
+  }
+  try {
+    arrived->moveFilesInto(kWorkingDirectory);
+  } catch (const std::exception& e) {
+    logDetail(0, "ERROR:  The downloaded files could not be put in the working directory:  ", e.what());
+    log(0, kDownloadFailure);
     throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
                                          "ICapeUnit", "Restore");
   }
@@ -276,7 +278,7 @@ void ICapeUnitImpl::uploadToInstance(const CStorageString& p_storage) {
     throw std::runtime_error("no model instance");
   }
   // Exactly the files this Save wrote.
-  CUploadFolder files;
+  CTransferFolder files;
   files.add(m_storageFileNames.m_stringCaseFile);
   files.add(m_storageFileNames.m_stringDataFile);
 

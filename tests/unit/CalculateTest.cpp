@@ -2,6 +2,7 @@
 // what reaches the simulator.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -263,6 +264,24 @@ TEST_F(CalculateTest, SetUpFlagsFollowTheCaseParameters) {
   const std::vector<std::string> commands = solver().commands();
   EXPECT_LT(std::find(commands.begin(), commands.end(), journals[0]),
             std::find(commands.begin(), commands.end(), "(co-calculate)"));
+}
+
+TEST_F(CalculateTest, AnInletCountsItsInflowOnceTheSolverTookItsConditions) {
+  restoreAndConnect(UnitCase());
+  m_pUnit->setMaterialNames();
+  m_pUnit->flowBalance().init(Mirvak::getDomainNames());
+  CAPEOPEN100::Common::Collection::ICapeCollection_var ports = m_pUnit->GetPorts();
+  CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var feed =
+      CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort::_narrow(CORBA::Object_var(ports->ItemByName("feed")));
+  // The solver is not sent a temperature that is no number.
+  m_feed->setProperty("temperature", "", {std::nan("")});
+  EXPECT_THROW(m_pUnit->setInletBoundaryConds(feed.in(), "fluid"), ECapeSolvingError);
+  EXPECT_TRUE(traceHas("Successfully set the inlet mass flow for feed"));
+  EXPECT_EQ(0.0, m_pUnit->flowBalance().sumInflows("fluid"));
+
+  m_feed->setProperty("temperature", "", {300.0});
+  m_pUnit->setInletBoundaryConds(feed.in(), "fluid");
+  EXPECT_NEAR(0.721, m_pUnit->flowBalance().sumInflows("fluid"), 1e-6);
 }
 
 TEST_F(CalculateTest, FailuresReachTheSimulatorAsCapeOpenErrors) {

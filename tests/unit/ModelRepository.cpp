@@ -40,6 +40,16 @@ bool ModelRepository::hasInstance(const std::string& p_stringModel, int p_iInsta
   return fs::is_directory(fs::path(root()) / "Repository" / "torvadb" / p_stringModel / std::to_string(p_iInstance));
 }
 
+std::set<std::string> ModelRepository::instanceFiles(const std::string& p_stringModel, int p_iInstance) const {
+  std::set<std::string> names;
+  std::error_code error;
+  const fs::path folder = fs::path(root()) / "Repository" / "torvadb" / p_stringModel / std::to_string(p_iInstance);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 void ModelRepository::removeTorvaDatabase() const {
   fs::remove_all(fs::path(root()) / "Repository");
 }

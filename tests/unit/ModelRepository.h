@@ -2,6 +2,7 @@
 #define TORVA_TESTS_MODEL_REPOSITORY_H
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "TempDir.h"
@@ -27,6 +28,8 @@ public:
   std::string instanceFile(const std::string& p_stringModel, int p_iInstance,
                            const std::string& p_stringFile) const;
   bool hasInstance(const std::string& p_stringModel, int p_iInstance) const;
+  // The names of the instance's files, in order.
+  std::set<std::string> instanceFiles(const std::string& p_stringModel, int p_iInstance) const;
   std::string accessLog() const { return m_dir.read("access.log"); }
   void removeTorvaDatabase() const;
 
