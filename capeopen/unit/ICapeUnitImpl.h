@@ -41,9 +41,9 @@ public:
   // ---- Restore, Save and the model database -----------------------------
   void Restore(const char* p_szStorage) override;
   void Save(const char* p_szStorage) override;
-  // Fills m_storageFileNames from the local case path; false when the
-  // path names no ".cas" file.
-  bool generateStorageFileNames(std::string p_stringCasePath);
+  // The case and data file names of a local case path; false when it names
+  // no ".cas" file. Restore takes them on once the case is loaded.
+  bool generateStorageFileNames(const std::string& p_stringCasePath, StorageFileNames& p_names);
   // Heap copies of the model database's administrator and solver accounts
   // (each a setting, or the build's default when unset), freed with
   // freeVKRCredentials (either may be null).
@@ -112,9 +112,6 @@ public:
 
 protected:
   // Restore and Save.
-  // The case and data file names of a local case path; false when it names
-  // no ".cas" file.
-  bool storageFileNamesFor(const std::string& p_stringCasePath, StorageFileNames& p_names);
   // The local path and the model segments of an instance's storage string.
   void checkInstanceStorage(const CStorageString& p_storage);
   // Downloads the stored instance into the working directory; raises, the

@@ -141,15 +141,8 @@ void ICapeUnitImpl::freeVKRCredentials(char* p_szUser, char* p_szPassword) {
 
 // ---- Case and data file names ---------------------------------------------
 
-bool ICapeUnitImpl::generateStorageFileNames(std::string p_stringCasePath) {
-  m_storageFileNames.m_bStorageFileNamesSet = false;
-  StorageFileNames names;
-  if (!storageFileNamesFor(p_stringCasePath, names)) return false;
-  m_storageFileNames = names;
-  return true;
-}
-
-bool ICapeUnitImpl::storageFileNamesFor(const std::string& p_stringCasePath, StorageFileNames& p_names) {
+bool ICapeUnitImpl::generateStorageFileNames(const std::string& p_stringCasePath,
+                                             StorageFileNames& p_names) {
   log(3, "Entering ICapeUnitImpl::generateStorageFileNames");
   const std::size_t size = p_stringCasePath.size();
   std::string dataFile;
@@ -341,7 +334,7 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
   if (fromInstance) checkInstanceStorage(parsed);
 
   StorageFileNames names;
-  if (!storageFileNamesFor(casePath, names)) {
+  if (!generateStorageFileNames(casePath, names)) {
     log(3, "An unknown exception thrown in ICapeUnitImpl::Restore");
     throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
   }
