@@ -16,7 +16,7 @@
 #include "ICapeOptionParameterSpecImplGeneric.h"
 #include "ICapeParameterImpl.h"
 #include "ICapeRealParameterSpecImpl.h"
-#include "RecordingLogger.h"
+#include "SimulatorLogger.h"
 
 using namespace CAPEOPEN100::Common::Parameter;
 using CAPEOPEN100::Common::Error::ECapeInvalidArgument;
@@ -473,7 +473,7 @@ TEST_F(ParameterServantTest, TheLoggerReferenceParameterChecksWhatItIsGiven) {
   EXPECT_THROW(parameter->SetValue(anyString("not a reference")), CORBA::SystemException);
   EXPECT_EQ("-1", stringOf(valueOf(*parameter)));
 
-  Servant<RecordingLogger> logger = new RecordingLogger();
+  Servant<SimulatorLogger> logger = new SimulatorLogger("log");
   TORVA::ILogger_var reference = logger->_this();
   const std::string ior = iorOf(reference.in());
   parameter->SetValue(anyString(ior.c_str()));

@@ -17,11 +17,11 @@
 #include "CoSimErrors.h"
 #include "CoSimFixtures.h"
 #include "CoSimHost.h"
-#include "RecordingCoLogger.h"
+#include "SimulatorCoLogger.h"
 
 namespace {
 
-using Line = RecordingCoLogger::Line;
+using Line = SimulatorCoLogger::Line;
 
 std::string toString(const TORVA::CoOctetBuffer& p_buffer) {
   return std::string(reinterpret_cast<const char*>(p_buffer.get_buffer()), p_buffer.length());
@@ -53,7 +53,7 @@ std::string expected(const char* p_szName, CoSimErrors::Minor p_eMinor) {
 
 // A logger servant of the test process with its reference.
 struct Logger {
-  Logger() : servant(new RecordingCoLogger()) {
+  Logger() : servant(new SimulatorCoLogger("logger")) {
     PortableServer::ObjectId_var id = ClientOrb::poa()->activate_object(servant);
     CORBA::Object_var object = ClientOrb::poa()->id_to_reference(id.in());
     reference = TORVA::ICoLogger::_narrow(object.in());
@@ -66,7 +66,7 @@ struct Logger {
     }
     servant->_remove_ref();
   }
-  RecordingCoLogger* servant;
+  SimulatorCoLogger* servant;
   TORVA::ICoLogger_var reference;
 };
 
@@ -359,8 +359,7 @@ TEST_P(CoSimUnit, AFailingLoggerNeitherLosesNorRepeatsLines) {
   unit()->setComponentName("Pipe");
   Logger logger;
   // Call 2 carries the second queued line; call 5 the line of calculate.
-  logger.servant->refuseCall(2);
-  logger.servant->refuseCall(5);
+  logger.servant->load("raise *@2 NO_RESOURCES\nraise *@5 NO_RESOURCES\n");
   EXPECT_EQ("NO_RESOURCES 0", raised([&] { unit()->setLoggingObject(logger.reference.in()); }));
   EXPECT_EQ("NO_RESOURCES 0", raised([&] { unit()->calculate(); }));
   CORBA::String_var name = unit()->getComponentName();

@@ -61,8 +61,8 @@ TEST_F(CalculateTest, ASteadyCaseHandsItsOutletToTheSimulatorAndConverges) {
   restoreAndConnect(UnitCase());
   m_pUnit->Calculate();
 
-  EXPECT_EQ((std::vector<double>{101575.0}), m_product->lastWritten("pressure"));
-  EXPECT_EQ((std::vector<double>{320.0}), m_product->lastWritten("temperature"));
+  EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
+  EXPECT_EQ((std::vector<double>{320.0}), m_product->value("temperature", "Overall", ""));
   EXPECT_EQ((std::vector<std::string>{"TP"}), m_product->flashes());
   EXPECT_EQ("1", caseParameter("converged"));
   EXPECT_TRUE(traceHas("KIRVEN converged"));
@@ -159,7 +159,7 @@ TEST_F(CalculateTest, TimeAveragedRunsAverageTheStepsAfterTheSkippedOnes) {
     EXPECT_EQ(c.resets, countWith("solve initialize init-flow-statistics"));
     EXPECT_EQ(1, countWith("solve set data-sampling"));
     // The averages reach the outlet and the real parameters.
-    EXPECT_EQ((std::vector<double>{101575.0}), m_product->lastWritten("pressure"));
+    EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
     EXPECT_DOUBLE_EQ(0.01, std::stod(caseParameter("timestep")));
   }
 }
@@ -274,12 +274,12 @@ TEST_F(CalculateTest, AnInletCountsItsInflowOnceTheSolverTookItsConditions) {
   CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var feed =
       CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort::_narrow(CORBA::Object_var(ports->ItemByName("feed")));
   // The solver is not sent a temperature that is no number.
-  m_feed->setProperty("temperature", "", {std::nan("")});
+  m_feed->load("temperature nan");
   EXPECT_THROW(m_pUnit->setInletBoundaryConds(feed.in(), "fluid"), ECapeSolvingError);
   EXPECT_TRUE(traceHas("Successfully set the inlet mass flow for feed"));
   EXPECT_EQ(0.0, m_pUnit->flowBalance().sumInflows("fluid"));
 
-  m_feed->setProperty("temperature", "", {300.0});
+  m_feed->load("temperature 300");
   m_pUnit->setInletBoundaryConds(feed.in(), "fluid");
   EXPECT_NEAR(0.721, m_pUnit->flowBalance().sumInflows("fluid"), 1e-6);
 }
@@ -302,7 +302,9 @@ TEST_F(CalculateTest, FailuresReachTheSimulatorAsCapeOpenErrors) {
   EXPECT_EQ(2, traceCount("Initializing in ICapeUnitImpl::Calculate"));
 
   // Anything not of the listed kinds becomes the wrapper's error.
-  m_product->setFlashFailure(true);
+  m_product->load(
+      "raise CalcEquilibrium ECapeComputation code=7 description=\"The flash did not converge.\" "
+      "scope=flowsheet");
   try {
     m_pUnit->Calculate();
     ADD_FAILURE() << "no exception";

@@ -11,13 +11,10 @@ void PipeFixture::SetUp() {
   for (const char* file : {"pipe.cas", "pipe.dat", "pipe.cas.gz", "pipe.dat.gz"}) {
     m_directory.write(file, "stored");
   }
-  m_feed = new UnitMaterialObject(2, {28.0, 32.0});
-  m_feed->setProperty("pressure", "", {200000.0});
-  m_feed->setProperty("temperature", "", {300.0});
-  m_feed->setProperty("totalFlow", "mole", {25.0});
-  m_feed->setProperty("fraction", "mole", {0.79, 0.21});
-  m_feed->setProperty("phaseFraction", "", {1.0});
-  m_product = new UnitMaterialObject(2, {28.0, 32.0});
+  m_feed = new SimulatorMaterialObject("feed");
+  m_feed->load(kPipeFeedScript);
+  m_product = new SimulatorMaterialObject("product");
+  m_product->load(kPipeProductScript);
 }
 
 void PipeFixture::restore(const UnitCase& p_case) {

@@ -1,5 +1,7 @@
 #include "UnitRemoteFixture.h"
 
+#include "UnitCase.h"
+
 using namespace CAPEOPEN100::Business::UnitOp::Unit;
 using CAPEOPEN100::Common::Collection::ICapeCollection_ptr;
 using CAPEOPEN100::Common::Collection::ICapeCollection_var;
@@ -11,13 +13,10 @@ using CAPEOPEN100::Common::Parameter::ICapeParameter_var;
 using MaterialObject = CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject;
 
 void UnitRemoteFixture::SetUp() {
-  m_feed = new UnitMaterialObject(2, {28.0, 32.0});
-  m_feed->setProperty("pressure", "", {200000.0});
-  m_feed->setProperty("temperature", "", {300.0});
-  m_feed->setProperty("totalFlow", "mole", {25.0});
-  m_feed->setProperty("fraction", "mole", {0.79, 0.21});
-  m_feed->setProperty("phaseFraction", "", {1.0});
-  m_product = new UnitMaterialObject(2, {28.0, 32.0});
+  m_feed = new SimulatorMaterialObject("feed");
+  m_feed->load(kPipeFeedScript);
+  m_product = new SimulatorMaterialObject("product");
+  m_product->load(kPipeProductScript);
 }
 
 void UnitRemoteFixture::start(const std::string& p_stringFixture,

@@ -10,7 +10,7 @@
 
 #include "CAPEOPEN100.hh"
 #include "UnitHost.h"
-#include "UnitMaterialObject.h"
+#include "SimulatorMaterialObject.h"
 
 // Every member of a CAPE-OPEN error as the unit raised it; scope and
 // further information are always empty.
@@ -60,8 +60,8 @@ protected:
 
   std::unique_ptr<UnitHost> m_pHost;
   CAPEOPEN100::Business::UnitOp::Unit::ICapeUnit_var m_unit;
-  PortableServer::Servant_var<UnitMaterialObject> m_feed;
-  PortableServer::Servant_var<UnitMaterialObject> m_product;
+  PortableServer::Servant_var<SimulatorMaterialObject> m_feed;
+  PortableServer::Servant_var<SimulatorMaterialObject> m_product;
 };
 
 #endif

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ModelRepository.h"
-#include "RecordingLogger.h"
+#include "SimulatorLogger.h"
 #include "UnitCase.h"
 #include "UnitRemoteFixture.h"
 
@@ -108,8 +108,8 @@ TEST_P(UnitMainRoadTest, RestoreConnectCalculateReportAndSave) {
   m_unit->Calculate();
   // Absolute pressure from the solver's gauge pressure, the solver's
   // temperature, and a flash to settle the rest.
-  EXPECT_EQ((std::vector<double>{101575.0}), m_product->lastWritten("pressure"));
-  EXPECT_EQ((std::vector<double>{320.0}), m_product->lastWritten("temperature"));
+  EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
+  EXPECT_EQ((std::vector<double>{320.0}), m_product->value("temperature", "Overall", ""));
   EXPECT_EQ((std::vector<std::string>{"TP"}), m_product->flashes());
   EXPECT_EQ(1, longValue("converged"));
 
@@ -162,8 +162,8 @@ TEST_F(UnitRemoteTest, AnUnsteadyRunHandsOverTheAveragesOfItsTimeSteps) {
   m_unit->Restore("pipe.cas");
   connect();
   m_unit->Calculate();
-  EXPECT_EQ((std::vector<double>{101325.0 + 300.0}), m_product->lastWritten("pressure"));
-  EXPECT_EQ((std::vector<double>{320.0}), m_product->lastWritten("temperature"));
+  EXPECT_EQ((std::vector<double>{101325.0 + 300.0}), m_product->value("pressure", "Overall", ""));
+  EXPECT_EQ((std::vector<double>{320.0}), m_product->value("temperature", "Overall", ""));
   EXPECT_EQ(1, m_pHost->traceCount("First results \"sample\" in time-averaged collection"));
   EXPECT_EQ(1, m_pHost->traceCount("Calculating running average:  Timestep #3"));
   terminate();
@@ -259,7 +259,9 @@ TEST_F(UnitRemoteTest, CalculateFailuresKeepTheirMembers) {
   EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 13, "ERROR:  The material connection to feed is invalid.",
                     "ICapeUnit", "Calculate - setInletBoundaryConds");
   connect();
-  m_product->setFlashFailure(true);
+  m_product->load(
+      "raise CalcEquilibrium ECapeComputation code=7 description=\"The flash did not converge.\" "
+      "scope=flowsheet");
   EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, "An unknown exception was caught in the KIRVEN Wrapper.\n",
                     "ICapeUnit", "Calculate");
   terminate();
@@ -276,7 +278,7 @@ TEST_F(UnitRemoteTest, TheRemoteLoggerIsAttachedOnceItsReferenceIsSet) {
   // is: the operation still succeeds, without a logger.
   CORBA::Any value;
   {
-    PortableServer::Servant_var<UnitMaterialObject> gone = new UnitMaterialObject(2, {28.0, 32.0});
+    PortableServer::Servant_var<SimulatorMaterialObject> gone = new SimulatorMaterialObject("gone");
     MaterialObject::_var_type reference = gone->_this();
     value <<= UnitHost::iorOf(reference.in()).c_str();
     parameter("TorvaSolver_LoggerIOR")->SetValue(value);
@@ -294,7 +296,7 @@ TEST_F(UnitRemoteTest, TheRemoteLoggerIsAttachedOnceItsReferenceIsSet) {
   m_unit->Initialize();
   EXPECT_TRUE(m_pHost->traceHas("ERROR:  iTorvaLogger is NIL in attemptTorvaLoggerConnection"));
 
-  PortableServer::Servant_var<RecordingLogger> logger = new RecordingLogger();
+  PortableServer::Servant_var<SimulatorLogger> logger = new SimulatorLogger("log");
   TORVA::ILogger_var reference = logger->_this();
   value <<= UnitHost::iorOf(reference.in()).c_str();
   parameter("TorvaSolver_LoggerIOR")->SetValue(value);

@@ -77,13 +77,12 @@ TEST_F(UnitSequenceTest, AFailedAveragedRunLeavesNoSamplesForTheNext) {
   pipe.addParameter("time-average-outputs", "integer", "1");
   pipe.outletPressures = {"100", "200", "600"};
   restoreAndConnect(pipe.fixture());
-  m_product->setFlashFailure(true);
+  m_product->load("raise CalcEquilibrium@1 ECapeComputation code=7 description=\"The flash did not converge.\"");
   EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kWrapperFailure, "ICapeUnit", "Calculate");
 
   // Two time steps at 600: their average alone.
-  m_product->setFlashFailure(false);
   m_unit->Calculate();
-  EXPECT_EQ((std::vector<double>{101325.0 + 600.0}), m_product->lastWritten("pressure"));
+  EXPECT_EQ((std::vector<double>{101325.0 + 600.0}), m_product->value("pressure", "Overall", ""));
   EXPECT_EQ(2, m_pHost->traceCount("First results \"sample\" in time-averaged collection"));
   terminate();
 }
@@ -170,7 +169,7 @@ TEST_F(UnitSequenceTest, AveragingWithoutTimeStepsHandsOverTheSteadySolution) {
     m_unit->Calculate();
     EXPECT_TRUE(m_pHost->traceHas("ERROR:  Unsteady solver is enabled, but \"timestep\" or \"maximum-timesteps\" "
                                   "parameter not defined"));
-    EXPECT_EQ((std::vector<double>{101575.0}), m_product->lastWritten("pressure"));
+    EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
     EXPECT_EQ(1, longValue("converged"));
     terminate();
     EXPECT_EQ(1, m_pHost->commandCount("(co-calculate)"));

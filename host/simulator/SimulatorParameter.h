@@ -1,16 +1,21 @@
-#ifndef TORVA_TESTS_STAND_IN_PARAMETER_H
-#define TORVA_TESTS_STAND_IN_PARAMETER_H
+#ifndef TORVA_SIMULATOR_PARAMETER_H
+#define TORVA_SIMULATOR_PARAMETER_H
 
+#include <mutex>
 #include <string>
 
 #include "CAPEOPEN100.hh"
-#include "CTorvaCorbaServer.h"
+#include "SimulatorServant.h"
 
-// A reaction parameter of the simulator: a name and a value.
-class StandInParameter
-    : public CTorvaCorbaServer<POA_CAPEOPEN100::Common::Parameter::ICapeParameter> {
+// A parameter of the simulator (ICapeParameter), as a reaction object hands
+// out its reaction parameters: a name and a value, an input parameter
+// without specification that is always valid. Records its calls as
+// "GetValue()", "SetValue(2.5)".
+class SimulatorParameter
+    : public SimulatorServant<POA_CAPEOPEN100::Common::Parameter::ICapeParameter> {
 public:
-  StandInParameter(const std::string& p_stringName, const CORBA::Any& p_value);
+  SimulatorParameter(const std::string& p_stringObject, const std::string& p_stringName,
+                     const CORBA::Any& p_value);
 
   char* GetComponentName() override;
   void SetComponentName(const char* p_szName) override;
@@ -27,6 +32,7 @@ public:
   void Reset() override;
 
 private:
+  std::mutex m_mutex;
   std::string m_stringName;
   CORBA::Any m_value;
 };
