@@ -404,6 +404,7 @@ void ICapeUnitImpl::loadRestoredCase(const StorageFileNames& p_names, bool p_bFr
     SetComponentName(name.c_str());
     SetComponentDescription(description.c_str());
 
+    refreshReportObject();
     if (!m_bReportObjectCreated) {
       createReportObject();
       m_bReportObjectCreated = true;
