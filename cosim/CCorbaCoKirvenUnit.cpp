@@ -10,6 +10,7 @@
 #include "CLocaleScope.h"
 #include "CTorvaCorbaManager.h"
 #include "CoSimErrors.h"
+#include "LogPrefixName.h"
 #include "Mirvak.h"
 
 namespace {
@@ -69,6 +70,12 @@ CCorbaCoKirvenUnit::CCorbaCoKirvenUnit()
       m_pSchemeController(new CCorbaSchemeController()),
       m_lNrIterations(10),
       m_reports(*m_pSchemeController) {
+  // The client may hand one logger to both servants: a failure in either
+  // drops it from both.
+  m_logQueue.setFailureHook(
+      [this](TORVA::ICoLogger_ptr p_pFailed) { m_pSchemeController->dropLoggerIfSame(p_pFailed); });
+  m_pSchemeController->setLoggerFailureHook(
+      [this](TORVA::ICoLogger_ptr p_pFailed) { m_logQueue.dropLoggerIfSame(p_pFailed); });
   log(10, "ICorbaKirven incarnated");
   try {
     CORBA::String_var ior = getIORString();
@@ -82,6 +89,7 @@ CCorbaCoKirvenUnit::CCorbaCoKirvenUnit()
       poa->deactivate_object(id.in());
     } catch (...) {
     }
+    m_pSchemeController->setLoggerFailureHook(nullptr);
     m_pSchemeController->_remove_ref();
     throw;
   }
@@ -91,8 +99,10 @@ CCorbaCoKirvenUnit::~CCorbaCoKirvenUnit() {
   try {
     log(10, "ICorbaKirven servant destroyed");
   } catch (...) {
-    // A logger that fails cannot stop the destruction.
+    // Nothing may stop the destruction.
   }
+  // The controller may outlive the unit.
+  m_pSchemeController->setLoggerFailureHook(nullptr);
   m_pSchemeController->_remove_ref();
 }
 
@@ -269,12 +279,14 @@ CORBA::Object_ptr CCorbaCoKirvenUnit::getCapeUnitControllerInstance() {
 void CCorbaCoKirvenUnit::setMaximumVerbosity(CORBA::Long) {}
 
 void CCorbaCoKirvenUnit::setLoggingObject(TORVA::ICoLogger_ptr logger) {
+  manager->limitLoggerCalls(logger);
   m_logQueue.setLogger(logger);
   log(2, "Logging Object has been retrieved in KIRVEN");
 }
 
 void CCorbaCoKirvenUnit::log(CORBA::Long p_lLevel, const std::string& p_stringText) {
-  m_logQueue.log(p_lLevel, "KIRVEN(" + m_stringComponentName + "):" + p_stringText);
+  m_logQueue.log(p_lLevel, "KIRVEN(" + LogPrefixName::of(m_stringComponentName) + "):",
+                 p_stringText);
 }
 
 void CCorbaCoKirvenUnit::publishIOR() {

@@ -354,26 +354,31 @@ TEST_P(CoSimUnit, LogLinesWaitForALoggerAndArriveInOrder) {
   terminate();
 }
 
-TEST_P(CoSimUnit, AFailingLoggerNeitherLosesNorRepeatsLines) {
+TEST_P(CoSimUnit, AFailingLoggerIsDroppedAndItsLinesWaitForTheNext) {
   start();
   unit()->setComponentName("Pipe");
-  Logger logger;
-  // Call 2 carries the second queued line; call 5 the line of calculate.
-  logger.servant->refuseCall(2);
-  logger.servant->refuseCall(5);
-  EXPECT_EQ("NO_RESOURCES 0", raised([&] { unit()->setLoggingObject(logger.reference.in()); }));
-  EXPECT_EQ("NO_RESOURCES 0", raised([&] { unit()->calculate(); }));
+  Logger first;
+  // Call 2 carries the second queued line.
+  first.servant->refuseCall(2);
+  EXPECT_EQ("none", raised([&] { unit()->setLoggingObject(first.reference.in()); }));
+  // Dropped: the operations work, their lines wait.
+  EXPECT_EQ("none", raised([&] { unit()->calculate(); }));
   CORBA::String_var name = unit()->getComponentName();
+  EXPECT_EQ((std::vector<Line>{{10, "KIRVEN(noname):ICorbaKirven incarnated"}}),
+            first.servant->lines());
+
+  Logger second;
+  unit()->setLoggingObject(second.reference.in());
   const std::vector<Line> expectedLines = {
-      {10, "KIRVEN(noname):ICorbaKirven incarnated"},
       {10, "KIRVEN(noname):KIRVEN name has been set to Pipe"},
       {2, "KIRVEN(Pipe):Logging Object has been retrieved in KIRVEN"},
       {10, "KIRVEN(Pipe):ICoKirvenUnit::calculate invoked. Solving for 10 iterations"},
-      {10, "KIRVEN(Pipe):KIRVEN name is Pipe"}};
-  EXPECT_EQ(expectedLines, logger.servant->lines());
+      {10, "KIRVEN(Pipe):KIRVEN name is Pipe"},
+      {2, "KIRVEN(Pipe):Logging Object has been retrieved in KIRVEN"}};
+  EXPECT_EQ(expectedLines, second.servant->lines());
+  EXPECT_EQ(1u, first.servant->lines().size());
   terminate();
-  // The operation whose line could not be logged did nothing.
-  EXPECT_EQ(std::vector<HostCommand>{}, m_pHost->commands());
+  EXPECT_EQ(std::vector<HostCommand>{H::menu("solve iterate 10")}, m_pHost->commands());
 }
 
 TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {
