@@ -10,7 +10,7 @@
 // text, so that a huge name cannot multiply the size of every line.
 class LogPrefixName {
 public:
-  static const std::size_t kMaxCharacters = 1024;
+  static constexpr std::size_t kMaxCharacters = 1024;
 
   static std::string of(const char* p_szName);
   static std::string of(const std::string& p_stringName);

@@ -20,7 +20,7 @@
 // first told how many.
 class CCoLogQueue {
 public:
-  static const std::size_t kMaxWaitingLines = 10000;
+  static constexpr std::size_t kMaxWaitingLines = 10000;
   // Told of a logger this queue dropped, so that other holders drop it too.
   typedef std::function<void(TORVA::ICoLogger_ptr)> FailureHook;
 

@@ -17,6 +17,7 @@
 #include "CoSimErrors.h"
 #include "CoSimFixtures.h"
 #include "CoSimHost.h"
+#include "CoSimSoak.h"
 #include "RecordingCoLogger.h"
 
 namespace {
@@ -379,6 +380,43 @@ TEST_P(CoSimUnit, AFailingLoggerIsDroppedAndItsLinesWaitForTheNext) {
   EXPECT_EQ(1u, first.servant->lines().size());
   terminate();
   EXPECT_EQ(std::vector<HostCommand>{H::menu("solve iterate 10")}, m_pHost->commands());
+}
+
+TEST_P(CoSimUnit, NamesOutsideLatin1RoundTripAndAHugeNameIsCutInLinePrefixes) {
+  start();
+  Logger logger;
+  unit()->setLoggingObject(logger.reference.in());
+  // Cyrillic, CJK and a character outside the basic plane, in UTF-8.
+  const std::string name = "\xd0\xa2\xd1\x80\xd1\x83\xd0\xb1\xd0\xb0-\xe7\xae\xa1\xe9\x81\x93-\xf0\x9f\x94\xa5";
+  unit()->setComponentName(name.c_str());
+  CORBA::String_var answer = unit()->getComponentName();
+  EXPECT_EQ(name, answer.in());
+  EXPECT_EQ("KIRVEN(" + name + "):KIRVEN name is " + name, logger.servant->lines().back().second);
+
+  // Three bytes a character: the cut may not split one.
+  std::string huge;
+  for (int i = 0; i < 1500; ++i) huge += "\xe7\xae\xa1";
+  unit()->setComponentName(huge.c_str());
+  answer = unit()->getComponentName();
+  EXPECT_EQ(huge, answer.in());
+  EXPECT_EQ("KIRVEN(" + huge.substr(0, 3 * 1024) + "):KIRVEN name is " + huge,
+            logger.servant->lines().back().second);
+  terminate();
+}
+
+TEST_P(CoSimUnit, ClientsAtOnceGetEveryLineOnceAndInOrder) {
+  start();
+  Logger logger;
+  unit()->setLoggingObject(logger.reference.in());
+  const std::size_t before = logger.servant->lines().size();
+  // Small enough for the sanitizers; the soak benchmark runs 10,000.
+  const CoSimSoak soak(4, 200);
+  std::string error;
+  ASSERT_TRUE(soak.run(unit(), &error)) << error;
+  const std::vector<Line> all = logger.servant->lines();
+  const std::vector<std::string> faults = soak.check(std::vector<Line>(all.begin() + before, all.end()));
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+  terminate();
 }
 
 TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {
