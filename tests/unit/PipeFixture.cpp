@@ -7,12 +7,7 @@ using MaterialObject = CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMa
 
 void PipeFixture::SetUp() {
   UnitServantTest::SetUp();
-  m_feed = new UnitMaterialObject(2, {28.0, 32.0});
-  m_feed->setProperty("pressure", "", {200000.0});
-  m_feed->setProperty("temperature", "", {300.0});
-  m_feed->setProperty("totalFlow", "mole", {25.0});
-  m_feed->setProperty("fraction", "mole", {0.79, 0.21});
-  m_feed->setProperty("phaseFraction", "", {1.0});
+  m_feed = UnitMaterialObject::airFeed();
   m_product = new UnitMaterialObject(2, {28.0, 32.0});
 }
 

@@ -93,3 +93,13 @@ void UnitMaterialObject::CalcEquilibrium(const char* p_szFlashType, const CapeAr
   m_astringFlashes.push_back(text(p_szFlashType));
   if (m_bFlashFailure) throw kFlashFailure;
 }
+
+UnitMaterialObject* UnitMaterialObject::airFeed() {
+  UnitMaterialObject* feed = new UnitMaterialObject(2, {28.0, 32.0});
+  feed->setProperty("pressure", "", {200000.0});
+  feed->setProperty("temperature", "", {300.0});
+  feed->setProperty("totalFlow", "mole", {25.0});
+  feed->setProperty("fraction", "mole", {0.79, 0.21});
+  feed->setProperty("phaseFraction", "", {1.0});
+  return feed;
+}

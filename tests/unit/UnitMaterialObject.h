@@ -22,6 +22,8 @@ class UnitMaterialObject
   };
 
   UnitMaterialObject(int p_iComponents, std::vector<double> p_adMolecularWeights);
+  // A feed of 25 mol/s of air (nitrogen and oxygen) at 2 bar and 300 K.
+  static UnitMaterialObject* airFeed();
 
   // A property's answer, for any phase and the given basis ("" for none).
   void setProperty(const std::string& p_stringProperty, const std::string& p_stringBasis,

@@ -61,12 +61,7 @@ std::string nameOf(CORBA::Object_ptr p_pObject) {
 class UnitRemoteTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_feed = new UnitMaterialObject(2, {28.0, 32.0});
-    m_feed->setProperty("pressure", "", {200000.0});
-    m_feed->setProperty("temperature", "", {300.0});
-    m_feed->setProperty("totalFlow", "mole", {25.0});
-    m_feed->setProperty("fraction", "mole", {0.79, 0.21});
-    m_feed->setProperty("phaseFraction", "", {1.0});
+    m_feed = UnitMaterialObject::airFeed();
     m_product = new UnitMaterialObject(2, {28.0, 32.0});
   }
 
