@@ -16,6 +16,7 @@ bool KirvenHostOptions::parse(int argc, char** argv, std::string& error) {
     else if (option == "--fixture") target = &m_strFixture;
     else if (option == "--dump-vars") target = &m_strDumpFile;
     else if (option == "--records") target = &m_strRecordsFile;
+    else if (option == "--strays") target = &m_strStraysFile;
     else if (option != "--time-limit") break;
     if (i + 1 >= argc) {
       error = option + " needs a value";
@@ -48,7 +49,10 @@ bool KirvenHostOptions::isMultithreaded() const {
 
 const char* KirvenHostOptions::usage() {
   return "usage: kirven-host [--library PATH] [--fixture FILE] [--dump-vars FILE]\n"
-         "                   [--records FILE] [--time-limit SECONDS] [--] [ARGUMENTS...]\n"
+         "                   [--records FILE] [--strays FILE] [--time-limit SECONDS]\n"
+         "                   [--] [ARGUMENTS...]\n"
          "Loads the library, calls its Run with ARGUMENTS and, in the multi-threaded mode,\n"
-         "runs the solver's main loop until SIGTERM, SIGINT or the time limit (default 60 s).\n";
+         "runs the solver's main loop until SIGTERM, SIGINT or the time limit (default 60 s).\n"
+         "--strays names a file to which every unhandled or malformed command and every\n"
+         "solver error is appended as it happens.\n";
 }

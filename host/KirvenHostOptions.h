@@ -6,7 +6,8 @@
 
 // The command line of kirven-host:
 //   kirven-host [--library PATH] [--fixture FILE] [--dump-vars FILE]
-//               [--records FILE] [--time-limit SECONDS] [--] [ARGUMENTS...]
+//               [--records FILE] [--strays FILE] [--time-limit SECONDS]
+//               [--] [ARGUMENTS...]
 // The first argument that is not one of these options, or everything after
 // "--", is handed to the library's Run.
 class KirvenHostOptions {
@@ -21,6 +22,8 @@ public:
   std::string m_strFixture;
   std::string m_strDumpFile;
   std::string m_strRecordsFile;
+  // Unhandled and malformed commands and solver errors, as they happen.
+  std::string m_strStraysFile;
   double m_dTimeLimit = kDefaultTimeLimit;
   std::vector<std::string> m_astrRunArguments;
 

@@ -62,6 +62,9 @@
 // A menu text that is itself a Scheme expression is
 // evaluated the same way; its answer is the echo, then the printed value and
 // a line feed. Anything else answers "#f" and is recorded as unhandled.
+// A command that is not one well-formed Scheme expression fires no rule and
+// answers nothing (an empty text), as the interpreter raises a read error;
+// it is recorded as malformed.
 //
 // Example:
 //   # the first solve is refused twice
@@ -223,6 +226,7 @@ void ScriptedSolver::reset() {
   m_malformed.clear();
   m_errors.clear();
   m_dumpFile.clear();
+  m_strayFile.clear();
   m_answer.clear();
   m_bConsoleEcho = false;
   m_bImmediate.store(false);
@@ -344,7 +348,7 @@ void ScriptedSolver::addRuleLocked(const Rule& rule) {
       active.regex = std::regex(rule.pattern);
     } catch (const std::regex_error& e) {
       // Kept in its place, but it never matches.
-      m_errors.push_back("bad regular expression " + rule.pattern + ": " + e.what());
+      addError("bad regular expression " + rule.pattern + ": " + e.what());
       active.usable = false;
     }
   }
@@ -412,7 +416,7 @@ void ScriptedSolver::writeDump() {
   // Written aside and renamed, so a reader never sees half a file.
   const std::string partial = m_dumpFile + ".partial";
   if (!writeTextFile(partial, text) || std::rename(partial.c_str(), m_dumpFile.c_str()) != 0) {
-    m_errors.push_back("cannot write the variable dump " + m_dumpFile);
+    addError("cannot write the variable dump " + m_dumpFile);
   }
 }
 
@@ -479,6 +483,33 @@ void ScriptedSolver::setImmediateAnswer(const char* answer) {
   }
 }
 
+void ScriptedSolver::setStrayFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_strayFile = path;
+}
+
+void ScriptedSolver::addUnhandled(const std::string& command) {
+  m_unhandled.push_back(command);
+  writeStray("unhandled", command);
+}
+
+void ScriptedSolver::addMalformed(const std::string& command) {
+  m_malformed.push_back(command);
+  writeStray("malformed", command);
+}
+
+void ScriptedSolver::addError(const std::string& error) {
+  m_errors.push_back(error);
+  writeStray("error", error);
+}
+
+// Opened and closed for each line: the host may end any moment after.
+void ScriptedSolver::writeStray(const char* kind, const std::string& text) {
+  if (m_strayFile.empty()) return;
+  std::ofstream out(m_strayFile, std::ios::binary | std::ios::app);
+  out << kind << ' ' << printable(text) << '\n';
+}
+
 void ScriptedSolver::record(RecordKind kind, const std::string& text, const std::string& answer) {
   Record entry;
   entry.kind = kind;
@@ -496,10 +527,13 @@ std::string ScriptedSolver::handle(const char* text, bool wantAnswer) {
   record(wantAnswer ? RECORD_COMMAND_TO_STRING : RECORD_COMMAND, command);
 
   SchemeDatum expression;
-  const bool wellFormed = SchemeReader::readOne(command, expression);
-  if (!wellFormed) m_malformed.push_back(command);
+  if (!SchemeReader::readOne(command, expression)) {
+    // The interpreter raises a read error: no rule, no side effect, no value.
+    addMalformed(command);
+    return std::string();
+  }
   std::string menuText;
-  const bool menu = wellFormed && expression.kind == SchemeDatum::LIST &&
+  const bool menu = expression.kind == SchemeDatum::LIST &&
                     expression.items.size() == 2 &&
                     expression.items[0].isSymbol("ti-menu-load-string") &&
                     expression.items[1].kind == SchemeDatum::STRING;
@@ -512,7 +546,7 @@ std::string ScriptedSolver::handle(const char* text, bool wantAnswer) {
     answer = menuText + output;
     handled = true;
   }
-  if (!handled && wellFormed) {
+  if (!handled) {
     SchemeDatum value;
     if (menu) {
       SchemeDatum inner;
@@ -526,7 +560,7 @@ std::string ScriptedSolver::handle(const char* text, bool wantAnswer) {
     }
   }
   if (!handled) {
-    m_unhandled.push_back(command);
+    addUnhandled(command);
     answer = "#f";
   }
   if (wantAnswer) m_records[recordIndex].answer = answer;
@@ -562,7 +596,7 @@ bool ScriptedSolver::fireRule(const std::string& command, const std::string* men
     if (!rule.setVariables.empty()) writeDump();
     for (const FileEffect& effect : rule.effects) {
       if (!writeTextFile(effect.path, effect.content)) {
-        m_errors.push_back("cannot write " + effect.path);
+        addError("cannot write " + effect.path);
       }
     }
     if (rule.target == MENU) {
@@ -642,7 +676,7 @@ bool ScriptedSolver::evaluate(const SchemeDatum& expression, SchemeDatum& value)
     std::string text;
     if (readTextFile(args[0].text, text)) {
       std::string error;
-      if (!loadFixtureTextLocked(text, args[0].text, &error)) m_errors.push_back(error);
+      if (!loadFixtureTextLocked(text, args[0].text, &error)) addError(error);
     }
     value = unspecified;
   } else {

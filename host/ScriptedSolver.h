@@ -60,7 +60,7 @@ public:
 
   static ScriptedSolver& instance();
 
-  // Forgets rules, variables, records, errors and the dump file, and turns
+  // Forgets rules, variables, records, errors, the dump and stray files, and turns
   // the console echo and the immediate answer off.
   void reset();
 
@@ -112,6 +112,12 @@ public:
   // Also prints every message on the standard output, as the solver console.
   void setConsoleEcho(bool on);
 
+  // From now on every unhandled or malformed command and every error is
+  // also appended to this file as it happens, one printable line each
+  // ("unhandled TEXT", "malformed TEXT", "error TEXT"), so that a process
+  // beside the host sees them whatever way the host ends. Empty: none.
+  void setStrayFile(const std::string& path);
+
   // Benchmark mode: every command is answered at once with this text, with
   // no rule matching and nothing recorded; null turns it off. Switch it only
   // while no command is in flight.
@@ -144,6 +150,11 @@ private:
   void addRuleLocked(const Rule& rule);
   void setVariableLocked(const std::string& name, const std::string& value);
   void record(RecordKind kind, const std::string& text, const std::string& answer = std::string());
+  // Each of these keeps the stray in its list and appends it to the stray file.
+  void addUnhandled(const std::string& command);
+  void addMalformed(const std::string& command);
+  void addError(const std::string& error);
+  void writeStray(const char* kind, const std::string& text);
   void writeDump();
 
   mutable std::mutex m_mutex;
@@ -158,6 +169,7 @@ private:
   std::vector<std::string> m_malformed;
   std::vector<std::string> m_errors;
   std::string m_dumpFile;
+  std::string m_strayFile;
   std::string m_answer;
   bool m_bConsoleEcho = false;
 

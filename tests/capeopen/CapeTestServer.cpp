@@ -47,6 +47,8 @@ int serve(const std::string& p_stringReferenceFile, const std::string& p_stringF
     return 2;
   }
   solver.setConsoleEcho(true);
+  // Set by the tests' launcher, which reads the file when the server ends.
+  if (const char* strays = std::getenv("TORVA_TEST_STRAY_FILE")) solver.setStrayFile(strays);
   if (!Mirvak::loadMirvakProcs()) return 2;
   Mirvak::setSchemeEcho(1);
   TraceLog::getInstance()->setFileName((p_stringFolder + "/trace.txt").c_str());

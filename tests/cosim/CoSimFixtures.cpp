@@ -2,6 +2,14 @@
 
 namespace CoSimFixtures {
 
+// After the rules that write report files, so that those fire first.
+#define TORVA_DRAWING_RULES                                                     \
+  "menu regex ^display set (hard-copy (driver|color-mode)|windows text) \n"   \
+  "menu regex ^view restore-view [^ ]+$\n"                                     \
+  "menu regex ^(display (mesh|contour|vector) |plot residuals )\n"
+
+const char kDrawingCommands[] = TORVA_DRAWING_RULES;
+
 const char kPipeCase[] =
     "menu exact (get-Nr-of-Input-Parameters)\n"
     "answer 3\\n\n"
@@ -24,7 +32,12 @@ const char kPipeCase[] =
     "write KirvenReport.jpg \\xFF\\xD8\\xFF\\xE0\\x00\\x10JFIF\\x00\\r\\n\\x1A\\xFF\\xD9\n"
     "answer \\n\n"
     "command exact (co-exec co-answer)\n"
-    "answer a %s %d\\n\n";
+    "answer a %s %d\\n\n"
+    "menu regex ^solve iterate -?[0-9]+\\n?$\n"
+    "menu regex ^(rc|rd|wc|wd) \"\n"
+    "menu prefix (set-parameter-data \"\n"
+    "command prefix (display \"\n"
+    TORVA_DRAWING_RULES;
 
 const char kBoundaryConditionsText[] = "(inlet velocity 2.5)\r\n(wall 0)\n";
 

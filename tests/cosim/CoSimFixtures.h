@@ -8,6 +8,8 @@ namespace CoSimFixtures {
 // A pipe case: three inputs, two outputs, two stored views, and the report
 // commands writing their files.
 extern const char kPipeCase[];
+// The drawing commands of the image reports, answered without drawing.
+extern const char kDrawingCommands[];
 
 // The same bytes as the rules of kPipeCase write.
 extern const char kBoundaryConditionsText[];

@@ -498,7 +498,9 @@ TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {
 
 TEST_P(CoSimUnit, AReportTheSolverDidNotWriteIsAFailure) {
   // This solver draws nothing: no rule writes the report files.
-  start("menu exact view list-views\nanswer front\\n\n");
+  start(std::string("menu exact view list-views\nanswer front\\n\nmenu prefix file w-bc \n"
+                    "menu prefix display hard-copy \n") +
+        CoSimFixtures::kDrawingCommands);
   const TempDir& dir = m_pHost->dir();
   dir.write("KirvenReport.jpg", "an image of an earlier call");
   dir.write("KirvenReport.txt", "conditions of an earlier call");

@@ -1,8 +1,11 @@
 // kirven-host as a process: loading the library, the main loop of the
 // multi-threaded mode, the variable dump, stopping and the time limit.
 #include <chrono>
+#include <map>
 #include <string>
+#include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "HostProcess.h"
@@ -73,6 +76,7 @@ TEST(KirvenHost, FixtureOptionLoadsBeforeRun) {
   HostProcess::Options options = optionsFor(dir, TORVA_FAKE_RUN_LIBRARY);
   options.fixture = fixture;
   options.runArguments = {"-multithreaded"};
+  options.checkStrays = false;
   std::string error;
   HostProcess host(options);
   ASSERT_TRUE(host.start(&error)) << error;
@@ -82,10 +86,42 @@ TEST(KirvenHost, FixtureOptionLoadsBeforeRun) {
   // No quellmont here: the question goes unanswered.
   ASSERT_TRUE(host.waitForVariable("co-simulation/ior_ICoKirvenUnit", milliseconds(30000)));
   EXPECT_EQ("#f", host.variables()["fake/answer"]);
+  EXPECT_EQ(std::vector<std::string>{"unhandled (co-exec co-fake-question)"}, host.strays());
+}
+
+// What the solver met that a real interpreter would have raised on fails the
+// test that started the host, however the host ends; the malformed command
+// set nothing.
+TEST(KirvenHost, StraysFailTheTestThatStartedTheHost) {
+  for (const bool multithreaded : {false, true}) {
+    SCOPED_TRACE(multithreaded ? "multi-threaded" : "single-threaded");
+    TempDir dir;
+    // The answer leaves the library's next command one parenthesis short.
+    dir.write("quellmont", "command exact (co-exec co-fake-question)\nanswer (oops\n");
+    HostProcess::Options options = optionsFor(dir, TORVA_FAKE_RUN_LIBRARY);
+    if (multithreaded) options.runArguments = {"-multithreaded"};
+    std::vector<std::string> strays;
+    std::map<std::string, std::string> variables;
+    EXPECT_NONFATAL_FAILURE(
+        {
+          HostProcess host(options);
+          std::string error;
+          ASSERT_TRUE(host.start(&error)) << error;
+          host.waitForVariable("co-simulation/ior_ICoKirvenUnit", milliseconds(30000));
+          host.waitForExit(milliseconds(multithreaded ? 0 : 30000));
+          strays = host.strays();
+          variables = host.variables();
+        },
+        "malformed (rpsetvar 'fake/answer '(oops)");
+    EXPECT_EQ(std::vector<std::string>{"malformed (rpsetvar 'fake/answer '(oops)"}, strays);
+    EXPECT_EQ(0u, variables.count("fake/answer"));
+    EXPECT_EQ("IOR:fake", variables["co-simulation/ior_ICoKirvenUnit"]);
+  }
 }
 
 TEST(KirvenHost, TimeLimitEndsTheHost) {
   TempDir dir;
+  dir.write("quellmont", kQuellmont);
   HostProcess::Options options = optionsFor(dir, TORVA_FAKE_RUN_LIBRARY);
   options.runArguments = {"-multithreaded"};
   options.timeLimitSeconds = 0.5;

@@ -174,15 +174,33 @@ TEST_F(ScriptedSolverTest, MenuAnswersBeginWithTheEcho) {
   EXPECT_TRUE(solver.unhandled().empty());
 }
 
+// Like the interpreter, which raises a read error, the solver answers a
+// malformed command with nothing, even where a rule would match its text;
+// every stray also lands in the stray file at once.
 TEST_F(ScriptedSolverTest, UnhandledAndMalformedCommandsAreRecorded) {
+  TempDir dir;
+  solver.setStrayFile(dir.file("strays"));
+  load("command prefix (co-exec co-set\nanswer done\nwrite touched x\nset touched 1\n"
+       "menu prefix solve\nanswer ok\n");
   EXPECT_EQ("#f", ask("(co-exec co-unknown)"));
-  solver.interpret("(ti-menu-load-string \"solve iterate 5\n\")");
-  EXPECT_EQ("#f", ask("(rpgetvar 'x"));
+  solver.interpret("(ti-menu-load-string \"display it\n\")");
+  EXPECT_EQ("", ask("(rpgetvar 'x"));
+  EXPECT_EQ("", ask("(co-exec co-set 'a[b] \"c)"));
+  EXPECT_EQ("", ask("(ti-menu-load-string \"solve\")) (exit"));
   EXPECT_EQ((std::vector<std::string>{"(co-exec co-unknown)",
-                                      "(ti-menu-load-string \"solve iterate 5\n\")",
-                                      "(rpgetvar 'x"}),
+                                      "(ti-menu-load-string \"display it\n\")"}),
             solver.unhandled());
-  EXPECT_EQ(std::vector<std::string>{"(rpgetvar 'x"}, solver.malformed());
+  EXPECT_EQ((std::vector<std::string>{"(rpgetvar 'x", "(co-exec co-set 'a[b] \"c)",
+                                      "(ti-menu-load-string \"solve\")) (exit"}),
+            solver.malformed());
+  EXPECT_FALSE(dir.exists("touched"));
+  EXPECT_FALSE(solver.hasVariable("touched"));
+  EXPECT_EQ("unhandled (co-exec co-unknown)\n"
+            "unhandled (ti-menu-load-string \"display it\\n\")\n"
+            "malformed (rpgetvar 'x\n"
+            "malformed (co-exec co-set 'a[b] \"c)\n"
+            "malformed (ti-menu-load-string \"solve\")) (exit\n",
+            dir.read("strays"));
 }
 
 TEST_F(ScriptedSolverTest, LoadsQuellmontFromTheWorkingDirectory) {

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "CTorvaCorbaManager.h"
 #include "ICapeUnitReportImpl.h"
 #include "Mirvak.h"
+#include "ScriptedSolver.h"
 #include "StorageFileNames.h"
 #include "TraceLog.h"
 
@@ -29,6 +31,10 @@ bool writeReference(const std::string& p_stringPath, const std::string& p_string
 }
 
 int serve(const std::string& p_stringReferenceFile) {
+  // Set by the tests' launcher, which reads the file when the server ends.
+  if (const char* strays = std::getenv("TORVA_TEST_STRAY_FILE")) {
+    ScriptedSolver::instance().setStrayFile(strays);
+  }
   TraceLog::getInstance()->setFileName("trace.txt");
   TraceLog::getInstance()->setDebug(true);
   if (!Mirvak::initialize()) return 3;

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "TestPaths.h"
 #include "TextFile.h"
 
@@ -17,7 +19,13 @@ HostProcess::HostProcess(const Options& options) : m_options(options) {
   if (m_options.executable.empty()) m_options.executable = defaultExecutable();
 }
 
-HostProcess::~HostProcess() { stop(); }
+HostProcess::~HostProcess() {
+  stop();
+  if (!m_options.checkStrays) return;
+  std::string list;
+  for (const std::string& stray : strays()) list += "\n  " + stray;
+  if (!list.empty()) ADD_FAILURE() << "the stand-in solver in kirven-host met:" << list;
+}
 
 std::string HostProcess::defaultExecutable() { return TestPaths::kirvenHost(); }
 
@@ -30,6 +38,14 @@ std::string HostProcess::standardOutput() const { return m_process.standardOutpu
 std::string HostProcess::standardError() const { return m_process.standardError(); }
 std::string HostProcess::records() const { return TextFile::read(path("host-records.txt")); }
 
+std::vector<std::string> HostProcess::strays() const {
+  std::vector<std::string> out;
+  std::istringstream lines(TextFile::read(path("host-strays.txt")));
+  std::string line;
+  while (std::getline(lines, line)) out.push_back(line);
+  return out;
+}
+
 bool HostProcess::start(std::string* error) {
   if (m_process.isRunning()) return true;
   ChildProcess::Options child;
@@ -38,6 +54,7 @@ bool HostProcess::start(std::string* error) {
   if (!m_options.library.empty()) args.insert(args.end(), {"--library", m_options.library});
   if (!m_options.fixture.empty()) args.insert(args.end(), {"--fixture", m_options.fixture});
   args.insert(args.end(), {"--dump-vars", dumpFile(), "--records", path("host-records.txt"),
+                           "--strays", path("host-strays.txt"),
                            "--time-limit", std::to_string(m_options.timeLimitSeconds), "--"});
   args.insert(args.end(), m_options.runArguments.begin(), m_options.runArguments.end());
   child.environment = m_options.environment;
@@ -45,6 +62,7 @@ bool HostProcess::start(std::string* error) {
   child.standardOutput = path("host-stdout.txt");
   child.standardError = path("host-stderr.txt");
   std::remove(dumpFile().c_str());
+  std::remove(path("host-strays.txt").c_str());
   return m_process.start(child, error);
 }
 

@@ -14,7 +14,9 @@
 // Runs kirven-host as a child process for tests that need a real host
 // process beside them (a CORBA client reads the object reference that the
 // server publishes in a case variable). Every wait is bounded; the
-// destructor stops the process.
+// destructor stops the process and fails the running test when the stand-in
+// solver met an unhandled or malformed command or an error, unless the test
+// said it checks those itself.
 class HostProcess {
 public:
   struct Options {
@@ -25,6 +27,7 @@ public:
     double timeLimitSeconds = 60;  // --time-limit
     std::vector<std::string> runArguments;           // handed to Run, e.g. "-multithreaded"
     std::map<std::string, std::string> environment;  // added to this process's environment
+    bool checkStrays = true;       // false: the test reads strays() itself
   };
 
   explicit HostProcess(const Options& options);
@@ -62,6 +65,10 @@ public:
   std::string standardError() const;
   // What the solver received, as kirven-host writes it when it ends.
   std::string records() const;
+  // The unhandled and malformed commands and the errors the solver met so
+  // far, one line each: "unhandled TEXT", "malformed TEXT" or "error TEXT",
+  // texts in the records' printable form.
+  std::vector<std::string> strays() const;
 
   std::string dumpFile() const;
 

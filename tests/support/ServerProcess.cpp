@@ -3,7 +3,11 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "TextFile.h"
+
+const char ServerProcess::kStrayFileVariable[] = "TORVA_TEST_STRAY_FILE";
 
 ServerProcess::ServerProcess(const std::string& p_stringExecutable,
                              const std::vector<std::string>& p_astringArgs,
@@ -13,6 +17,7 @@ ServerProcess::ServerProcess(const std::string& p_stringExecutable,
   options.arguments = {p_stringExecutable, m_directory.file("references")};
   options.arguments.insert(options.arguments.end(), p_astringArgs.begin(), p_astringArgs.end());
   options.environment = p_environment;
+  options.environment[kStrayFileVariable] = m_directory.file("strays.txt");
   options.standardOutput = m_directory.file("stdout.txt");
   options.standardError = m_directory.file("stderr.txt");
   if (!m_process.start(options)) return;
@@ -20,6 +25,12 @@ ServerProcess::ServerProcess(const std::string& p_stringExecutable,
   const auto deadline = std::chrono::steady_clock::now() + p_timeout;
   while (!readReferences() && m_process.isRunning() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+ServerProcess::~ServerProcess() {
+  m_process.stop();
+  const std::string strays = TextFile::read(m_directory.file("strays.txt"));
+  if (!strays.empty()) ADD_FAILURE() << "the stand-in solver in the test server met:\n" << strays;
 }
 
 bool ServerProcess::isReady() const { return !m_mapReferences.empty(); }

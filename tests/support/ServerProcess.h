@@ -13,8 +13,15 @@
 // which it publishes its object references once it serves, one
 // "name reference" line each. Its output goes to files of its own. The
 // destructor always ends and reaps the child and removes its files.
+//
+// A server over the scripted solver appends what the solver met that an
+// interpreter would have raised on (ScriptedSolver::setStrayFile) to the
+// file named by the variable kStrayFileVariable, which this launcher sets;
+// the destructor fails the running test when the file holds anything.
 class ServerProcess {
 public:
+  static const char kStrayFileVariable[];
+
   // Starts the server with the reference file, the further arguments and
   // the environment additions, and waits, at most p_timeout, until it has
   // published its references.
@@ -22,6 +29,8 @@ public:
                 const std::vector<std::string>& p_astringArgs,
                 const std::map<std::string, std::string>& p_environment,
                 std::chrono::seconds p_timeout);
+
+  ~ServerProcess();
 
   bool isReady() const;
   // The stringified reference published under the name, "" when none.
