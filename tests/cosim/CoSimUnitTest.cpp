@@ -1,9 +1,11 @@
 // The co-simulation server across processes: kirven-host runs the library,
 // the test is the client, over loopback, in each of the server's modes.
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "CoSimHost.h"
 #include "CoSimSoak.h"
 #include "RecordingCoLogger.h"
+#include "SimulatorProcess.h"
 
 namespace {
 
@@ -73,8 +76,9 @@ struct Logger {
 
 class CoSimUnit : public ::testing::TestWithParam<ServerMode> {
 protected:
-  void start(const std::string& p_stringFixture = CoSimFixtures::kPipeCase) {
-    m_pHost.reset(new CoSimHost(GetParam(), p_stringFixture));
+  void start(const std::string& p_stringFixture = CoSimFixtures::kPipeCase,
+             const std::map<std::string, std::string>& p_environment = {}) {
+    m_pHost.reset(new CoSimHost(GetParam(), p_stringFixture, p_environment));
     std::string error;
     ASSERT_TRUE(m_pHost->start(&error)) << error;
   }
@@ -416,6 +420,98 @@ TEST_P(CoSimUnit, ClientsAtOnceGetEveryLineOnceAndInOrder) {
   const std::vector<Line> all = logger.servant->lines();
   const std::vector<std::string> faults = soak.check(std::vector<Line>(all.begin() + before, all.end()));
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+  terminate();
+}
+
+// Every operation of the unit and of its controller, each run once.
+void runEveryOperation(TORVA::ICoKirvenUnit_ptr p_pUnit,
+                       TORVA::ICoKirvenSchemeController_ptr p_pController) {
+  CORBA::String_var text = p_pUnit->getComponentName();
+  p_pUnit->setComponentName("Pipe");
+  text = p_pUnit->getComponentDescription();
+  p_pUnit->setComponentDescription("a pipe");
+  p_pUnit->setNrIterations(3);
+  p_pUnit->calculate();
+  p_pUnit->loadCase("pipe.cas");
+  p_pUnit->loadData("pipe.dat");
+  p_pUnit->saveCase("pipe.cas");
+  p_pUnit->saveData("pipe.dat");
+  EXPECT_EQ(3, p_pUnit->getNrInputParameters());
+  text = p_pUnit->getInputParameterNameByIndex(0);
+  p_pUnit->setInputParameterValueByIndex(0, 2.5f);
+  p_pUnit->setInputParameterValueByName("inlet-velocity", 2.5f);
+  EXPECT_EQ(2, p_pUnit->getNrOutputParameters());
+  text = p_pUnit->getOutputParameterNameByIndex(0);
+  EXPECT_EQ(351.25f, p_pUnit->getOutputParameterValueByIndex(0));
+  EXPECT_EQ(351.25f, p_pUnit->getOutputParameterValueByName("outlet-temperature"));
+  EXPECT_EQ(5, p_pUnit->getNrReports());
+  text = p_pUnit->getReportNameByIndex(0);
+  text = p_pUnit->getReportDescription("Mesh");
+  TORVA::CoOctetBuffer_var bytes = p_pUnit->getReportBuffer("Boundary Conditions", "");
+  CORBA::Object_var object = p_pUnit->getSchemeControllerInstance();
+  object = p_pUnit->getCapeUnitControllerInstance();
+  p_pUnit->setMaximumVerbosity(1);
+  p_pController->doMenuCommand("solve iterate 1");
+  text = p_pController->execSchemeToString("(co-exec co-answer)");
+  p_pController->setMaximumVerbosity(1);
+  p_pController->uploadFile("up.txt", toBuffer("up"));
+  bytes = p_pController->downloadFile("up.txt");
+}
+
+TEST_P(CoSimUnit, ALoggerKilledAfterAttachingFailsNothingAndANewOneTakesTheWaitingLines) {
+  start();
+  SimulatorProcess first("cologger log\n");
+  ASSERT_TRUE(first.isReady()) << first.standardError();
+  TORVA::ICoLogger_var firstLogger = first.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  TORVA::ICoKirvenSchemeController_var schemeController =
+      TORVA::ICoKirvenSchemeController::_duplicate(controller());
+  unit()->setLoggingObject(firstLogger.in());
+  schemeController->setLoggingObject(firstLogger.in());
+  ASSERT_EQ(4u, first.calls("log").size());
+  first.kill();
+
+  EXPECT_NO_THROW(runEveryOperation(unit(), controller()));
+  EXPECT_NO_THROW(runEveryOperation(unit(), controller()));
+
+  SimulatorProcess second("cologger log\n");
+  ASSERT_TRUE(second.isReady()) << second.standardError();
+  TORVA::ICoLogger_var secondLogger = second.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  unit()->setLoggingObject(secondLogger.in());
+  const std::vector<std::string> calls = second.calls("log");
+  // Every line of the two runs waited, then the line of the new logger.
+  ASSERT_GT(calls.size(), 40u);
+  EXPECT_NE(std::string::npos, calls.front().find("KIRVEN(noname):KIRVEN name is noname"));
+  EXPECT_NE(std::string::npos, calls.back().find("KIRVEN(Pipe):Logging Object has been retrieved"));
+  terminate();
+}
+
+TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}});
+  TORVA::ICoKirvenSchemeController_var schemeController =
+      TORVA::ICoKirvenSchemeController::_duplicate(controller());
+  // Two lines arrive; the next call is taken and never answered.
+  SimulatorProcess hanging("cologger log\nhang logMessage@3+\n");
+  ASSERT_TRUE(hanging.isReady()) << hanging.standardError();
+  TORVA::ICoLogger_var logger = hanging.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  const auto begin = std::chrono::steady_clock::now();
+  schemeController->setLoggingObject(logger.in());
+  unit()->setLoggingObject(logger.in());
+  EXPECT_NO_THROW(runEveryOperation(unit(), schemeController.in()));
+  // Dropped by both servants at its first silence: nothing waits on it again.
+  EXPECT_EQ(3u, hanging.calls("log").size());
+  EXPECT_NO_THROW(runEveryOperation(unit(), schemeController.in()));
+  EXPECT_EQ(3u, hanging.calls("log").size());
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(50));
+
+  // The line it did not answer waits for the next logger with the others.
+  Logger next;
+  unit()->setLoggingObject(next.reference.in());
+  schemeController->setLoggingObject(next.reference.in());
+  const std::vector<Line> lines = next.servant->lines();
+  ASSERT_GT(lines.size(), 40u);
+  EXPECT_EQ((Line{10, "KIRVEN(noname):Request for the Scheme Controller received"}), lines.front());
+  EXPECT_EQ((Line{2, "CoCorbaSchemeController:Logging Object has been retrieved in KIRVEN"}),
+            lines.back());
   terminate();
 }
 
