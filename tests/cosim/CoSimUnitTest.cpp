@@ -489,29 +489,32 @@ TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
   start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}});
   TORVA::ICoKirvenSchemeController_var schemeController =
       TORVA::ICoKirvenSchemeController::_duplicate(controller());
-  // Two lines arrive; the next call is taken and never answered.
-  SimulatorProcess hanging("cologger log\nhang logMessage@3+\n");
+  // The unit's three lines arrive; the controller's call is taken and never
+  // answered.
+  SimulatorProcess hanging("cologger log\nhang logMessage@4+\n");
   ASSERT_TRUE(hanging.isReady()) << hanging.standardError();
   TORVA::ICoLogger_var logger = hanging.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
   const auto begin = std::chrono::steady_clock::now();
-  schemeController->setLoggingObject(logger.in());
   unit()->setLoggingObject(logger.in());
-  EXPECT_NO_THROW(runEveryOperation(unit(), schemeController.in()));
+  schemeController->setLoggingObject(logger.in());
   // Dropped by both servants at its first silence: nothing waits on it again.
-  EXPECT_EQ(3u, hanging.calls("log").size());
+  EXPECT_EQ(4u, hanging.calls("log").size());
   EXPECT_NO_THROW(runEveryOperation(unit(), schemeController.in()));
-  EXPECT_EQ(3u, hanging.calls("log").size());
+  EXPECT_NO_THROW(runEveryOperation(unit(), schemeController.in()));
+  EXPECT_EQ(4u, hanging.calls("log").size());
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(50));
 
-  // The line it did not answer waits for the next logger with the others.
+  // The line it did not answer waits for the next logger, and so do those
+  // of the unit.
   Logger next;
   unit()->setLoggingObject(next.reference.in());
   schemeController->setLoggingObject(next.reference.in());
   const std::vector<Line> lines = next.servant->lines();
   ASSERT_GT(lines.size(), 40u);
-  EXPECT_EQ((Line{10, "KIRVEN(noname):Request for the Scheme Controller received"}), lines.front());
-  EXPECT_EQ((Line{2, "CoCorbaSchemeController:Logging Object has been retrieved in KIRVEN"}),
-            lines.back());
+  EXPECT_EQ((Line{10, "KIRVEN(noname):KIRVEN name is noname"}), lines.front());
+  const Line controllerLine{2, "CoCorbaSchemeController:Logging Object has been retrieved in KIRVEN"};
+  EXPECT_EQ((std::vector<Line>{controllerLine, controllerLine}),
+            std::vector<Line>(lines.end() - 2, lines.end()));
   terminate();
 }
 
