@@ -39,8 +39,11 @@ struct Soak {
 Soak g_soak;
 
 pid_t startHost(const std::string& p_stringDirectory) {
+  // The stand-in solver keeps no record of the commands: its memory would
+  // grow with them and hide the library's.
   std::vector<std::string> arguments = {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt",
-                                        "--time-limit", "3600", "--", "-multithreaded"};
+                                        "--no-records", "--time-limit", "3600", "--",
+                                        "-multithreaded"};
   std::vector<std::string> environment = {"TORVA_SERVER_TYPE=ICoKirvenUnit"};
   for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
   const pid_t pid = fork();
