@@ -20,7 +20,7 @@
 
 #include "CoSimFixtures.h"
 #include "CoSimSoak.h"
-#include "RecordingCoLogger.h"
+#include "SimulatorCoLogger.h"
 #include "TORVA.hh"
 
 extern char** environ;
@@ -34,7 +34,7 @@ const int kOperations = 10000;
 struct Soak {
   pid_t server = -1;
   TORVA::ICoKirvenUnit_var unit;
-  RecordingCoLogger* logger = nullptr;
+  SimulatorCoLogger* logger = nullptr;
 };
 Soak g_soak;
 
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     PortableServer::POA_var poa = PortableServer::POA::_narrow(object.in());
     PortableServer::POAManager_var poaManager = poa->the_POAManager();
     poaManager->activate();
-    g_soak.logger = new RecordingCoLogger();
+    g_soak.logger = new SimulatorCoLogger("logger");
     PortableServer::ObjectId_var id = poa->activate_object(g_soak.logger);
     object = poa->id_to_reference(id.in());
     TORVA::ICoLogger_var logger = TORVA::ICoLogger::_narrow(object.in());

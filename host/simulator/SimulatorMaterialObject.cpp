@@ -87,10 +87,6 @@ void SimulatorMaterialObject::setProp(const std::string& p_stringProperty,
                                       const std::vector<double>& p_adValues) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_mapProps[key(p_stringProperty, p_stringPhase, p_stringBasis)] = p_adValues;
-  if (p_stringPhase != kOverall || (p_stringProperty != "totalFlow" && p_stringProperty != "fraction"))
-    return;
-  if (p_stringBasis == "mole") m_mapProps.erase(key(p_stringProperty, p_stringPhase, "mass"));
-  if (p_stringBasis == "mass") m_mapProps.erase(key(p_stringProperty, p_stringPhase, "mole"));
 }
 
 std::vector<double> SimulatorMaterialObject::value(const std::string& p_stringProperty,
@@ -98,6 +94,12 @@ std::vector<double> SimulatorMaterialObject::value(const std::string& p_stringPr
                                                    const std::string& p_stringBasis) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return lookUp(p_stringProperty, p_stringPhase, p_stringBasis);
+}
+
+std::vector<std::string> SimulatorMaterialObject::flashes() const {
+  std::vector<std::string> types;
+  for (const SimulatorCall& call : calls("CalcEquilibrium")) types.push_back(call.m_astringArguments.at(0));
+  return types;
 }
 
 std::string SimulatorMaterialObject::key(const std::string& p_stringProperty,
@@ -227,7 +229,12 @@ void SimulatorMaterialObject::SetProp(const char* p_szProperty, const char* p_sz
                                 SimulatorCall::list(SimulatorArrays::strings(p_compIds)),
                                 SimulatorArrays::text(p_szCalcType), basis,
                                 SimulatorCall::list(values)});
-  setProp(property, phase, basis, values);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_mapProps[key(property, phase, basis)] = values;
+  // The same property in the other basis no longer holds.
+  if (phase != kOverall || (property != "totalFlow" && property != "fraction")) return;
+  if (basis == "mole") m_mapProps.erase(key(property, phase, "mass"));
+  if (basis == "mass") m_mapProps.erase(key(property, phase, "mole"));
 }
 
 void SimulatorMaterialObject::CalcEquilibrium(const char* p_szFlashType,

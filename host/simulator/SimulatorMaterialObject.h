@@ -19,7 +19,8 @@
 // kilograms per gram: mass flow = molar flow x mole fraction x weight /
 // 1000); anything else answers an empty array. SetProp replaces the entry
 // of its key (a "totalFlow" or "fraction" in one basis drops that property's
-// entry in the other, now stale), so what the unit writes reads back.
+// entry in the other, now stale), so what the unit writes reads back;
+// setProp and the script set entries and drop none.
 // CalcEquilibrium (any flash type) stores the derived other basis of the
 // flow and the composition, as a flash would; CalcProp and
 // GetUniversalConstant only record. GetComponentConstant answers, for each
@@ -62,6 +63,8 @@ public:
   void setComponentConstant(const std::string& p_stringProperty, const CapeArrayVariant& p_values);
   void setProp(const std::string& p_stringProperty, const std::string& p_stringPhase,
                const std::string& p_stringBasis, const std::vector<double>& p_adValues);
+  // The flash types asked of CalcEquilibrium so far, in order.
+  std::vector<std::string> flashes() const;
   // What GetProp would answer, without recording a call.
   std::vector<double> value(const std::string& p_stringProperty, const std::string& p_stringPhase,
                             const std::string& p_stringBasis) const;

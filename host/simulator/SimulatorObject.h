@@ -38,6 +38,9 @@ public:
   const std::string& name() const { return m_behaviour.name(); }
   // Shortcuts to the behaviour's record.
   std::vector<SimulatorCall> calls() const { return m_behaviour.calls(); }
+  std::vector<SimulatorCall> calls(const std::string& p_stringOperation) const {
+    return m_behaviour.calls(p_stringOperation);
+  }
   std::vector<std::string> callTexts() const { return m_behaviour.callTexts(); }
   void clearCalls() { m_behaviour.clearCalls(); }
 

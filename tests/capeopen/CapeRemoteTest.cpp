@@ -15,9 +15,9 @@
 #include "CAPEOPEN100.hh"
 #include "CTorvaCorbaManager.h"
 #include "CapeCase.h"
-#include "RecordingLogger.h"
+#include "SimulatorLogger.h"
 #include "ServerProcess.h"
-#include "StandInMaterialObject.h"
+#include "SimulatorMaterialObject.h"
 #include "TempDir.h"
 
 using namespace CAPEOPEN100::Common::Parameter;
@@ -459,7 +459,7 @@ TEST_F(CapeRemoteTest, AnAttachedLoggerReceivesTheCollectionsLinesAndItsFailures
   EXPECT_TRUE(value.in() >>= text);
   EXPECT_STREQ("-1", text);
 
-  PortableServer::Servant_var<RecordingLogger> logger = new RecordingLogger();
+  PortableServer::Servant_var<SimulatorLogger> logger = new SimulatorLogger("log");
   TORVA::ILogger_var loggerReference = logger->_this();
   CORBA::String_var ior = RemoteEnvironment::orb()->object_to_string(loggerReference.in());
   reference->SetValue(anyString(ior.in()));
@@ -471,14 +471,14 @@ TEST_F(CapeRemoteTest, AnAttachedLoggerReceivesTheCollectionsLinesAndItsFailures
   EXPECT_TRUE(logger->messages().empty());
 
   m_unit->Initialize();
-  const std::vector<RecordingLogger::Message> messages = logger->messages();
+  const std::vector<SimulatorLogger::Message> messages = logger->messages();
   ASSERT_GE(messages.size(), 3u);
   EXPECT_EQ(
-      RecordingLogger::Message(TORVA::LOG_DEBUG, "Parameter Collection:\tTorvaLogger attached."),
+      SimulatorLogger::Message(TORVA::LOG_DEBUG, "Parameter Collection:\tTorvaLogger attached."),
       messages[0]);
-  EXPECT_EQ(RecordingLogger::Message(TORVA::LOG_DEBUG, "Port Collection:\tTorvaLogger attached."),
+  EXPECT_EQ(SimulatorLogger::Message(TORVA::LOG_DEBUG, "Port Collection:\tTorvaLogger attached."),
             messages[1]);
-  EXPECT_EQ(RecordingLogger::Message(
+  EXPECT_EQ(SimulatorLogger::Message(
                 TORVA::LOG_DEBUG,
                 "Parameter Collection:\tEntering ICapeCollectionImpl::createParameters"),
             messages[2]);
@@ -495,13 +495,13 @@ TEST_F(CapeRemoteTest, AnAttachedLoggerReceivesTheCollectionsLinesAndItsFailures
 
   // The logger's failure fails nothing; the logger is dropped by both
   // collections, and their lines go to the trace file again.
-  logger->setRaise(true);
+  logger->load("raise logMessage ETorvaUnknown code=7 description=\"the logger is down\"");
   EXPECT_EQ(3, m_ports->Count());
   EXPECT_NE(std::string::npos,
             trace().find("ERROR:  The remote logger failed with IDL:TORVA/ETorvaUnknown:1.0 and is "
                          "dropped; the next attach step may attach one anew. The line it did not "
                          "take:  Port Collection:\tEntering ICapeCollectionImplGeneric::Count\n"));
-  logger->setRaise(false);
+  logger->behaviour().clearTriggers();
   logger->clear();
   EXPECT_EQ(3, m_ports->Count());
   CORBA::Object_var item = m_parameters->ItemByName("TorvaSolver_LoggerIOR");
@@ -520,13 +520,16 @@ TEST_F(CapeRemoteTest, PortsHoldTheMaterialObjectConnectedToThem) {
   EXPECT_EQ(CAPE_OUTLET, product->GetDirection());
   EXPECT_TRUE(CORBA::is_nil(MaterialObject::_var_type(feed->GetConnectedObject())));
 
-  PortableServer::Servant_var<StandInMaterialObject> first = new StandInMaterialObject(3);
-  PortableServer::Servant_var<StandInMaterialObject> second = new StandInMaterialObject(4);
+  PortableServer::Servant_var<SimulatorMaterialObject> first = new SimulatorMaterialObject("first");
+  PortableServer::Servant_var<SimulatorMaterialObject> second =
+      new SimulatorMaterialObject("second");
+  first->setNumComponents(3);
+  second->setNumComponents(4);
   MaterialObject::_var_type firstReference = first->_this();
   MaterialObject::_var_type secondReference = second->_this();
 
   feed->Connect(firstReference.in());
-  EXPECT_EQ(1, first->numComponentsCalls());
+  EXPECT_EQ(1u, first->calls("GetNumComponents").size());
   EXPECT_NE(std::string::npos, trace().find("iNrComponents = 3\n"));
   MaterialObject::_var_type connected = feed->GetConnectedObject();
   EXPECT_TRUE(connected->_is_equivalent(firstReference.in()));
@@ -541,33 +544,35 @@ TEST_F(CapeRemoteTest, PortsHoldTheMaterialObjectConnectedToThem) {
   // Nil disconnects, without asking anyone anything.
   feed->Connect(MaterialObject::_nil());
   EXPECT_TRUE(CORBA::is_nil(MaterialObject::_var_type(feed->GetConnectedObject())));
-  EXPECT_EQ(1, second->numComponentsCalls());
+  EXPECT_EQ(1u, second->calls("GetNumComponents").size());
   feed->Disconnect();
   feed->Disconnect();
 
   // The same object on two ports.
   product->Connect(firstReference.in());
   feed->Connect(firstReference.in());
-  EXPECT_EQ(3, first->numComponentsCalls());
+  EXPECT_EQ(3u, first->calls("GetNumComponents").size());
 }
 
 TEST_F(CapeRemoteTest, AMaterialObjectsFailurePassesToTheClientAndTheObjectStaysConnected) {
   start(CapeCase::standard("2-D", false, 1, ""));
   m_unit->Initialize();
-  PortableServer::Servant_var<StandInMaterialObject> broken = new StandInMaterialObject(-1);
+  PortableServer::Servant_var<SimulatorMaterialObject> broken = new SimulatorMaterialObject();
+  broken->load(
+      "raise GetNumComponents ECapeComputation code=5 description=\"No components are defined "
+      "yet.\" scope=flowsheet moreinfo=\"Define the components first.\"");
   MaterialObject::_var_type reference = broken->_this();
   ICapeUnitPort_var feed = port("feed-2");
   try {
     feed->Connect(reference.in());
     ADD_FAILURE() << "the failure was lost";
   } catch (const ECapeComputation& e) {
-    const ECapeComputation& expected = StandInMaterialObject::kFailure;
-    EXPECT_EQ(expected.code, e.code);
-    EXPECT_STREQ(expected.description.in(), e.description.in());
-    EXPECT_STREQ(expected.scope.in(), e.scope.in());
-    EXPECT_STREQ(expected.interfaceName.in(), e.interfaceName.in());
-    EXPECT_STREQ(expected.operation.in(), e.operation.in());
-    EXPECT_STREQ(expected.moreInfo.in(), e.moreInfo.in());
+    EXPECT_EQ(5, e.code);
+    EXPECT_STREQ("No components are defined yet.", e.description.in());
+    EXPECT_STREQ("flowsheet", e.scope.in());
+    EXPECT_STREQ("ICapeThermoMaterialObject", e.interfaceName.in());
+    EXPECT_STREQ("GetNumComponents", e.operation.in());
+    EXPECT_STREQ("Define the components first.", e.moreInfo.in());
   }
   MaterialObject::_var_type connected = feed->GetConnectedObject();
   EXPECT_TRUE(connected->_is_equivalent(reference.in()));
@@ -615,7 +620,8 @@ TEST_F(CapeRemoteTest, AFailedInletListReachesTheClientAsTheBridgeRaisedIt) {
 TEST_F(CapeRemoteTest, TheServerEndsCleanlyWhenTheUnitTerminates) {
   start(CapeCase::standard("3-D", true, 2, "(3)"));
   m_unit->Initialize();
-  PortableServer::Servant_var<StandInMaterialObject> material = new StandInMaterialObject(2);
+  PortableServer::Servant_var<SimulatorMaterialObject> material = new SimulatorMaterialObject();
+  material->setNumComponents(2);
   MaterialObject::_var_type reference = material->_this();
   port("feed-1")->Connect(reference.in());
   m_unit->Terminate();

@@ -5,7 +5,7 @@
 #include "CSharedLogger.h"
 #include "CapeServantTest.h"
 #include "ICapeCollectionImpl.h"
-#include "RecordingLogger.h"
+#include "SimulatorLogger.h"
 #include "TraceLog.h"
 
 namespace {
@@ -15,14 +15,14 @@ class LogRoutingTest : public CapeServantTest {
   void SetUp() override {
     CapeServantTest::SetUp();
     m_collection = new ICapeCollectionImpl("Parameter Collection");
-    m_logger = new RecordingLogger();
+    m_logger = new SimulatorLogger("log");
   }
 
   // A new reference to the stand-in logger, for setLoggingObject to take.
   TORVA::ILogger_ptr loggerReference() { return m_logger->_this(); }
 
   PortableServer::Servant_var<ICapeCollectionImpl> m_collection;
-  PortableServer::Servant_var<RecordingLogger> m_logger;
+  PortableServer::Servant_var<SimulatorLogger> m_logger;
 };
 
 struct RoutingCase {
@@ -66,7 +66,7 @@ TEST_F(LogRoutingTest, EachLineGoesToTheLoggerOrTheTraceFileByTheTable) {
       EXPECT_EQ(linesBefore, lines.size());
     }
     if (c.remote) {
-      const std::vector<RecordingLogger::Message> expected = {
+      const std::vector<SimulatorLogger::Message> expected = {
           {c.type, "Parameter Collection:\ta line"}};
       EXPECT_EQ(expected, m_logger->messages());
     } else {
@@ -81,7 +81,7 @@ TEST_F(LogRoutingTest, LevelsOutsideTheLogTypesAreClampedBeforeTheyReachTheLogge
   m_collection->log(-4, "below");
   m_collection->log(2, "third party");
   m_collection->log(9, "above");
-  const std::vector<RecordingLogger::Message> expected = {
+  const std::vector<SimulatorLogger::Message> expected = {
       {TORVA::LOG_ALWAYS, "Parameter Collection:\tbelow"},
       {TORVA::LOG_3DPARTY, "Parameter Collection:\tthird party"},
       {TORVA::LOG_DEBUG, "Parameter Collection:\tabove"}};
@@ -91,14 +91,14 @@ TEST_F(LogRoutingTest, LevelsOutsideTheLogTypesAreClampedBeforeTheyReachTheLogge
 TEST_F(LogRoutingTest, AttachingALoggerAnnouncesItToTheNewLoggerAndReplacesTheOld) {
   m_collection->setLoggingObject(loggerReference());
   EXPECT_TRUE(traceHas("Entering setLoggingObject in ICapeIdentificationImplGeneric."));
-  const std::vector<RecordingLogger::Message> attached = {
+  const std::vector<SimulatorLogger::Message> attached = {
       {TORVA::LOG_DEBUG, "Parameter Collection:\tTorvaLogger attached."}};
   EXPECT_EQ(attached, m_logger->messages());
 
-  PortableServer::Servant_var<RecordingLogger> second = new RecordingLogger();
+  PortableServer::Servant_var<SimulatorLogger> second = new SimulatorLogger("second");
   m_logger->clear();
   m_collection->setLoggingObject(second->_this());
-  const std::vector<RecordingLogger::Message> entering = {
+  const std::vector<SimulatorLogger::Message> entering = {
       {TORVA::LOG_DEBUG,
        "Parameter Collection:\tEntering setLoggingObject in ICapeIdentificationImplGeneric."}};
   EXPECT_EQ(entering, m_logger->messages());
@@ -136,7 +136,7 @@ TEST_F(LogRoutingTest, ALoggerThatRaisesIsDroppedByEveryHolderAndTheTraceFileGet
   shared.setDropNotice([&noticed]() { noticed = true; });
   m_collection->setLoggingObject(shared);
   other->setLoggingObject(shared);
-  m_logger->setRaise(true);
+  m_logger->load("raise logMessage ETorvaUnknown code=7 description=\"the logger is down\"");
   TraceLog::getInstance()->setDebug(false);
 
   // Neither the failing line nor the ones after it raise.
@@ -145,7 +145,7 @@ TEST_F(LogRoutingTest, ALoggerThatRaisesIsDroppedByEveryHolderAndTheTraceFileGet
   EXPECT_TRUE(traceHas(
       "ERROR:  The remote logger failed with IDL:TORVA/ETorvaUnknown:1.0 and is dropped; the next "
       "attach step may attach one anew. The line it did not take:  Parameter Collection:\tlost"));
-  m_logger->setRaise(false);
+  m_logger->behaviour().clearTriggers();
   m_logger->clear();
   m_collection->log(0, "kept here");
   other->log(0, "and here");

@@ -16,7 +16,7 @@
 #include "ICapeOptionParameterSpecImplGeneric.h"
 #include "ICapeParameterImpl.h"
 #include "ICapeRealParameterSpecImpl.h"
-#include "RecordingLogger.h"
+#include "SimulatorLogger.h"
 
 using namespace CAPEOPEN100::Common::Parameter;
 using CAPEOPEN100::Common::Error::ECapeInvalidArgument;
@@ -473,7 +473,7 @@ TEST_F(ParameterServantTest, TheLoggerReferenceParameterTakesOnlyStringifiedRefe
   ICapeOptionParameterSpec_var optionSpec = ICapeOptionParameterSpec::_narrow(spec.in());
   ASSERT_FALSE(CORBA::is_nil(optionSpec));
 
-  Servant<RecordingLogger> logger = new RecordingLogger();
+  Servant<SimulatorLogger> logger = new SimulatorLogger("log");
   TORVA::ILogger_var loggerReference = logger->_this();
   Servant<TypeQuestionCounter> notALogger = new TypeQuestionCounter();
   TORVA::ICoLogger_var notALoggerReference = notALogger->_this();

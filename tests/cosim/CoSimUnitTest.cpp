@@ -20,12 +20,12 @@
 #include "CoSimFixtures.h"
 #include "CoSimHost.h"
 #include "CoSimSoak.h"
-#include "RecordingCoLogger.h"
+#include "SimulatorCoLogger.h"
 #include "SimulatorProcess.h"
 
 namespace {
 
-using Line = RecordingCoLogger::Line;
+using Line = SimulatorCoLogger::Line;
 
 std::string toString(const TORVA::CoOctetBuffer& p_buffer) {
   return std::string(reinterpret_cast<const char*>(p_buffer.get_buffer()), p_buffer.length());
@@ -57,7 +57,7 @@ std::string expected(const char* p_szName, CoSimErrors::Minor p_eMinor) {
 
 // A logger servant of the test process with its reference.
 struct Logger {
-  Logger() : servant(new RecordingCoLogger()) {
+  Logger() : servant(new SimulatorCoLogger("logger")) {
     PortableServer::ObjectId_var id = ClientOrb::poa()->activate_object(servant);
     CORBA::Object_var object = ClientOrb::poa()->id_to_reference(id.in());
     reference = TORVA::ICoLogger::_narrow(object.in());
@@ -70,7 +70,7 @@ struct Logger {
     }
     servant->_remove_ref();
   }
-  RecordingCoLogger* servant;
+  SimulatorCoLogger* servant;
   TORVA::ICoLogger_var reference;
 };
 
@@ -364,7 +364,7 @@ TEST_P(CoSimUnit, AFailingLoggerIsDroppedAndItsLinesWaitForTheNext) {
   unit()->setComponentName("Pipe");
   Logger first;
   // Call 2 carries the second queued line.
-  first.servant->refuseCall(2);
+  first.servant->load("raise *@2 NO_RESOURCES\n");
   EXPECT_EQ("none", raised([&] { unit()->setLoggingObject(first.reference.in()); }));
   // Dropped: the operations work, their lines wait.
   EXPECT_EQ("none", raised([&] { unit()->calculate(); }));

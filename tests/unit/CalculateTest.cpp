@@ -60,8 +60,8 @@ TEST_F(CalculateTest, ASteadyCaseHandsItsOutletToTheSimulatorAndConverges) {
   restoreAndConnect(UnitCase());
   m_pUnit->Calculate();
 
-  EXPECT_EQ((std::vector<double>{101575.0}), m_product->lastWritten("pressure"));
-  EXPECT_EQ((std::vector<double>{320.0}), m_product->lastWritten("temperature"));
+  EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
+  EXPECT_EQ((std::vector<double>{320.0}), m_product->value("temperature", "Overall", ""));
   EXPECT_EQ((std::vector<std::string>{"TP"}), m_product->flashes());
   EXPECT_EQ("1", caseParameter("converged"));
   EXPECT_TRUE(traceHas("KIRVEN converged"));
@@ -158,7 +158,7 @@ TEST_F(CalculateTest, TimeAveragedRunsAverageTheStepsAfterTheSkippedOnes) {
     EXPECT_EQ(c.resets, countWith("solve initialize init-flow-statistics"));
     EXPECT_EQ(1, countWith("solve set data-sampling"));
     // The averages reach the outlet and the real parameters.
-    EXPECT_EQ((std::vector<double>{101575.0}), m_product->lastWritten("pressure"));
+    EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
     EXPECT_EQ("0.010000", caseParameter("timestep"));
   }
 }
@@ -282,7 +282,9 @@ TEST_F(CalculateTest, FailuresReachTheSimulatorAsCapeOpenErrors) {
   EXPECT_EQ(1, traceCount("Initializing in ICapeUnitImpl::Calculate"));
 
   // Anything not of the listed kinds becomes the wrapper's error.
-  m_product->setFlashFailure(true);
+  m_product->load(
+      "raise CalcEquilibrium ECapeComputation code=7 description=\"The flash did not converge.\" "
+      "scope=flowsheet");
   try {
     m_pUnit->Calculate();
     ADD_FAILURE() << "no exception";

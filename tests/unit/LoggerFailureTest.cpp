@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "SimulatorMaterialObject.h"
 #include "SimulatorProcess.h"
 #include "UnitCase.h"
 #include "UnitHost.h"
-#include "UnitMaterialObject.h"
 
 using namespace CAPEOPEN100::Business::UnitOp::Unit;
 using CAPEOPEN100::Common::Collection::ICapeCollection_var;
@@ -32,8 +32,10 @@ int countContaining(const std::vector<std::string>& p_astringCalls, const std::s
 class UnitLoggerFailureTest : public ::testing::TestWithParam<bool> {
 protected:
   void SetUp() override {
-    m_feed = UnitMaterialObject::airFeed();
-    m_product = new UnitMaterialObject(2, {28.0, 32.0});
+    m_feed = new SimulatorMaterialObject("feed");
+    m_feed->load(kPipeFeedScript);
+    m_product = new SimulatorMaterialObject("product");
+    m_product->load(kPipeProductScript);
   }
 
   void start(const std::map<std::string, std::string>& p_environment = {}) {
@@ -90,8 +92,8 @@ protected:
 
   std::unique_ptr<UnitHost> m_pHost;
   ICapeUnit_var m_unit;
-  PortableServer::Servant_var<UnitMaterialObject> m_feed;
-  PortableServer::Servant_var<UnitMaterialObject> m_product;
+  PortableServer::Servant_var<SimulatorMaterialObject> m_feed;
+  PortableServer::Servant_var<SimulatorMaterialObject> m_product;
 };
 
 TEST_P(UnitLoggerFailureTest, ALoggerKilledAfterAttachingFailsNoOperation) {

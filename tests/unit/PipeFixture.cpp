@@ -7,8 +7,10 @@ using MaterialObject = CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMa
 
 void PipeFixture::SetUp() {
   UnitServantTest::SetUp();
-  m_feed = UnitMaterialObject::airFeed();
-  m_product = new UnitMaterialObject(2, {28.0, 32.0});
+  m_feed = new SimulatorMaterialObject("feed");
+  m_feed->load(kPipeFeedScript);
+  m_product = new SimulatorMaterialObject("product");
+  m_product->load(kPipeProductScript);
 }
 
 void PipeFixture::restore(const UnitCase& p_case) {

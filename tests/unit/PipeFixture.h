@@ -4,7 +4,7 @@
 #include <string>
 
 #include "UnitCase.h"
-#include "UnitMaterialObject.h"
+#include "SimulatorMaterialObject.h"
 #include "UnitServantTest.h"
 
 // The pipe case restored in a unit of this process, with a feed of 25 mol/s
@@ -25,8 +25,8 @@ protected:
   std::string caseParameter(const std::string& p_stringName);
 
   TestableUnit* m_pUnit = nullptr;
-  PortableServer::Servant_var<UnitMaterialObject> m_feed;
-  PortableServer::Servant_var<UnitMaterialObject> m_product;
+  PortableServer::Servant_var<SimulatorMaterialObject> m_feed;
+  PortableServer::Servant_var<SimulatorMaterialObject> m_product;
 };
 
 #endif

@@ -1,5 +1,10 @@
 #include "UnitCase.h"
 
+const char kPipeFeedScript[] =
+    "count 2\nweights 28 32\nphases Vapor\npressure 200000\ntemperature 300\n"
+    "flow mole 25\nfractions mole 0.79 0.21\nprop phaseFraction Vapor mole 1\n";
+const char kPipeProductScript[] = "count 2\nweights 28 32\nphases Vapor\n";
+
 namespace {
 
 void rule(std::string& p_stringOut, const std::string& p_stringCommand,

@@ -17,6 +17,12 @@ struct UnitCaseParameter {
   std::string accessMode = "read-write";
 };
 
+// The simulator's streams of the pipe case, as scripts of the simulator's
+// material object: a feed of 25 mol/s of air at 2 bar and 300 K, and an
+// empty product of the same two components.
+extern const char kPipeFeedScript[];
+extern const char kPipeProductScript[];
+
 struct UnitCase {
   std::string label = "pipe";
   bool unsteady = false;

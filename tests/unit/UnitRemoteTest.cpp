@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ModelRepository.h"
-#include "RecordingLogger.h"
+#include "SimulatorLogger.h"
 #include "UnitCase.h"
 #include "UnitHost.h"
-#include "UnitMaterialObject.h"
+#include "SimulatorMaterialObject.h"
 
 using namespace CAPEOPEN100::Common::Error;
 using namespace CAPEOPEN100::Business::UnitOp::Unit;
@@ -61,8 +61,10 @@ std::string nameOf(CORBA::Object_ptr p_pObject) {
 class UnitRemoteTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_feed = UnitMaterialObject::airFeed();
-    m_product = new UnitMaterialObject(2, {28.0, 32.0});
+    m_feed = new SimulatorMaterialObject("feed");
+    m_feed->load(kPipeFeedScript);
+    m_product = new SimulatorMaterialObject("product");
+    m_product->load(kPipeProductScript);
   }
 
   void start(const std::string& p_stringFixture, const std::map<std::string, std::string>& p_environment = {},
@@ -111,8 +113,8 @@ protected:
 
   std::unique_ptr<UnitHost> m_pHost;
   ICapeUnit_var m_unit;
-  PortableServer::Servant_var<UnitMaterialObject> m_feed;
-  PortableServer::Servant_var<UnitMaterialObject> m_product;
+  PortableServer::Servant_var<SimulatorMaterialObject> m_feed;
+  PortableServer::Servant_var<SimulatorMaterialObject> m_product;
 };
 
 TEST_F(UnitRemoteTest, ANewUnitHasOnlyItsLoggerParameterAndNoPorts) {
@@ -182,8 +184,8 @@ TEST_P(UnitMainRoadTest, RestoreConnectCalculateReportAndSave) {
   m_unit->Calculate();
   // Absolute pressure from the solver's gauge pressure, the solver's
   // temperature, and a flash to settle the rest.
-  EXPECT_EQ((std::vector<double>{101575.0}), m_product->lastWritten("pressure"));
-  EXPECT_EQ((std::vector<double>{320.0}), m_product->lastWritten("temperature"));
+  EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
+  EXPECT_EQ((std::vector<double>{320.0}), m_product->value("temperature", "Overall", ""));
   EXPECT_EQ((std::vector<std::string>{"TP"}), m_product->flashes());
   EXPECT_EQ(1, longValue("converged"));
 
@@ -236,8 +238,8 @@ TEST_F(UnitRemoteTest, AnUnsteadyRunHandsOverTheAveragesOfItsTimeSteps) {
   m_unit->Restore("pipe.cas");
   connect();
   m_unit->Calculate();
-  EXPECT_EQ((std::vector<double>{101325.0 + 300.0}), m_product->lastWritten("pressure"));
-  EXPECT_EQ((std::vector<double>{320.0}), m_product->lastWritten("temperature"));
+  EXPECT_EQ((std::vector<double>{101325.0 + 300.0}), m_product->value("pressure", "Overall", ""));
+  EXPECT_EQ((std::vector<double>{320.0}), m_product->value("temperature", "Overall", ""));
   EXPECT_EQ(1, m_pHost->traceCount("First results \"sample\" in time-averaged collection"));
   EXPECT_EQ(1, m_pHost->traceCount("Calculating running average:  Timestep #3"));
   terminate();
@@ -352,7 +354,9 @@ TEST_F(UnitRemoteTest, CalculateFailuresKeepTheirMembers) {
   EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 13, "ERROR:  The material connection to feed is invalid.",
                     "ICapeUnit", "Calculate - setInletBoundaryConds");
   connect();
-  m_product->setFlashFailure(true);
+  m_product->load(
+      "raise CalcEquilibrium ECapeComputation code=7 description=\"The flash did not converge.\" "
+      "scope=flowsheet");
   EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, "An unknown exception was caught in the KIRVEN Wrapper.\n",
                     "ICapeUnit", "Calculate");
   terminate();
@@ -369,7 +373,7 @@ TEST_F(UnitRemoteTest, TheRemoteLoggerIsAttachedOnceItsReferenceIsSet) {
   // is: the operation still succeeds, without a logger.
   CORBA::Any value;
   {
-    PortableServer::Servant_var<UnitMaterialObject> gone = new UnitMaterialObject(2, {28.0, 32.0});
+    PortableServer::Servant_var<SimulatorMaterialObject> gone = new SimulatorMaterialObject("gone");
     MaterialObject::_var_type reference = gone->_this();
     value <<= UnitHost::iorOf(reference.in()).c_str();
     parameter("TorvaSolver_LoggerIOR")->SetValue(value);
@@ -387,7 +391,7 @@ TEST_F(UnitRemoteTest, TheRemoteLoggerIsAttachedOnceItsReferenceIsSet) {
   m_unit->Initialize();
   EXPECT_TRUE(m_pHost->traceHas("ERROR:  iTorvaLogger is NIL in attemptTorvaLoggerConnection"));
 
-  PortableServer::Servant_var<RecordingLogger> logger = new RecordingLogger();
+  PortableServer::Servant_var<SimulatorLogger> logger = new SimulatorLogger("log");
   TORVA::ILogger_var reference = logger->_this();
   value <<= UnitHost::iorOf(reference.in()).c_str();
   parameter("TorvaSolver_LoggerIOR")->SetValue(value);

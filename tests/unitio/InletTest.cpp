@@ -38,8 +38,8 @@ CapeCase inletCase(const std::string& p_stringInlets = "(feed-1)") {
 class InletTest : public UnitStreamTest {
 protected:
   // A material object of two components at 101825 Pa absolute and 350 K.
-  StandInMaterialObject& feed(const std::string& p_stringPort = "feed-1") {
-    StandInMaterialObject& material = connect(p_stringPort);
+  SimulatorMaterialObject& feed(const std::string& p_stringPort = "feed-1") {
+    SimulatorMaterialObject& material = connect(p_stringPort);
     material.setNumComponents(2);
     material.setMolecularWeights({0.5, 0.4});
     material.setProp("pressure", "Overall", "", {101825.0});
@@ -59,15 +59,14 @@ protected:
 
 TEST_F(InletTest, MassBasisStreamBecomesAMassFlowInletWithGaugePressure) {
   build();
-  StandInMaterialObject& material = feed();
+  SimulatorMaterialObject& material = feed();
 
   m_pUnit->setInletBoundaryConds();
 
   EXPECT_EQ(
       texts(
           {plainCall("GetNumComponents"),
-           MaterialCall{
-               "GetComponentConstant", "", "", {"molecularWeight", "|", "h2o", "co2"}, "", "", {}},
+           MaterialCall{"", "GetComponentConstant", {"[molecularWeight]", "[h2o co2]"}},
            getProp("pressure", "Overall", {}, ""), getProp("temperature", "Overall", {}, ""),
            getProp("totalFlow", "Overall", {}, "mass"),
            getProp("fraction", "Overall", {"h2o", "co2"}, "mass")}),
@@ -96,7 +95,7 @@ TEST_F(InletTest, MassBasisStreamBecomesAMassFlowInletWithGaugePressure) {
 
 TEST_F(InletTest, MolarStreamIsTurnedIntoMassFlowsWithTheMolecularWeights) {
   build();
-  StandInMaterialObject& material = feed();
+  SimulatorMaterialObject& material = feed();
   material.setMolecularWeights({18.0, 44.0});
   material.setProp("totalFlow", "Overall", "mole", {2.0});
   material.setProp("fraction", "Overall", "mole", {0.5, 0.5});
@@ -123,7 +122,7 @@ TEST_F(InletTest, MolarStreamIsTurnedIntoMassFlowsWithTheMolecularWeights) {
 
 TEST_F(InletTest, SmallMassFlowsBecomeNoFlowOrFail) {
   build();
-  StandInMaterialObject& material = feed();
+  SimulatorMaterialObject& material = feed();
   const struct {
     double flow;
     bool fails;
@@ -150,7 +149,7 @@ TEST_F(InletTest, SmallMassFlowsBecomeNoFlowOrFail) {
 
 TEST_F(InletTest, ComponentCountThatDiffersFromTheCaseEndsTheInletBeforeTheSolverIsTouched) {
   build("command exact (co-exec co-get-public-species-count)\nanswer 4\n" + inletRules());
-  StandInMaterialObject& material = feed();
+  SimulatorMaterialObject& material = feed();
   material.setNumComponents(3);
 
   const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
@@ -179,7 +178,7 @@ TEST_F(InletTest, InletWithoutMaterialObjectFails) {
 
 TEST_F(InletTest, InletWithoutPressureIsSkippedAndTheNextOneHandled) {
   build(inletRules(), inletCase("(feed-2 feed-1)"));
-  StandInMaterialObject& first = feed("feed-1");
+  SimulatorMaterialObject& first = feed("feed-1");
   first.setProp("pressure", "Overall", "", {});
   feed("feed-2");
 
@@ -250,7 +249,7 @@ TEST_F(InletTest, VelocityInletIsScaledToTheStream) {
         "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-axial\" )\nanswer 6\n"
         "command regex ^\\(co-exec co-check-profile-condition \nanswer constant\n" +
         inletRules("velocity-inlet"));
-    StandInMaterialObject& material = feed();
+    SimulatorMaterialObject& material = feed();
     material.setProp("totalFlow", "Overall", "mass", {3.0});
 
     m_pUnit->setInletBoundaryConds();
@@ -358,30 +357,32 @@ TEST_F(InletTest, UnknownBoundaryTypeGetsOnlyItsFractionsAndNoneWithThePDFModel)
 
 TEST_F(InletTest, MaterialObjectFailuresReachTheCallerByKind) {
   const struct {
-    StandInMaterialObject::Failure failure;
+    std::string raised;
     std::string type;
     long code;
     std::string description;
     std::string operation;
   } cases[] = {
       // The CAPE-OPEN errors the pass lets through keep every member.
-      {StandInMaterialObject::SOLVING_ERROR, "ECapeSolvingError", 7, "no flash", "GetProp"},
-      {StandInMaterialObject::UNKNOWN_ERROR, "ECapeUnknown", 8, "no idea", "GetProp"},
+      {"ECapeSolvingError", "ECapeSolvingError", 7, "no flash", "GetProp"},
+      {"ECapeUnknown", "ECapeUnknown", 8, "no idea", "GetProp"},
       // Every other failure becomes the pass's own.
-      {StandInMaterialObject::INVALID_ARGUMENT, "ECapeUnknown", 13,
+      {"ECapeInvalidArgument", "ECapeUnknown", 13,
        "ERROR:  An error condition occurred in setting the inlet port boundary conditions for "
        "feed-1.  ",
        "Calculate - setInletBoundaryConds()"},
-      {StandInMaterialObject::BAD_PARAM, "ECapeUnknown", 13,
+      {"BAD_PARAM", "ECapeUnknown", 13,
        "ERROR:  An error condition occurred in setting the inlet port boundary conditions for "
        "feed-1.  ",
        "Calculate - setInletBoundaryConds()"},
   };
   build();
-  StandInMaterialObject& material = feed();
+  SimulatorMaterialObject& material = feed();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type + " " + c.description);
-    material.raiseOn("GetProp", c.failure, c.code, c.description);
+    material.behaviour().clearTriggers();
+    material.load("raise GetProp " + c.raised + " code=" + std::to_string(c.code) +
+                  " description=\"" + c.description + "\"");
     const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
     EXPECT_EQ(c.type, failure.type);
     EXPECT_EQ(c.code, failure.code);
@@ -396,7 +397,7 @@ TEST_F(InletTest, MaterialObjectFailuresReachTheCallerByKind) {
 
 TEST_F(InletTest, MolecularWeightsOfTheWrongCountOrKindInvalidateTheUnit) {
   build();
-  StandInMaterialObject& material = feed();
+  SimulatorMaterialObject& material = feed();
   material.setMolecularWeights({18.0, 44.0, 2.0});
   Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
   EXPECT_EQ("ECapeUnknown", failure.type);
@@ -411,7 +412,7 @@ TEST_F(InletTest, MolecularWeightsOfTheWrongCountOrKindInvalidateTheUnit) {
   words.length(2);
   words[0] <<= "18";
   words[1] <<= 44.0;
-  material.setComponentConstants(words);
+  material.setComponentConstant("molecularWeight", words);
   failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
   EXPECT_EQ("ECapeUnknown", failure.type);
   EXPECT_EQ("The molecular weights reported by TMO are not numbers", failure.description);
@@ -421,7 +422,7 @@ TEST_F(InletTest, MolecularWeightsOfTheWrongCountOrKindInvalidateTheUnit) {
 
 TEST_F(InletTest, ShortFractionAnswerFailsInsteadOfReadingPastIt) {
   build();
-  StandInMaterialObject& material = feed();
+  SimulatorMaterialObject& material = feed();
   material.setProp("fraction", "Overall", "mass", {1.0});
   const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
   EXPECT_EQ("ECapeSolvingError", failure.type);

@@ -40,8 +40,8 @@ CapeCase modelCase(const std::string& p_stringPort, const std::string& p_stringS
 
 class ModelPortTest : public UnitStreamTest {
 protected:
-  StandInMaterialObject& feed(const std::string& p_stringPort) {
-    StandInMaterialObject& material = connect(p_stringPort);
+  SimulatorMaterialObject& feed(const std::string& p_stringPort) {
+    SimulatorMaterialObject& material = connect(p_stringPort);
     material.setNumComponents(2);
     material.setMolecularWeights({0.5, 0.4});
     material.setProp("pressure", "Overall", "", {101825.0});
@@ -165,7 +165,7 @@ TEST_F(ModelPortTest, ModelPortTakesTheStreamAndAHeatExchangerItsQuality) {
     restart();
     build(modelRules("hx", c.type) + "var cape-open/" + c.type + "/hx/mass-fracs (0 0)\n",
           modelCase("hx", ""), false);
-    StandInMaterialObject& material = feed("hx");
+    SimulatorMaterialObject& material = feed("hx");
     material.setPhaseIds(c.phases);
     material.setProp("phaseFraction", "Vapor", "mole", c.vapour);
 
@@ -184,7 +184,7 @@ TEST_F(ModelPortTest, ModelPortTakesTheStreamAndAHeatExchangerItsQuality) {
     EXPECT_EQ("(0.25 0.75)", solver().getVariable("cape-open/" + c.type + "/hx/mass-fracs"));
     std::size_t vapourRequests = 0;
     for (const MaterialCall& call : material.calls("GetProp")) {
-      if (call.m_stringProperty != "phaseFraction") continue;
+      if (call.m_astringArguments.at(0) != "phaseFraction") continue;
       ++vapourRequests;
       EXPECT_EQ(getProp("phaseFraction", "Vapor", {}, "mole").text(), call.text());
     }
@@ -195,7 +195,7 @@ TEST_F(ModelPortTest, ModelPortTakesTheStreamAndAHeatExchangerItsQuality) {
 
 TEST_F(ModelPortTest, HeatExchangerWithoutVapourFractionFails) {
   build(modelRules("hx", "hxc"), modelCase("hx", ""), false);
-  StandInMaterialObject& material = feed("hx");
+  SimulatorMaterialObject& material = feed("hx");
   material.setPhaseIds({"Vapor"});
 
   const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });

@@ -45,8 +45,8 @@ class MultiphaseInletTest : public UnitStreamTest {
 protected:
   // Vapour and liquid at 101825 Pa absolute and 350 K: 0.4 kg/s of vapour
   // (h2o 0.2, co2 0.8) and 0.6 kg/s of liquid.
-  StandInMaterialObject& feed(const std::string& p_stringPort) {
-    StandInMaterialObject& material = connect(p_stringPort);
+  SimulatorMaterialObject& feed(const std::string& p_stringPort) {
+    SimulatorMaterialObject& material = connect(p_stringPort);
     material.setNumComponents(2);
     material.setMolecularWeights({18.0, 44.0});
     material.setPhaseIds({"VAPOR", "Liquid"});
@@ -72,7 +72,7 @@ TEST_F(MultiphaseInletTest, OrdinaryPortSetsEachPhaseFromTheStream) {
   build({"euler-euler", {air(), water()}},
         commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
         multiphaseCase("(feed-1)", ""));
-  StandInMaterialObject& material = feed("feed-1");
+  SimulatorMaterialObject& material = feed("feed-1");
 
   m_pUnit->setInletBoundaryConds();
 
@@ -194,7 +194,7 @@ TEST_F(MultiphaseInletTest, PhaseMissingFromTheStreamGetsNoFlow) {
   build({"euler-euler", {air(), water()}},
         commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
         multiphaseCase("(feed-1)", ""));
-  StandInMaterialObject& material = feed("feed-1");
+  SimulatorMaterialObject& material = feed("feed-1");
   material.setPhaseIds({"Vapor"});
 
   m_pUnit->setInletBoundaryConds();
@@ -281,7 +281,7 @@ TEST_F(MultiphaseInletTest, VelocityInletIsSetFromThePhaseFlow) {
             "command regex ^\\(co-exec co-check-profile-condition \nanswer constant\n" +
             commonRules("feed-1") + boundaryRules("feed-1", "velocity-inlet"),
         multiphaseCase("(feed-1)", ""));
-    StandInMaterialObject& material = feed("feed-1");
+    SimulatorMaterialObject& material = feed("feed-1");
     material.setProp("totalFlow", "Vapor", "mass", {0.5});
 
     m_pUnit->setInletBoundaryConds();
@@ -374,7 +374,7 @@ TEST_F(MultiphaseInletTest, ComponentCountThatDiffersEndsTheCallBeforeAnythingIs
   build({"euler-euler", {air(), water()}},
         commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
         multiphaseCase("(feed-1)", ""));
-  StandInMaterialObject& material = feed("feed-1");
+  SimulatorMaterialObject& material = feed("feed-1");
   material.setNumComponents(5);
 
   const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
@@ -404,7 +404,7 @@ TEST_F(MultiphaseInletTest, ModelPortsGoByTheModelInUse) {
               commonRules("hx"),
           c);
     m_pUnit->m_bDenseDiscretePhaseModel = ddpm;
-    StandInMaterialObject& material = feed("hx");
+    SimulatorMaterialObject& material = feed("hx");
     material.setMolecularWeights({0.5, 0.4});
     material.setProp("totalFlow", "Overall", "mass", {0.3});
     material.setProp("fraction", "Overall", "mass", {0.5, 0.5});

@@ -59,7 +59,7 @@ protected:
 
 TEST_F(MultiphaseOutletTest, OrdinaryOutletCombinesThePhasesIntoOneStream) {
   build({"euler-euler", {air(), water()}}, outletRules());
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   transfer("product");
 
@@ -96,7 +96,7 @@ TEST_F(MultiphaseOutletTest, DenseDiscretePhaseOutletWritesInTheLastFluidPhase) 
         "command exact (co-exec co-rpvar-exist? 'dpm/dpm_vof?)\nanswer #t\n" +
             outletRules());
   m_pUnit->m_bDenseDiscretePhaseModel = true;
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   transfer("product");
 
@@ -119,7 +119,7 @@ TEST_F(MultiphaseOutletTest, StreamWithoutFlowIsTheLastSpeciesAlone) {
         "command exact (co-exec get-mp-thread-integrals 'product 0 \"species-mass-flow\")\n"
         "answer (0)\n" +
             outletRules());
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   transfer("product");
 
@@ -143,7 +143,7 @@ TEST_F(MultiphaseOutletTest, PressureDropTakesTheMeansOfTheInletPressures) {
     SCOPED_TRACE(c.label);
     restart();
     build({"euler-euler", {air(), water()}}, outletRules());
-    StandInMaterialObject& material = connect("product");
+    SimulatorMaterialObject& material = connect("product");
     m_pUnit->m_bCalculatePressureDrop = true;
     m_pUnit->m_afKirvenInletPressures = c.kirven;
     m_pUnit->m_afTMOInletPressures = c.tmo;
@@ -168,7 +168,7 @@ TEST_F(MultiphaseOutletTest, DispatcherTakesThePredictedInletPressures) {
             outletRules());
   initDomains({"fluid"});
   m_pUnit->m_flowBalance.addInflow("fluid", 0.5f);
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bCalculatePressureDrop = true;
   m_pUnit->m_afTMOInletPressures = {101425.0f};
 
@@ -202,7 +202,7 @@ TEST_F(MultiphaseOutletTest, UniqueOutletWritesItsPhaseAtOnce) {
           "command exact (co-exec co-get-port-domain '" + std::string(c.port) +
               ")\nanswer fluid\n" + outletRules(),
           outletCase(std::string("(") + c.port + ")"));
-    StandInMaterialObject& material = connect(c.port);
+    SimulatorMaterialObject& material = connect(c.port);
 
     transfer(c.port);
 
@@ -237,7 +237,7 @@ TEST_F(MultiphaseOutletTest, SpeciesOutsideThePublicSpeciesAreLeftOut) {
         "command exact (co-exec get-mp-thread-integrals 'product 1 \"species-mass-flow\")\n"
         "answer (-0.1)\n" +
             outletRules());
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   transfer("product");
 
@@ -252,7 +252,7 @@ TEST_F(MultiphaseOutletTest, ModelPortsNeedTheDenseDiscretePhaseModel) {
   c.m_stringModelOutlets = "(hx)";
   build({"euler-euler", {air(), water()}},
         "command exact (co-exec co-get-port-domain 'hx)\nanswer fluid\n" + outletRules(), c);
-  StandInMaterialObject& material = connect("hx");
+  SimulatorMaterialObject& material = connect("hx");
 
   const Failure failure = failureOf([this] { transfer("hx"); });
 
@@ -280,7 +280,7 @@ TEST_F(MultiphaseOutletTest, ModelPortOfADenseDiscretePhaseCaseIsASinglePhaseOut
             outletRules(),
         c);
   m_pUnit->m_bDenseDiscretePhaseModel = true;
-  StandInMaterialObject& material = connect("hx");
+  SimulatorMaterialObject& material = connect("hx");
 
   transfer("hx");
 
@@ -294,7 +294,7 @@ TEST_F(MultiphaseOutletTest, ModelPortOfADenseDiscretePhaseCaseIsASinglePhaseOut
 
 TEST_F(MultiphaseOutletTest, TimeAveragedOutletWritesTheStoredRecord) {
   build({"euler-euler", {air(), water()}}, outletRules());
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bTimeAverageOutputs = true;
   m_pUnit->m_bCalculatePressureDrop = true;
   PortOutputRecord record;
@@ -322,7 +322,7 @@ TEST_F(MultiphaseOutletTest, DomainWithoutOutflowFailsBeforeAnythingIsWritten) {
   build({"euler-euler", {air(), water()}}, outletRules());
   initDomains({"fluid"});
   m_pUnit->m_flowBalance.addInflow("fluid", 2.0f);
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   const Failure failure = failureOf([this] { transfer("product"); });
 

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(OutletTest, MassBasisOutletGetsTheSolversStateAndATPFlash) {
   build("");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   m_pUnit->setOutletBoundaryConds();
 
@@ -82,7 +82,7 @@ TEST_F(OutletTest, MassBasisOutletGetsTheSolversStateAndATPFlash) {
 
 TEST_F(OutletTest, MolarBasisOnceTheInletGaveMolecularWeights) {
   build("");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   molecularWeights({18.0, 44.0});
 
   m_pUnit->setOutletBoundaryConds();
@@ -110,7 +110,7 @@ TEST_F(OutletTest, OutletWithoutFlowGetsTheFirstSpeciesAlone) {
         "command exact (co-exec co-get-species-mass-flow 'product)\nanswer (0 0)\n"
         "command exact (co-exec co-get-port-variable 'product \"massFlow\")\nanswer 0\n");
     m_pUnit->m_flowBalance.addOutflow("fluid", 1.0f);
-    StandInMaterialObject& material = connect("product");
+    SimulatorMaterialObject& material = connect("product");
     if (molar) molecularWeights({18.0, 44.0});
 
     m_pUnit->setOutletBoundaryConds();
@@ -159,7 +159,7 @@ TEST_F(OutletTest, ModelPortOutletFromTheModelsConditions) {
             "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.4 0.6)\n",
         outlets);
     m_pUnit->m_bUsePVFFlash = c.pvf;
-    StandInMaterialObject& material = connect("hx");
+    SimulatorMaterialObject& material = connect("hx");
 
     m_pUnit->setOutletBoundaryConds();
 
@@ -186,7 +186,7 @@ TEST_F(OutletTest, PressureDropCarriesTheInletPressuresOfTheMaterialObjects) {
       "command exact (co-exec co-get-port-variable 'in-a \"pressure\")\nanswer 20\n"
       "command exact (co-exec co-get-port-variable 'in-b \"pressure\")\nanswer 10\n",
       c);
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bCalculatePressureDrop = true;
   m_pUnit->m_afTMOInletPressures = {500.0f, 500.0f};
 
@@ -252,7 +252,7 @@ TEST_F(OutletTest, PressureDropGivesWayWhereItCannotBeCalculated) {
     restart();
     build("command exact (co-exec co-get-port-variable 'in-a \"pressure\")\nanswer 20\n", c.ports,
           c.parameters);
-    StandInMaterialObject& material = connect("product");
+    SimulatorMaterialObject& material = connect("product");
     m_pUnit->m_bCalculatePressureDrop = true;
     m_pUnit->m_afTMOInletPressures = c.tmo;
 
@@ -265,7 +265,7 @@ TEST_F(OutletTest, PressureDropGivesWayWhereItCannotBeCalculated) {
 
 TEST_F(OutletTest, OutletOfADomainWithoutOutflowFails) {
   build("command exact (co-exec co-get-port-variable 'product \"massFlow\")\nanswer 0\n");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
 
@@ -281,7 +281,7 @@ TEST_F(OutletTest, OutletOfADomainWithoutOutflowFails) {
 TEST_F(OutletTest, MaterialNamesThatDisagreeWithTheSpeciesFailBeforeTheComposition) {
   build("");
   setMaterialNames({"h2o"});
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
 
   const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
 
@@ -295,7 +295,7 @@ TEST_F(OutletTest, MaterialNamesThatDisagreeWithTheSpeciesFailBeforeTheCompositi
 
 TEST_F(OutletTest, TimeAveragedOutletTakesTheStoredAverages) {
   build("");
-  StandInMaterialObject& material = connect("product");
+  SimulatorMaterialObject& material = connect("product");
   m_pUnit->m_bTimeAverageOutputs = true;
   PortOutputRecord other;
   other.portName = "elsewhere";

@@ -1,16 +1,12 @@
 // The unit's calls to a material object in another process: what travels
 // over the wire, and how the object's failures come back.
-#include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CTorvaCorbaManager.h"
 #include "ICapeUnitPortImpl.h"
-#include "ServerProcess.h"
-#include "TempDir.h"
+#include "SimulatorProcess.h"
 #include "UnitStreamTest.h"
 
 namespace {
@@ -51,35 +47,26 @@ protected:
     initDomains({"fluid"});
   }
 
-  // Starts a material object in its own process with the script and
-  // connects it to the port.
+  // Starts a material object named "material" in its own process with
+  // the script and connects it to the port.
   void serve(const std::string& p_stringPort, const std::string& p_stringScript) {
-    const std::string script = m_files.write("script", p_stringScript);
-    m_server.reset(new ServerProcess(UNITIO_MATERIAL_SERVER, {script, m_files.file("calls")}, {},
-                                     std::chrono::seconds(30)));
-    ASSERT_TRUE(m_server->isReady());
-    CORBA::Object_var object = CTorvaCorbaManager::getInstance()->getOrb()->string_to_object(
-        m_server->getReference("material").c_str());
+    m_server.reset(new SimulatorProcess("material material\n" + p_stringScript));
+    ASSERT_TRUE(m_server->isReady()) << m_server->standardError();
+    ICapeThermoMaterialObject_var material = m_server->narrow<ICapeThermoMaterialObject>(
+        CTorvaCorbaManager::getInstance()->getOrb(), "material");
     CTorvaCorbaManager::releaseInstance();
-    ICapeThermoMaterialObject_var material = ICapeThermoMaterialObject::_narrow(object.in());
     ASSERT_FALSE(CORBA::is_nil(material.in()));
     m_pUnit->m_pCapeCollectionPorts->getPortImpl(p_stringPort.c_str())->Connect(material.in());
   }
 
-  // The calls the remote object took, as the stand-in writes them.
-  std::vector<std::string> remoteCalls() const {
-    std::vector<std::string> lines;
-    std::ifstream in(m_files.file("calls"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  // The calls the remote object took.
+  std::vector<std::string> remoteCalls() const { return m_server->calls("material"); }
 
-  TempDir m_files;
-  std::unique_ptr<ServerProcess> m_server;
+  std::unique_ptr<SimulatorProcess> m_server;
 };
 
 TEST_F(RemoteMaterialTest, OutletStateArrivesWithEmptyTextsForWhatIsNotGiven) {
-  serve("product", "components 2\n");
+  serve("product", "count 2\n");
   m_pUnit->m_flowBalance.addInflow("fluid", 0.8f);
 
   m_pUnit->setOutletBoundaryConds();
@@ -89,15 +76,16 @@ TEST_F(RemoteMaterialTest, OutletStateArrivesWithEmptyTextsForWhatIsNotGiven) {
   EXPECT_EQ(plainCall("GetNumComponents").text(), calls[0]);
   EXPECT_EQ(setProp("pressure", "Overall", {}, "", {101330.0}).text(), calls[1]);
   EXPECT_EQ(setProp("temperature", "Overall", {}, "", {320.0}).text(), calls[2]);
-  EXPECT_EQ(0u, calls[3].find("SetProp property=fraction phase=Overall compIds=h2o,co2 calcType= "
-                              "basis=mass values=0.2499999"));
+  EXPECT_EQ(0u, calls[3].find("SetProp(fraction, Overall, [h2o co2], , mass, [0.2499999"));
   EXPECT_EQ(setProp("totalFlow", "Overall", {}, "mass", {0.2f + static_cast<double>(0.6f)}).text(),
             calls[4]);
   EXPECT_EQ(flash("TP").text(), calls[5]);
 }
 
 TEST_F(RemoteMaterialTest, OutletPassesTheMaterialObjectsErrorOnWhole) {
-  serve("product", "components 2\nraise SetProp solving 42 the object refuses the pressure\n");
+  serve("product",
+        "count 2\nraise SetProp ECapeSolvingError code=42 description=\"the object refuses the "
+        "pressure\" scope=stand-in moreinfo=\"raised on request\"\n");
   m_pUnit->m_flowBalance.addInflow("fluid", 0.8f);
 
   const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
@@ -115,8 +103,8 @@ TEST_F(RemoteMaterialTest, OutletPassesTheMaterialObjectsErrorOnWhole) {
 
 TEST_F(RemoteMaterialTest, InletTurnsOtherFailuresOfTheMaterialObjectIntoItsOwn) {
   serve("feed",
-        "components 2\nweights 0.5 0.4\nprop pressure Overall - 101825\n"
-        "raise GetProp invalid 3 no such property\n");
+        "count 2\nweights 0.5 0.4\nprop pressure Overall - 101825\n"
+        "raise GetProp ECapeInvalidArgument code=3 description=\"no such property\"\n");
   const std::string text =
       "ERROR:  An error condition occurred in setting the inlet port boundary conditions for "
       "feed.  ";
@@ -128,7 +116,7 @@ TEST_F(RemoteMaterialTest, InletTurnsOtherFailuresOfTheMaterialObjectIntoItsOwn)
   EXPECT_EQ("Calculate - setInletBoundaryConds()", failure.operation);
 
   // A material object that has gone: the ORB's system exception.
-  m_server.reset();
+  m_server->kill();
   failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
   EXPECT_EQ("ECapeUnknown", failure.type);
   EXPECT_EQ(13, failure.code);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "CTorvaCorbaManager.h"
 #include "ICapeUnitPortImpl.h"
@@ -81,11 +83,10 @@ void UnitStreamTest::buildUnit(const CapeCase& p_case, const std::string& p_stri
   m_nCommandsBefore = solver().commands().size();
 }
 
-StandInMaterialObject& UnitStreamTest::connect(const std::string& p_stringPort) {
-  StandInMaterialObject* material = new StandInMaterialObject();
+SimulatorMaterialObject& UnitStreamTest::connect(const std::string& p_stringPort) {
+  SimulatorMaterialObject* material = new SimulatorMaterialObject(p_stringPort);
   m_materials.emplace_back(material);
-  PortableServer::ObjectId_var id = m_pManager->getRootPoa()->activate_object(material);
-  CORBA::Object_var reference = m_pManager->getRootPoa()->id_to_reference(id.in());
+  CORBA::Object_var reference = material->activate(m_pManager->getRootPoa());
   CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_var object =
       CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject::_narrow(
           reference.in());
@@ -164,23 +165,27 @@ bool UnitStreamTest::inOrder(const std::vector<std::string>& p_astringLines,
 MaterialCall getProp(const std::string& p_stringProperty, const std::string& p_stringPhase,
                      const std::vector<std::string>& p_astringCompIds,
                      const std::string& p_stringBasis) {
-  return MaterialCall{
-      "GetProp", p_stringProperty, p_stringPhase, p_astringCompIds, "", p_stringBasis, {}};
+  return MaterialCall{"",
+                      "GetProp",
+                      {p_stringProperty, p_stringPhase, SimulatorCall::list(p_astringCompIds), "",
+                       p_stringBasis}};
 }
 
 MaterialCall setProp(const std::string& p_stringProperty, const std::string& p_stringPhase,
                      const std::vector<std::string>& p_astringCompIds,
                      const std::string& p_stringBasis, const std::vector<double>& p_adValues) {
-  return MaterialCall{"SetProp", p_stringProperty, p_stringPhase, p_astringCompIds,
-                      "",        p_stringBasis,    p_adValues};
+  return MaterialCall{"",
+                      "SetProp",
+                      {p_stringProperty, p_stringPhase, SimulatorCall::list(p_astringCompIds), "",
+                       p_stringBasis, SimulatorCall::list(p_adValues)}};
 }
 
 MaterialCall flash(const std::string& p_stringType) {
-  return MaterialCall{"CalcEquilibrium", p_stringType, "", {}, "", "", {}};
+  return MaterialCall{"", "CalcEquilibrium", {p_stringType, "[]"}};
 }
 
 MaterialCall plainCall(const std::string& p_stringOperation) {
-  return MaterialCall{p_stringOperation, "", "", {}, "", "", {}};
+  return MaterialCall{"", p_stringOperation, {}};
 }
 
 std::vector<std::string> texts(const std::vector<MaterialCall>& p_calls) {
@@ -188,6 +193,26 @@ std::vector<std::string> texts(const std::vector<MaterialCall>& p_calls) {
   for (const MaterialCall& call : p_calls) out.push_back(call.text());
   return out;
 }
+
+namespace {
+
+// The numbers of a recorded value list such as "[0.25 0.75]"; false for any
+// other argument.
+bool numbers(const std::string& p_stringArgument, std::vector<double>& p_adValues) {
+  if (p_stringArgument.size() < 2 || p_stringArgument.front() != '[' ||
+      p_stringArgument.back() != ']')
+    return false;
+  std::istringstream in(p_stringArgument.substr(1, p_stringArgument.size() - 2));
+  p_adValues.clear();
+  for (std::string word; in >> word;) {
+    char* end = nullptr;
+    p_adValues.push_back(std::strtod(word.c_str(), &end));
+    if (*end != '\0') return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void expectCalls(const std::vector<MaterialCall>& p_expected,
                  const std::vector<MaterialCall>& p_actual) {
@@ -197,15 +222,18 @@ void expectCalls(const std::vector<MaterialCall>& p_expected,
     const MaterialCall& actual = p_actual[i];
     SCOPED_TRACE(actual.text());
     EXPECT_EQ(expected.m_stringOperation, actual.m_stringOperation);
-    EXPECT_EQ(expected.m_stringProperty, actual.m_stringProperty);
-    EXPECT_EQ(expected.m_stringPhase, actual.m_stringPhase);
-    EXPECT_EQ(expected.m_astringCompIds, actual.m_astringCompIds);
-    EXPECT_EQ(expected.m_stringCalcType, actual.m_stringCalcType);
-    EXPECT_EQ(expected.m_stringBasis, actual.m_stringBasis);
-    ASSERT_EQ(expected.m_adValues.size(), actual.m_adValues.size());
-    for (std::size_t k = 0; k < expected.m_adValues.size(); ++k) {
-      EXPECT_NEAR(expected.m_adValues[k], actual.m_adValues[k],
-                  1e-6 * std::max(1.0, std::fabs(expected.m_adValues[k])));
+    ASSERT_EQ(expected.m_astringArguments.size(), actual.m_astringArguments.size());
+    for (std::size_t a = 0; a < expected.m_astringArguments.size(); ++a) {
+      std::vector<double> want;
+      std::vector<double> got;
+      if (!numbers(expected.m_astringArguments[a], want) ||
+          !numbers(actual.m_astringArguments[a], got) || want.empty()) {
+        EXPECT_EQ(expected.m_astringArguments[a], actual.m_astringArguments[a]);
+        continue;
+      }
+      ASSERT_EQ(want.size(), got.size()) << actual.m_astringArguments[a];
+      for (std::size_t k = 0; k < want.size(); ++k)
+        EXPECT_NEAR(want[k], got[k], 1e-6 * std::max(1.0, std::fabs(want[k])));
     }
   }
 }

@@ -9,7 +9,7 @@
 #include "CapeCase.h"
 #include "CapeServantTest.h"
 #include "ProbeUnit.h"
-#include "StandInMaterialObject.h"
+#include "SimulatorMaterialObject.h"
 
 // A CAPE-OPEN user exception by its members; type empty when none was raised.
 struct CapeFailure {
@@ -36,7 +36,7 @@ protected:
   // table; the commands so far must all have been handled.
   void restart();
   // A new stand-in connected to the port; it lives until the test ends.
-  StandInMaterialObject& connect(const std::string& p_stringPort);
+  SimulatorMaterialObject& connect(const std::string& p_stringPort);
   CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_ptr port(const std::string& p_stringName);
 
   void setMaterialNames(const std::vector<std::string>& p_astringNames);
@@ -68,7 +68,7 @@ private:
 };
 
 // The material-object stand-in's record of a call.
-typedef StandInMaterialObject::Call MaterialCall;
+typedef SimulatorCall MaterialCall;
 MaterialCall getProp(const std::string& p_stringProperty, const std::string& p_stringPhase,
                      const std::vector<std::string>& p_astringCompIds,
                      const std::string& p_stringBasis);
@@ -78,7 +78,8 @@ MaterialCall setProp(const std::string& p_stringProperty, const std::string& p_s
 MaterialCall flash(const std::string& p_stringType);
 MaterialCall plainCall(const std::string& p_stringOperation);
 std::vector<std::string> texts(const std::vector<MaterialCall>& p_calls);
-// The calls match one for one; values within a relative 1e-6.
+// The calls match one for one; the numbers of value lists within a
+// relative 1e-6, every other argument exactly.
 void expectCalls(const std::vector<MaterialCall>& p_expected,
                  const std::vector<MaterialCall>& p_actual);
 

@@ -99,16 +99,16 @@ protected:
     m_pLiquid->setProp("TORVA_array_density", "Liquid1", "mole", table(50, 60, 55, 65));
   }
 
-  static Strings arrayRequests(const StandInMaterialObject* p_pMaterial) {
+  static Strings arrayRequests(const SimulatorMaterialObject* p_pMaterial) {
     Strings calls;
-    for (const std::string& call : p_pMaterial->calls()) {
+    for (const std::string& call : p_pMaterial->callTexts()) {
       if (call.compare(0, 14, "GetProp(TORVA_") == 0) calls.push_back(call);
     }
     return calls;
   }
 
-  StandInMaterialObject* m_pGas = nullptr;
-  StandInMaterialObject* m_pLiquid = nullptr;
+  SimulatorMaterialObject* m_pGas = nullptr;
+  SimulatorMaterialObject* m_pLiquid = nullptr;
 };
 
 TEST_F(MultiphasePropertyTest, EachPhaseTakesItsTablesFromItsOwnInlet) {
@@ -129,8 +129,8 @@ TEST_F(MultiphasePropertyTest, EachPhaseTakesItsTablesFromItsOwnInlet) {
   EXPECT_EQ((Strings{"GetProp(TORVA_array_viscosity, Liquid1, [h2o o2], Pure, )",
                      "GetProp(TORVA_array_density, Liquid1, [h2o o2], Pure, mole)"}),
             arrayRequests(m_pLiquid));
-  for (StandInMaterialObject* material : {m_pGas, m_pLiquid}) {
-    const Strings calls = material->calls();
+  for (SimulatorMaterialObject* material : {m_pGas, m_pLiquid}) {
+    const Strings calls = material->callTexts();
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(),
                                      "SetProp(TORVA_temperature-minimum, Overall, [], , , [280])"));
     EXPECT_NE(calls.end(),
@@ -156,7 +156,7 @@ TEST_F(MultiphasePropertyTest, EachPhaseTakesItsTablesFromItsOwnInlet) {
       "(co-exec co-set-property-method 'water-mix 'density 'volume-weighted-mixing-law)|" +
       piecewise("h2o-l", "water-mix", "density", "(cons 300  1) (cons 400  1.1)");
   EXPECT_EQ(expected, joinedCommands(commandsStartingWith(kWrites)));
-  EXPECT_TRUE(m_pLog->texts(0).empty());
+  EXPECT_TRUE(logTexts(0).empty());
 }
 
 TEST_F(MultiphasePropertyTest, SimulatorPhaseNamesOfTheSearchAndTheRequest) {
@@ -184,7 +184,7 @@ TEST_F(MultiphasePropertyTest, SimulatorPhaseNamesOfTheSearchAndTheRequest) {
     ASSERT_FALSE(arrayRequests(m_pGas).empty());
     EXPECT_EQ(std::string("GetProp(TORVA_array_viscosity, ") + c.asked + ", [h2o o2], Pure, )",
               arrayRequests(m_pGas).front());
-    EXPECT_TRUE(m_pLog->texts(0).empty());
+    EXPECT_TRUE(logTexts(0).empty());
   }
 }
 
@@ -217,14 +217,12 @@ TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
     connectBoth();
     if (!c.liquidListsIt) m_pLiquid->setPhaseIds({"Vapor"});
     if (c.raises) {
-      m_pLiquid->raiseOn("GetPhaseIds", [] {
-        throw ECapeUnknown(3, "phases unknown", "", "ICapeThermoMaterialObject", "GetPhaseIds", "");
-      });
+      m_pLiquid->load("raise GetPhaseIds ECapeUnknown code=3 description=\"phases unknown\"");
     }
 
     expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
                                        12, message, "", "ICapeUnit", "Calculate", "");
-    EXPECT_EQ(Strings{message}, m_pLog->texts(0));
+    EXPECT_EQ(Strings{message}, logTexts(0));
     // The gas phase, handled first, keeps what it received.
     EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
   }
@@ -250,7 +248,7 @@ TEST_F(MultiphasePropertyTest, TableValueThatIsNoNumberReachesNoSpecies) {
                                      "ERROR:  Error passing viscosity to Kirven",
                                      "Transferring material properties", "ICapeUnit", "Calculate",
                                      "Problems with 'calfTemperatureAndViscosity'");
-  EXPECT_EQ(Strings{"ERROR:  Error passing viscosity to Kirven"}, m_pLog->texts(0));
+  EXPECT_EQ(Strings{"ERROR:  Error passing viscosity to Kirven"}, logTexts(0));
   EXPECT_EQ(Strings{}, commandsStartingWith({"(define mat ", "(define lst ",
                                              "(co-exec co-set-method-piecewise-linear "}));
 }

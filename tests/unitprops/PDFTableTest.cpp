@@ -83,9 +83,9 @@ protected:
 
   // A material object at the port with this total flow and these fractions
   // on both bases.
-  StandInMaterialObject* stream(const std::string& p_stringPort, std::vector<double> p_adFlow,
+  SimulatorMaterialObject* stream(const std::string& p_stringPort, std::vector<double> p_adFlow,
                                 std::vector<double> p_adFractions) {
-    StandInMaterialObject* material = connect(p_stringPort);
+    SimulatorMaterialObject* material = connect(p_stringPort);
     for (const char* basis : {"mole", "mass"}) {
       material->setProp("totalFlow", "Overall", basis, p_adFlow);
       material->setProp("fraction", "Overall", basis, p_adFractions);
@@ -108,7 +108,7 @@ protected:
     return commandsStartingWith({"(co-exec co-get-port-condition "});
   }
 
-  std::map<std::string, StandInMaterialObject*> m_materials;
+  std::map<std::string, SimulatorMaterialObject*> m_materials;
 };
 
 const char kNoSecondary[] = "(#t #f #f #f)";
@@ -129,7 +129,7 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
     for (const char* port : {"air", "fuel"}) {
       EXPECT_EQ((Strings{"GetProp(totalFlow, Overall, [], , " + basis + ")",
                          "GetProp(fraction, Overall, [CH4 O2], , " + basis + ")"}),
-                m_materials[port]->calls());
+                m_materials[port]->callTexts());
     }
     // Only the fuel's mixture fraction is asked.
     EXPECT_EQ((Strings{"(co-exec co-get-port-condition 'air \"fmean\" )",
@@ -139,7 +139,7 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
     EXPECT_NE(std::string::npos, text.find(speciesLines("CH4", {"0.900000", "0.200000"}) +
                                            speciesLines("O2", {"0.100000", "0.800000"})))
         << text;
-    const Strings log = m_pLog->texts();
+    const Strings log = logTexts();
     ASSERT_LE(2u, log.size());
     EXPECT_EQ((Strings{"Entering ICapeUnitImpl::createPDFLookUpTable", "Looping over ports"}),
               Strings(log.begin(), log.begin() + 2));
@@ -148,11 +148,11 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
           "This is a fuel stream", "Getting the molar flow rate",
           "Setting the composition of the fuel and oxidizer streams", "Rebuilding PDF Lookup Table",
           "Leaving ICapeUnitImpl::createPDFLookUpTable"}) {
-      EXPECT_TRUE(m_pLog->has(3, trace)) << trace;
+      EXPECT_TRUE(logHas(3, trace)) << trace;
     }
     EXPECT_TRUE(
-        m_pLog->has(3, molar ? "Getting the mole fractions" : "Getting the mass fractions"));
-    EXPECT_TRUE(m_pLog->texts(0).empty());
+        logHas(3, molar ? "Getting the mole fractions" : "Getting the mass fractions"));
+    EXPECT_TRUE(logTexts(0).empty());
   }
 }
 
@@ -164,20 +164,20 @@ TEST_F(PDFTableTest, RolesComeFromTheMixtureFractions) {
                             {"p4-secondary", "0.5", "1"},
                             {"p5-oxidizer", "#f", "junk"},
                             {"p6-fuel-again", "1", "0"}});
-  StandInMaterialObject* edge1 = stream("p1-edge", {1}, {0.5, 0.5});
-  StandInMaterialObject* edge2 = stream("p2-edge", {1}, {0.5, 0.5});
+  SimulatorMaterialObject* edge1 = stream("p1-edge", {1}, {0.5, 0.5});
+  SimulatorMaterialObject* edge2 = stream("p2-edge", {1}, {0.5, 0.5});
   stream("p3-fuel", {1}, {0.7, 0.3});
   stream("p4-secondary", {1}, {0.4, 0.6});
   stream("p5-oxidizer", {1}, {0.1, 0.9});
-  StandInMaterialObject* again = stream("p6-fuel-again", {1}, {1, 0});
+  SimulatorMaterialObject* again = stream("p6-fuel-again", {1}, {1, 0});
 
   m_pUnit->createPDFLookUpTableSecondaryStream();
 
-  EXPECT_EQ(Strings{}, edge1->calls());
-  EXPECT_EQ(Strings{}, edge2->calls());
-  EXPECT_EQ(Strings{}, again->calls());
+  EXPECT_EQ(Strings{}, edge1->callTexts());
+  EXPECT_EQ(Strings{}, edge2->callTexts());
+  EXPECT_EQ(Strings{}, again->callTexts());
   EXPECT_EQ(12u, portConditionCommands().size());
-  const Strings log = m_pLog->texts();
+  const Strings log = logTexts();
   EXPECT_EQ(2, std::count(log.begin(), log.end(), "This is a fuel stream"));
   EXPECT_NE(std::string::npos,
             dialogue().find(speciesLines("CH4", {"0.700000", "0.100000", "0.400000"}) +
@@ -201,27 +201,27 @@ TEST_F(PDFTableTest, ModelPortsAndOutletsAreNotAskedTheirRole) {
 TEST_F(PDFTableTest, TheFirstPortOfAStreamMustHaveAMaterialObject) {
   loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel-a", "1", "0"}, {"fuel-b", "1", "0"}});
   stream("air", {1}, {0, 1});
-  StandInMaterialObject* second = stream("fuel-b", {1}, {1, 0});
+  SimulatorMaterialObject* second = stream("fuel-b", {1}, {1, 0});
 
   expectCapeError<ECapeSolvingError>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
                                      "ERROR:  The material connection to fuel-a is invalid.", "",
                                      "ICapeUnit", "Calculate - createPDFLookUpTable", "");
-  EXPECT_EQ(Strings{"ERROR:  The material connection to fuel-a is invalid."}, m_pLog->texts(0));
-  EXPECT_EQ(Strings{}, second->calls());
+  EXPECT_EQ(Strings{"ERROR:  The material connection to fuel-a is invalid."}, logTexts(0));
+  EXPECT_EQ(Strings{}, second->callTexts());
   EXPECT_EQ("", dialogue());
 }
 
 TEST_F(PDFTableTest, EmptyTotalFlowLeavesTheTableAlone) {
   loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
-  StandInMaterialObject* air = stream("air", {}, {0, 1});
+  SimulatorMaterialObject* air = stream("air", {}, {0, 1});
   stream("fuel", {1}, {1, 0});
 
   m_pUnit->createPDFLookUpTable();
 
-  EXPECT_EQ(Strings{"GetProp(totalFlow, Overall, [], , mole)"}, air->calls());
+  EXPECT_EQ(Strings{"GetProp(totalFlow, Overall, [], , mole)"}, air->callTexts());
   EXPECT_EQ("", dialogue());
-  EXPECT_FALSE(m_pLog->has(3, "Setting the composition of the fuel and oxidizer streams"));
-  EXPECT_TRUE(m_pLog->has(3, "Leaving ICapeUnitImpl::createPDFLookUpTable"));
+  EXPECT_FALSE(logHas(3, "Setting the composition of the fuel and oxidizer streams"));
+  EXPECT_TRUE(logHas(3, "Leaving ICapeUnitImpl::createPDFLookUpTable"));
 }
 
 TEST_F(PDFTableTest, FuelFromADropletInjectionKeepsTheCaseFuel) {
@@ -232,7 +232,7 @@ TEST_F(PDFTableTest, FuelFromADropletInjectionKeepsTheCaseFuel) {
 
   EXPECT_EQ((Strings{"WARNING:  droplet injection found;  assuming fuel stream for pdf combustion "
                      "model"}),
-            m_pLog->texts(0));
+            logTexts(0));
   // The fuel column is the case's own composition.
   EXPECT_NE(std::string::npos, dialogue().find(speciesLines("CH4", {"1", "0.200000"}) +
                                                speciesLines("O2", {"0", "0.800000"})));
@@ -290,8 +290,8 @@ TEST_F(PDFTableTest, StreamsThatCannotBeFoundFail) {
         },
         13, description, "", "ICapeUnit", c.withSecondary ? kSecondaryOperation : kTableOperation,
         "");
-    EXPECT_TRUE(m_pLog->has(3, description));
-    EXPECT_EQ(c.warnings, m_pLog->texts(0));
+    EXPECT_TRUE(logHas(3, description));
+    EXPECT_EQ(c.warnings, logTexts(0));
     EXPECT_EQ("", dialogue());
   }
 }
@@ -311,10 +311,10 @@ TEST_F(PDFTableTest, InjectionsMarkTheirStreamsUntilBothAreFound) {
   EXPECT_NE(std::string::npos, dialogue().find(speciesLines("CH4", {"1", "0.200000", "0"}) +
                                                speciesLines("O2", {"0", "0.800000", "1"})));
   EXPECT_EQ(Strings{}, commandsStartingWith({"(co-exec get-injection-property 2"}));
-  EXPECT_TRUE(m_pLog->has(
+  EXPECT_TRUE(logHas(
       3, "WARNING:  droplet injection found;  assuming fuel stream for pdf combustion model"));
   EXPECT_TRUE(
-      m_pLog->has(3, "Secondary stream for pdf combustion model identified as DPM injection"));
+      logHas(3, "Secondary stream for pdf combustion model identified as DPM injection"));
 }
 
 TEST_F(PDFTableTest, OperationsCheckTheCaseBeforeAnyPort) {
@@ -353,7 +353,7 @@ TEST_F(PDFTableTest, OperationsCheckTheCaseBeforeAnyPort) {
           }
         },
         13, c.description, "", "ICapeUnit", c.operation, "");
-    EXPECT_EQ(Strings{c.description}, m_pLog->texts(0));
+    EXPECT_EQ(Strings{c.description}, logTexts(0));
     EXPECT_EQ(Strings{}, portConditionCommands());
   }
 }
@@ -382,17 +382,15 @@ TEST_F(PDFTableTest, OtherFailuresBecomeTheGeneralError) {
     restart();
     loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
     stream("air", {1}, {0.2, 0.8});
-    StandInMaterialObject* fuel = stream("fuel", {1}, c.fractions);
+    SimulatorMaterialObject* fuel = stream("fuel", {1}, c.fractions);
     if (c.raise) {
-      fuel->raiseOn("GetProp totalFlow", [] {
-        throw ECapeBadArgument(5, "bad basis", "", "ICapeThermoMaterialObject", "GetProp", "", 4);
-      });
+      fuel->load("raise GetProp:totalFlow ECapeBadArgument code=5 description=\"bad basis\"");
     }
 
     expectCapeError<ECapeUnknown>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
                                   "An error occurred in creating the PDF look-up table\n", "",
                                   "ICapeUnit", kTableOperation, "");
-    EXPECT_EQ(c.errors, m_pLog->texts(0));
+    EXPECT_EQ(c.errors, logTexts(0));
     EXPECT_EQ("", dialogue());
   }
 }
@@ -428,7 +426,7 @@ TEST_F(PDFTableTest, ARefusedRebuildIsAnError) {
   EXPECT_EQ((Strings{"ERROR:  Empirical fuel and secondary streams are only compitible with DPM "
                      "injections",
                      description}),
-            m_pLog->texts(0));
+            logTexts(0));
   EXPECT_EQ("", dialogue());
 }
 

@@ -83,8 +83,8 @@ protected:
 
   // A material object at feed-1 that is all vapour, with the weights 16
   // and 32 and a table for each property.
-  StandInMaterialObject* vapourFeed() {
-    StandInMaterialObject* material = connect("feed-1");
+  SimulatorMaterialObject* vapourFeed() {
+    SimulatorMaterialObject* material = connect("feed-1");
     material->setPhaseIds({"Liquid", "Vapor"});
     material->setProp("phaseFraction", "Vapor", "mole", {1.0});
     material->setMolecularWeights({16, 32});
@@ -98,9 +98,9 @@ protected:
 
   // The calls of the transfer itself, without the molecular-weight reads
   // of the inlet code.
-  static Strings transferCalls(const StandInMaterialObject* p_pMaterial) {
+  static Strings transferCalls(const SimulatorMaterialObject* p_pMaterial) {
     Strings calls;
-    for (const std::string& call : p_pMaterial->calls()) {
+    for (const std::string& call : p_pMaterial->callTexts()) {
       if (call.compare(0, 20, "GetComponentConstant") != 0) calls.push_back(call);
     }
     return calls;
@@ -117,12 +117,12 @@ const std::vector<std::pair<std::string, std::string>> PropertyTransferTest::kAl
 
 TEST_F(PropertyTransferTest, SendsEveryPropertyConvertedWithItsMixingLaw) {
   loadCase(kAllOn);
-  StandInMaterialObject* material = vapourFeed();
+  SimulatorMaterialObject* material = vapourFeed();
 
   m_pUnit->transferMaterialProperties();
 
   EXPECT_EQ((Strings{"GetPhaseIds()", "GetProp(phaseFraction, Vapor, [], , mole)",
-                     "SetProp(TORVA_temperature-minimum, Overall, [], , , [300.1234436])",
+                     "SetProp(TORVA_temperature-minimum, Overall, [], , , [300.1234436035156])",
                      "SetProp(TORVA_temperature-maximum, Overall, [], , , [1500])",
                      "GetProp(TORVA_array_heatCapacity, Vapor, [ch4 o2], Pure, mole)",
                      "GetProp(TORVA_array_viscosity, Vapor, [ch4 o2], Pure, )",
@@ -153,9 +153,9 @@ TEST_F(PropertyTransferTest, SendsEveryPropertyConvertedWithItsMixingLaw) {
   EXPECT_EQ(2, m_pUnit->propertyTable().rows());
   EXPECT_EQ(3, m_pUnit->propertyTable().columns());
   EXPECT_EQ(0.125, m_pUnit->propertyTable().element(1, 2));
-  EXPECT_TRUE(m_pLog->has(3, "Using the following port in transferMaterialProperties:  feed-1"));
-  EXPECT_TRUE(m_pLog->has(3, "Leaving ICapeUnitImpl::transferMaterialProperties"));
-  EXPECT_TRUE(m_pLog->texts(0).empty());
+  EXPECT_TRUE(logHas(3, "Using the following port in transferMaterialProperties:  feed-1"));
+  EXPECT_TRUE(logHas(3, "Leaving ICapeUnitImpl::transferMaterialProperties"));
+  EXPECT_TRUE(logTexts(0).empty());
 }
 
 TEST_F(PropertyTransferTest, LegacyParameterDecidesForAllProperties) {
@@ -171,35 +171,35 @@ TEST_F(PropertyTransferTest, LegacyParameterDecidesForAllProperties) {
     loadCase({{"properties-transferred", c.value},
               {"specific-heat-transferred", "0"},
               {"viscosity-transferred", "1"}});
-    StandInMaterialObject* material = vapourFeed();
+    SimulatorMaterialObject* material = vapourFeed();
 
     m_pUnit->transferMaterialProperties();
 
-    EXPECT_TRUE(m_pLog->has(
+    EXPECT_TRUE(logHas(
         0, "WARNING:  This is an old KIRVEN case with the \"properties-transferred\" parameter."));
     if (c.transfers) {
-      EXPECT_TRUE(m_pLog->has(0, "Properties are being requested from the TMO."));
+      EXPECT_TRUE(logHas(0, "Properties are being requested from the TMO."));
       EXPECT_EQ(8u, transferCalls(material).size());
       EXPECT_EQ(2u, commandsStartingWith({"(co-exec co-set-material-property "}).size());
       EXPECT_EQ(8u, commandsStartingWith({"(co-exec co-set-method-piecewise-linear "}).size());
     } else {
-      EXPECT_EQ(Strings{}, material->calls());
+      EXPECT_EQ(Strings{}, material->callTexts());
       EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
-      EXPECT_FALSE(m_pLog->has(3, "Leaving ICapeUnitImpl::transferMaterialProperties"));
+      EXPECT_FALSE(logHas(3, "Leaving ICapeUnitImpl::transferMaterialProperties"));
     }
   }
 }
 
 TEST_F(PropertyTransferTest, UnknownLegacyValueFailsBeforeAnythingIsSent) {
   loadCase({{"properties-transferred", "\"sometimes\""}, {"viscosity-transferred", "1"}});
-  StandInMaterialObject* material = vapourFeed();
+  SimulatorMaterialObject* material = vapourFeed();
 
   expectCapeError<ECapeSolvingError>(
       [this] { m_pUnit->transferMaterialProperties(); }, 1,
       "ERROR:  Unrecognized parameter value:  sometimes", kScope, "ICapeUnit", "Calculate",
       "The value of the cape-open parameter 'properties-transferred' was not recognized");
-  EXPECT_TRUE(m_pLog->has(0, "ERROR:  Unrecognized parameter value:  sometimes"));
-  EXPECT_EQ(Strings{}, material->calls());
+  EXPECT_TRUE(logHas(0, "ERROR:  Unrecognized parameter value:  sometimes"));
+  EXPECT_EQ(Strings{}, material->callTexts());
   EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
 }
 
@@ -208,7 +208,7 @@ TEST_F(PropertyTransferTest, OnlyTheExactValueOneSelects) {
             {"density-transferred", "\"yes\""},
             {"specific-heat-transferred", "1.0"},
             {"molecular-weight-transferred", "\"one\""}});
-  StandInMaterialObject* material = vapourFeed();
+  SimulatorMaterialObject* material = vapourFeed();
 
   m_pUnit->transferMaterialProperties();
 
@@ -264,7 +264,7 @@ TEST_F(PropertyTransferTest, PhaseOfTheRequest) {
         {"viscosity-transferred", "1"}, {"thermal-conductivity-transferred", "1"}};
     if (*c.casePhase) parameters.emplace_back("property-transfer-phase", c.casePhase);
     loadCase(parameters);
-    StandInMaterialObject* material = connect("feed-1");
+    SimulatorMaterialObject* material = connect("feed-1");
     material->setPhaseIds(c.phaseIds);
     if (!c.vapourFraction.empty())
       material->setProp("phaseFraction", "Vapor", "mole", c.vapourFraction);
@@ -282,7 +282,7 @@ TEST_F(PropertyTransferTest, PhaseOfTheRequest) {
     EXPECT_EQ(
         std::string("GetProp(TORVA_array_thermalConductivity, ") + c.asked + ", [ch4 o2], Pure, )",
         calls.back());
-    EXPECT_EQ(c.errors, m_pLog->texts(0));
+    EXPECT_EQ(c.errors, logTexts(0));
     if (*c.casePhase) {
       EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "GetPhaseIds()"));
     }
@@ -303,14 +303,14 @@ TEST_F(PropertyTransferTest, AnswerThatIsNoTableFailsBeforeItsMixingLaw) {
     loadCase({{"specific-heat-transferred", "1"},
               {"viscosity-transferred", "1"},
               {"density-transferred", "1"}});
-    StandInMaterialObject* material = vapourFeed();
+    SimulatorMaterialObject* material = vapourFeed();
     material->setProp("TORVA_array_viscosity", "Vapor", "", c.viscosity);
 
     expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1,
                                        "ERROR:  Error passing viscosity to Kirven", kScope,
                                        "ICapeUnit", "Calculate",
                                        "Problems with 'calfTemperaturesAndViscosities_var'");
-    EXPECT_EQ(Strings{"ERROR:  Error passing viscosity to Kirven"}, m_pLog->texts(0));
+    EXPECT_EQ(Strings{"ERROR:  Error passing viscosity to Kirven"}, logTexts(0));
     // The specific heat has gone; nothing of the viscosity or what follows.
     EXPECT_EQ(Strings{"(co-exec co-set-property-method 'mixture-template 'specific-heat "
                       "'mixing-law)"},
@@ -337,14 +337,14 @@ TEST_F(PropertyTransferTest, ValuesThatAreNoNumbersReachNoSpecies) {
     restart();
     loadCase({{"specific-heat-transferred", "1"}});
     m_pUnit->setMolecularWeightValues(c.weights);
-    StandInMaterialObject* material = vapourFeed();
+    SimulatorMaterialObject* material = vapourFeed();
     material->setProp("TORVA_array_heatCapacity", "Vapor", "mole", c.heatCapacity);
 
     expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1,
                                        "ERROR:  Error passing specific heat to Kirven", kScope,
                                        "ICapeUnit", "Calculate",
                                        "Problems with 'calfTemperaturesAndHeatCapacities_var'");
-    EXPECT_EQ(Strings{"ERROR:  Error passing specific heat to Kirven"}, m_pLog->texts(0));
+    EXPECT_EQ(Strings{"ERROR:  Error passing specific heat to Kirven"}, logTexts(0));
     EXPECT_EQ(Strings{}, commandsStartingWith({"(define mat ", "(define lst ",
                                                "(co-exec co-set-method-piecewise-linear "}));
   }
@@ -353,7 +353,7 @@ TEST_F(PropertyTransferTest, ValuesThatAreNoNumbersReachNoSpecies) {
 TEST_F(PropertyTransferTest, WithoutSpeciesOnlyTheMixingLawIsSet) {
   loadCase({{"viscosity-transferred", "1"}}, "constant", 0);
   m_pUnit->setComponents({});
-  StandInMaterialObject* material = vapourFeed();
+  SimulatorMaterialObject* material = vapourFeed();
   material->setProp("TORVA_array_viscosity", "Vapor", "", {300, 400, 500});
 
   m_pUnit->transferMaterialProperties();
@@ -370,7 +370,7 @@ TEST_F(PropertyTransferTest, IdealGasDensityTakesMolecularWeightsInsteadOfATable
             {"viscosity-transferred", "1"},
             {"density-transferred", "1"}},
            "incompressible-ideal-gas");
-  StandInMaterialObject* material = vapourFeed();
+  SimulatorMaterialObject* material = vapourFeed();
 
   m_pUnit->transferMaterialProperties();
 
@@ -388,7 +388,7 @@ TEST_F(PropertyTransferTest, IdealGasDensityTakesMolecularWeightsInsteadOfATable
 
 TEST_F(PropertyTransferTest, ThePDFModelKeepsDensityAndMolecularWeights) {
   loadCase(kAllOn, "constant", 2, true);
-  StandInMaterialObject* material = vapourFeed();
+  SimulatorMaterialObject* material = vapourFeed();
 
   m_pUnit->transferMaterialProperties();
 
@@ -410,15 +410,15 @@ TEST_F(PropertyTransferTest, UsesTheFirstInletInIndexOrder) {
   // "a-product" comes first, but is an outlet.
   makeUnit("(feed-2 feed-1)", "(a-product)");
   m_pUnit->setComponents({"ch4", "o2"});
-  StandInMaterialObject* second = connect("feed-2");
-  StandInMaterialObject* first = connect("feed-1");
+  SimulatorMaterialObject* second = connect("feed-2");
+  SimulatorMaterialObject* first = connect("feed-1");
   first->setProp("TORVA_array_viscosity", "Liquid", "", table(1, 2, 3, 4));
 
   m_pUnit->transferMaterialProperties();
 
-  EXPECT_EQ(Strings{}, second->calls());
-  EXPECT_EQ("GetProp(TORVA_array_viscosity, Liquid, [ch4 o2], Pure, )", first->calls().back());
-  EXPECT_TRUE(m_pLog->has(3, "Using the following port in transferMaterialProperties:  feed-1"));
+  EXPECT_EQ(Strings{}, second->callTexts());
+  EXPECT_EQ("GetProp(TORVA_array_viscosity, Liquid, [ch4 o2], Pure, )", first->callTexts().back());
+  EXPECT_TRUE(logHas(3, "Using the following port in transferMaterialProperties:  feed-1"));
 }
 
 TEST_F(PropertyTransferTest, InletWithoutMaterialObjectFails) {
@@ -427,7 +427,7 @@ TEST_F(PropertyTransferTest, InletWithoutMaterialObjectFails) {
   expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 13,
                                      "ERROR:  The material connection to feed-1 is invalid.", "",
                                      "ICapeUnit", "Calculate - transferMaterialProperties", "");
-  EXPECT_EQ(Strings{"ERROR:  The material connection to feed-1 is invalid."}, m_pLog->texts(0));
+  EXPECT_EQ(Strings{"ERROR:  The material connection to feed-1 is invalid."}, logTexts(0));
 }
 
 TEST_F(PropertyTransferTest, UnitWithoutInletFails) {
@@ -439,7 +439,7 @@ TEST_F(PropertyTransferTest, UnitWithoutInletFails) {
   const char message[] = "ERROR:  The unit has no inlet port to take the material properties from.";
   expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 13, message,
                                      "", "ICapeUnit", "Calculate - transferMaterialProperties", "");
-  EXPECT_EQ(Strings{message}, m_pLog->texts(0));
+  EXPECT_EQ(Strings{message}, logTexts(0));
 }
 
 TEST_F(PropertyTransferTest, FewerComponentsOrWeightsThanSpeciesAreRefused) {
@@ -484,22 +484,22 @@ TEST_F(PropertyTransferTest, FewerComponentsOrWeightsThanSpeciesAreRefused) {
     m_pUnit->setComponents(c.names);
     m_pUnit->setComponentCount(c.componentCount);
     m_pUnit->setMolecularWeightValues(c.weights);
-    StandInMaterialObject* material = vapourFeed();
+    SimulatorMaterialObject* material = vapourFeed();
     material->setMolecularWeights(c.weights);
 
     expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1,
                                        c.message, kScope, "ICapeUnit", "Calculate", "");
-    EXPECT_EQ(Strings{c.message}, m_pLog->texts(0));
+    EXPECT_EQ(Strings{c.message}, logTexts(0));
     EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
   }
 }
 
 TEST_F(PropertyTransferTest, MaterialObjectErrorsPassUnchanged) {
   loadCase({{"viscosity-transferred", "1"}});
-  StandInMaterialObject* material = vapourFeed();
-  material->raiseOn("GetProp TORVA_array_viscosity", [] {
-    throw ECapeUnknown(7, "no such property", "TMO", "ICapeThermoMaterialObject", "GetProp", "x");
-  });
+  SimulatorMaterialObject* material = vapourFeed();
+  material->load(
+      "raise GetProp:TORVA_array_viscosity ECapeUnknown code=7 description=\"no such property\" "
+      "scope=TMO moreinfo=x");
 
   expectCapeError<ECapeUnknown>([this] { m_pUnit->transferMaterialProperties(); }, 7,
                                 "no such property", "TMO", "ICapeThermoMaterialObject", "GetProp",

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "StandInReactionObject.h"
+#include "SimulatorReactionObject.h"
 #include "UnitPropsTest.h"
 
 // What the reaction tests share: the solver rules of the reaction commands
@@ -15,10 +15,10 @@ protected:
   // The commands of the reaction transfer, in order.
   std::vector<std::string> reactionCommands();
 
-  static StandInReaction combustion(const std::string& p_stringId) {
-    return StandInReaction::combustion(p_stringId);
+  static SimulatorReaction combustion(const std::string& p_stringId) {
+    return SimulatorReaction::combustion(p_stringId);
   }
-  // What the solver receives for StandInReaction::combustion under the (lower-case) ID, followed by
+  // What the solver receives for SimulatorReaction::combustion under the (lower-case) ID, followed by
   // the reaction count.
   static std::vector<std::string> combustionCommands(const std::string& p_stringId, int p_iCount);
 };

@@ -1,12 +1,11 @@
 // The reaction object in another process: its answers and its errors
 // cross the ORB.
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "CTorvaCorbaManager.h"
 #include "ReactionsFixture.h"
-#include "ServerProcess.h"
+#include "SimulatorProcess.h"
 
 using CAPEOPEN100::Common::Error::ECapeSolvingError;
 using Strings = std::vector<std::string>;
@@ -21,19 +20,20 @@ protected:
     makeUnit("(feed)", "(product)");
   }
 
-  // SetReactionObject with the reaction object of a server process.
-  void transferFrom(const std::vector<std::string>& p_astringServerArgs) {
-    ServerProcess server(UNITPROPS_REACTION_SERVER, p_astringServerArgs, {}, std::chrono::seconds(60));
-    ASSERT_TRUE(server.isReady());
+  // SetReactionObject with a reaction object holding the combustion R1,
+  // served by a process of its own with the further script lines.
+  void transferFrom(const std::string& p_stringScript) {
+    SimulatorProcess server("reactions reaction\ncombustion R1\n" + p_stringScript);
+    ASSERT_TRUE(server.isReady()) << server.standardError();
     CORBA::Object_var reference = CTorvaCorbaManager::getInstance()->getOrb()->string_to_object(
-        server.getReference("reaction").c_str());
+        server.reference("reaction").c_str());
     CTorvaCorbaManager::releaseInstance();
     m_pUnit->SetReactionObject(reference.in());
   }
 };
 
 TEST_F(ReactionsRemoteTest, TransfersTheReactionsOfARemoteObject) {
-  transferFrom({});
+  transferFrom("");
 
   EXPECT_EQ(combustionCommands("r1", 1), reactionCommands());
   EXPECT_EQ((std::vector<double>{1, 2, 0}), m_pUnit->concentrationExponents());
@@ -43,7 +43,10 @@ TEST_F(ReactionsRemoteTest, TransfersTheReactionsOfARemoteObject) {
 TEST_F(ReactionsRemoteTest, ErrorOfTheReactionObjectReachesTheCallerUnchanged) {
   expectCapeError<ECapeSolvingError>(
       [this] {
-        transferFrom({"--raise", "GetStoichiometricCoefficients"});
+        transferFrom(
+            "raise GetStoichiometricCoefficients ECapeSolvingError code=21 "
+            "description=\"no coefficients\" scope=stoichiometry "
+            "moreinfo=\"check the reaction set\"\n");
       },
       21, "no coefficients", "stoichiometry", "ICapeReactionChemistry",
       "GetStoichiometricCoefficients", "check the reaction set");

@@ -5,7 +5,7 @@
 
 #include "Mirvak.h"
 #include "ReactionsFixture.h"
-#include "StandInCollection.h"
+#include "SimulatorCollection.h"
 
 using CAPEOPEN100::Business::PhyProp::Reactions::CAPE_EQUILIBRIUM;
 using CAPEOPEN100::Common::Error::ECapeOutOfResources;
@@ -22,16 +22,16 @@ protected:
     makeUnit("(feed)", "(product)");
   }
 
-  StandInReactionObject* reactionObject() { return activate(new StandInReactionObject()); }
+  SimulatorReactionObject* reactionObject() { return activate(new SimulatorReactionObject()); }
 
-  void setReactionObject(StandInReactionObject* p_pObject) {
+  void setReactionObject(SimulatorReactionObject* p_pObject) {
     CORBA::Object_var reference = p_pObject->_this();
     m_pUnit->SetReactionObject(reference.in());
   }
 };
 
 TEST_F(ReactionsTest, KineticReactionGoesToTheSolverInOrder) {
-  StandInReactionObject* object = reactionObject();
+  SimulatorReactionObject* object = reactionObject();
   object->addReaction(combustion("R1"));
 
   setReactionObject(object);
@@ -42,26 +42,26 @@ TEST_F(ReactionsTest, KineticReactionGoesToTheSolverInOrder) {
                      "GetNumberOfReactionCompounds(r1)", "GetBaseReactant(r1)",
                      "GetReactionConcBasis(r1)", "GetReactionCompoundIds(r1)",
                      "GetStoichiometricCoefficients(r1)"}),
-            object->calls());
+            object->callTexts());
   EXPECT_EQ((std::vector<double>{1, 2, 0}), m_pUnit->concentrationExponents());
   EXPECT_TRUE(m_pUnit->hasReactionObject());
   for (const char* trace :
        {"Entering ICapeUnitImpl::SetReactionObject", "Entering ICapeUnitImpl::setStreamReactions",
         "Entering ICapeUnitImpl::setConcExponents",
         "Entering ICapeUnitImpl::getReactionParameter"}) {
-    EXPECT_TRUE(m_pLog->has(3, trace)) << trace;
+    EXPECT_TRUE(logHas(3, trace)) << trace;
   }
-  EXPECT_TRUE(m_pLog->texts(0).empty());
+  EXPECT_TRUE(logTexts(0).empty());
 }
 
 TEST_F(ReactionsTest, EquilibriumReactionsAreSkippedButCounted) {
-  StandInReactionObject* object = reactionObject();
-  StandInReaction equilibrium = combustion("EQ1");
+  SimulatorReactionObject* object = reactionObject();
+  SimulatorReaction equilibrium = combustion("EQ1");
   equilibrium.m_eType = CAPE_EQUILIBRIUM;
   object->addReaction(equilibrium);
   // A coefficient of exactly 0 is a product; an exponent from 1e35 up is 0.
   object->addReaction(
-      StandInReaction::kinetic("Rb", {"A", "B", "C"}, {-1, 0, 2}, {1e35, 9.9e34, 0.5}, 1, 2, 3));
+      SimulatorReaction::kinetic("Rb", {"A", "B", "C"}, {-1, 0, 2}, {1e35, 9.9e34, 0.5}, 1, 2, 3));
 
   setReactionObject(object);
 
@@ -75,7 +75,7 @@ TEST_F(ReactionsTest, EquilibriumReactionsAreSkippedButCounted) {
                      "(co-exec co-set-number-reactions 1)"}),
             reactionCommands());
   // The equilibrium reaction's parameters are fetched all the same.
-  const Strings calls = object->calls();
+  const Strings calls = object->callTexts();
   EXPECT_EQ("GetReactionParameters(eq1)", calls[4]);
   EXPECT_EQ("GetReactionConcBasis(rb)", calls[5]);
 }
@@ -91,27 +91,27 @@ TEST_F(ReactionsTest, NothingToTransfer) {
         Case{"only equilibrium reactions", true, {"(co-exec co-set-number-reactions 0)"}}}) {
     SCOPED_TRACE(c.label);
     solver().clearRecords();
-    StandInReactionObject* object = reactionObject();
+    SimulatorReactionObject* object = reactionObject();
     if (c.equilibriumOnly) {
-      StandInReaction equilibrium = combustion("EQ1");
+      SimulatorReaction equilibrium = combustion("EQ1");
       equilibrium.m_eType = CAPE_EQUILIBRIUM;
       object->addReaction(equilibrium);
     }
     setReactionObject(object);
     EXPECT_EQ(c.commands, reactionCommands());
     if (!c.equilibriumOnly) {
-      EXPECT_EQ(Strings{"GetNumberOfReactions()"}, object->calls());
+      EXPECT_EQ(Strings{"GetNumberOfReactions()"}, object->callTexts());
     }
   }
 }
 
 TEST_F(ReactionsTest, AnythingButAReactionObjectIsStoredAsNil) {
-  StandInReactionObject* object = reactionObject();
+  SimulatorReactionObject* object = reactionObject();
   object->addReaction(combustion("R1"));
   setReactionObject(object);
   solver().clearRecords();
 
-  StandInCollection* collection = activate(new StandInCollection());
+  SimulatorCollection* collection = activate(new SimulatorCollection("other", "not reactions"));
   CORBA::Object_var notReactions = collection->_this();
   m_pUnit->SetReactionObject(notReactions.in());
   EXPECT_FALSE(m_pUnit->hasReactionObject());
@@ -125,15 +125,15 @@ TEST_F(ReactionsTest, AnythingButAReactionObjectIsStoredAsNil) {
 TEST_F(ReactionsTest, InconsistentReactionsAreRefused) {
   struct Case {
     const char* label;
-    std::function<void(StandInReactionObject*)> prepare;
+    std::function<void(SimulatorReactionObject*)> prepare;
     const char* message;
     Strings commands;  // sent before the failure
   };
   const Strings basisOnly{"(co-exec co-init-conc-basis \"r1\" \"molarity\")"};
   const Case cases[] = {
       {"more coefficients than compounds",
-       [](StandInReactionObject* object) {
-         StandInReaction reaction = combustion("R1");
+       [](SimulatorReactionObject* object) {
+         SimulatorReaction reaction = combustion("R1");
          reaction.m_adCoefficients.push_back(3);
          object->addReaction(reaction);
        },
@@ -141,31 +141,31 @@ TEST_F(ReactionsTest, InconsistentReactionsAreRefused) {
        "and 4 stoichiometric coefficients.",
        basisOnly},
       {"more compounds than IDs",
-       [](StandInReactionObject* object) {
-         StandInReaction reaction = combustion("R1");
-         reaction.m_iCompoundCount = 4;
+       [](SimulatorReactionObject* object) {
+         SimulatorReaction reaction = combustion("R1");
+         reaction.m_lCompoundCount = 4;
          object->addReaction(reaction);
        },
        "ERROR:  The reaction r1 has 4 compounds, but the reaction object gives 3 compound IDs "
        "and 3 stoichiometric coefficients.",
        basisOnly},
       {"more reactions than IDs",
-       [](StandInReactionObject* object) {
+       [](SimulatorReactionObject* object) {
          object->addReaction(combustion("R1"));
          object->setNumberOfReactions(2);
        },
        "ERROR:  The reaction object reports 2 reactions but lists 1 IDs.",
        {}},
       {"a missing exponent",
-       [](StandInReactionObject* object) {
-         StandInReaction reaction = combustion("R1");
+       [](SimulatorReactionObject* object) {
+         SimulatorReaction reaction = combustion("R1");
          reaction.m_parameters.pop_back();
          object->addReaction(reaction);
        },
        "ERROR:  The reaction parameter ConcentrationExponents2 is missing.", basisOnly},
       {"a parameter that is no double",
-       [](StandInReactionObject* object) {
-         StandInReaction reaction = combustion("R1");
+       [](SimulatorReactionObject* object) {
+         SimulatorReaction reaction = combustion("R1");
          reaction.m_parameters[2].second <<= "fast";
          object->addReaction(reaction);
        },
@@ -175,14 +175,14 @@ TEST_F(ReactionsTest, InconsistentReactionsAreRefused) {
         "(co-exec co-set-reaction-reactant \"r1\" \"O2\" 2.000000 2.000000)",
         "(co-exec co-set-reaction-product \"r1\" \"CO2\" 1.000000 0.000000)"}},
       {"an ID the solver cannot take",
-       [](StandInReactionObject* object) { object->addReaction(combustion("R\t1")); },
+       [](SimulatorReactionObject* object) { object->addReaction(combustion("R\t1")); },
        "ERROR:  The reaction r\t1 cannot be passed to KIRVEN: its ID or concentration basis holds "
        "a character KIRVEN cannot take.",
        {}},
       {"a compound the solver cannot take",
-       [](StandInReactionObject* object) {
+       [](SimulatorReactionObject* object) {
          object->addReaction(
-             StandInReaction::kinetic("R1", {"CH4", "O2\n"}, {-1, 1}, {1, 1}, 1, 2, 3));
+             SimulatorReaction::kinetic("R1", {"CH4", "O2\n"}, {-1, 1}, {1, 1}, 1, 2, 3));
        },
        "ERROR:  The compound O2\n of the reaction r1 cannot be passed to KIRVEN: its name or its "
        "numbers cannot be sent.",
@@ -192,18 +192,18 @@ TEST_F(ReactionsTest, InconsistentReactionsAreRefused) {
     SCOPED_TRACE(c.label);
     solver().clearRecords();
     m_pLog->clear();
-    StandInReactionObject* object = reactionObject();
+    SimulatorReactionObject* object = reactionObject();
     c.prepare(object);
 
     expectCapeError<ECapeUnknown>([this, object] { setReactionObject(object); }, 13, c.message, "",
                                   "ICapeUnit", "SetReactionObject", "");
-    EXPECT_EQ(Strings{c.message}, m_pLog->texts(0));
+    EXPECT_EQ(Strings{c.message}, logTexts(0));
     EXPECT_EQ(c.commands, reactionCommands());
   }
 }
 
 TEST_F(ReactionsTest, TooManyReactionsAreRefusedBeforeAnyIsSent) {
-  StandInReactionObject* object = reactionObject();
+  SimulatorReactionObject* object = reactionObject();
   object->addReaction(combustion("R1"));
   object->setNumberOfReactions(257);
 
@@ -211,9 +211,9 @@ TEST_F(ReactionsTest, TooManyReactionsAreRefusedBeforeAnyIsSent) {
       "ERROR:  The reaction object holds 257 reactions; KIRVEN takes at most 256.";
   expectCapeError<ECapeOutOfResources>([this, object] { setReactionObject(object); }, 13, message,
                                        "", "ICapeUnit", "SetReactionObject", "");
-  EXPECT_EQ(Strings{message}, m_pLog->texts(0));
+  EXPECT_EQ(Strings{message}, logTexts(0));
   EXPECT_EQ(Strings{}, reactionCommands());
-  EXPECT_EQ(Strings{"GetNumberOfReactions()"}, object->calls());
+  EXPECT_EQ(Strings{"GetNumberOfReactions()"}, object->callTexts());
 }
 
 }  // namespace

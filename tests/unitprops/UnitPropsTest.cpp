@@ -1,5 +1,7 @@
 #include "UnitPropsTest.h"
 
+#include <algorithm>
+
 #include "CTorvaCorbaManager.h"
 #include "Mirvak.h"
 #include "TraceLog.h"
@@ -63,14 +65,14 @@ void UnitPropsTest::makeUnit(const std::string& p_stringInlets, const std::strin
   m_pUnit = new TestableUnit();
   ASSERT_NE(nullptr, m_pUnit->ports());
   m_pUnit->ports()->createPorts();
-  m_pLog = activate(new UnitLogRecorder());
+  m_pLog = activate(new SimulatorLogger("log"));
   m_pUnit->setLoggingObject(m_pLog->_this());
   m_pLog->clear();
   solver().clearRecords();
 }
 
-StandInMaterialObject* UnitPropsTest::connect(const std::string& p_stringPort) {
-  StandInMaterialObject* material = activate(new StandInMaterialObject());
+SimulatorMaterialObject* UnitPropsTest::connect(const std::string& p_stringPort) {
+  SimulatorMaterialObject* material = activate(new SimulatorMaterialObject());
   CORBA::Object_var item = m_pUnit->ports()->ItemByName(p_stringPort.c_str());
   ICapeUnitPort_var port = ICapeUnitPort::_narrow(item.in());
   EXPECT_FALSE(CORBA::is_nil(port.in())) << p_stringPort;
@@ -95,4 +97,33 @@ std::vector<std::string> UnitPropsTest::commandsStartingWith(
     }
   }
   return found;
+}
+
+namespace {
+
+// A log line without the component name before it.
+std::string withoutComponent(const std::string& p_stringText) {
+  const std::string::size_type separator = p_stringText.find(":\t");
+  return separator == std::string::npos ? p_stringText : p_stringText.substr(separator + 2);
+}
+
+}  // namespace
+
+std::vector<std::string> UnitPropsTest::logTexts(int p_iLevel) const {
+  std::vector<std::string> found;
+  for (const SimulatorLogger::Message& message : m_pLog->messages()) {
+    if (static_cast<int>(message.first) == p_iLevel) found.push_back(withoutComponent(message.second));
+  }
+  return found;
+}
+
+std::vector<std::string> UnitPropsTest::logTexts() const {
+  std::vector<std::string> found;
+  for (const std::string& text : m_pLog->texts()) found.push_back(withoutComponent(text));
+  return found;
+}
+
+bool UnitPropsTest::logHas(int p_iLevel, const std::string& p_stringText) const {
+  const std::vector<std::string> texts = logTexts(p_iLevel);
+  return std::find(texts.begin(), texts.end(), p_stringText) != texts.end();
 }

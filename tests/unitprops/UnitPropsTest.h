@@ -7,10 +7,10 @@
 
 #include "BridgeTest.h"
 #include "CTorvaCorbaManager.h"
-#include "StandInMaterialObject.h"
+#include "SimulatorMaterialObject.h"
 #include "TempDir.h"
 #include "TestableUnit.h"
-#include "UnitLogRecorder.h"
+#include "SimulatorLogger.h"
 
 // The unit servant in this process over the scripted solver, its log lines
 // recorded by a remote logger in the same process, and stand-in material
@@ -30,10 +30,12 @@ protected:
   void makeUnit(const std::string& p_stringInlets, const std::string& p_stringOutlets,
                 const std::string& p_stringModelInlets = "()");
   // A new stand-in connected to the port; it lives as long as the ORB.
-  StandInMaterialObject* connect(const std::string& p_stringPort);
-  // A new servant activated and handed to the POA, which keeps it alive.
+  SimulatorMaterialObject* connect(const std::string& p_stringPort);
+  // A new simulator stand-in activated in the ORB's main-thread POA, which
+  // keeps it alive; so are the parts it activates itself.
   template <class S>
-  static S* activate(S* p_pServant) {
+  S* activate(S* p_pServant) {
+    p_pServant->setDefaultPoa(m_pManager->getRootPoa());
     CORBA::Object_var reference = p_pServant->_this();
     p_pServant->_remove_ref();
     return p_pServant;
@@ -65,8 +67,15 @@ protected:
     }
   }
 
+  // The unit's log lines at one level (0 errors and warnings, 3 traces),
+  // or all, in order, without the component name the unit puts before each.
+  std::vector<std::string> logTexts(int p_iLevel) const;
+  std::vector<std::string> logTexts() const;
+  bool logHas(int p_iLevel, const std::string& p_stringText) const;
+
   TestableUnit* m_pUnit = nullptr;
-  UnitLogRecorder* m_pLog = nullptr;
+  // The unit's remote logger.
+  SimulatorLogger* m_pLog = nullptr;
   TempDir m_directory;
 
 private:
