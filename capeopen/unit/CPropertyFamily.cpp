@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "CommandText.h"
 #include "Mirvak.h"
@@ -114,6 +115,26 @@ bool CPropertyFamily::allFinite(const std::vector<float>& p_afValues) {
     if (!std::isfinite(value)) return false;
   }
   return true;
+}
+
+std::string CPropertyFamily::unusableWeight(const CapeArrayString& p_astringNames,
+                                            const CapeArrayDouble& p_adWeights,
+                                            const std::vector<CORBA::ULong>& p_anComponents) {
+  for (const CORBA::ULong component : p_anComponents) {
+    const std::string name = component < p_astringNames.length()
+                                 ? static_cast<const char*>(p_astringNames[component])
+                                 : Mirvak::format("#%u", static_cast<unsigned>(component + 1));
+    if (component >= p_adWeights.length()) {
+      return "ERROR:  The material object gave no molecular weight for the compound " + name + ".";
+    }
+    const double weight = p_adWeights[component];
+    if (!std::isfinite(weight) || !(weight > 0.0) ||
+        weight > static_cast<double>(std::numeric_limits<float>::max())) {
+      return "ERROR:  No usable molecular weight for the compound " + name +
+             Mirvak::format(": the material object gave %g.", weight);
+    }
+  }
+  return "";
 }
 
 void CPropertyFamily::setTemperatureRange(MaterialObjectPtr p_pMaterial) {

@@ -67,6 +67,14 @@ public:
                             double p_dMolecularWeight, double p_dWeightFactor) const;
   // No value is infinite or not a number: what the solver can be given.
   static bool allFinite(const std::vector<float>& p_afValues);
+  // The error text for the first of the components whose molecular weight
+  // the solver cannot be given: none, not a number, beyond a float, or not
+  // above 0 (0 is the material object's "not available"). Empty when every
+  // one can be given.
+  static std::string unusableWeight(
+      const CAPEOPEN100::Common::Types::CapeArrayString& p_astringNames,
+      const CAPEOPEN100::Common::Types::CapeArrayDouble& p_adWeights,
+      const std::vector<CORBA::ULong>& p_anComponents);
 
   // Tells the material object the temperature range the case asks for
   // ("temperature-minimum", "temperature-maximum"; 0 for a bound the case

@@ -12,8 +12,13 @@
 #include "Mirvak.h"
 
 using namespace CAPEOPEN100::Common::Error;
+using CAPEOPEN100::Common::Parameter::CAPE_INT;
+using CAPEOPEN100::Common::Parameter::CAPE_OPTION;
+using CAPEOPEN100::Common::Parameter::CAPE_REAL;
+using CAPEOPEN100::Common::Parameter::CapeParamType;
 using CAPEOPEN100::Common::Parameter::ICapeParameter;
 using CAPEOPEN100::Common::Parameter::ICapeParameter_var;
+using CAPEOPEN100::Common::Parameter::ICapeParameterSpec_var;
 
 namespace {
 
@@ -428,8 +433,18 @@ void ICapeUnitImpl::setConvergedParameter(const std::string& p_stringStatus) {
   }
   if (!CORBA::is_nil(parameter) && (p_stringStatus == "#t" || p_stringStatus == "#f")) {
     const bool converged = p_stringStatus == "#t";
+    // In the type the case declares the parameter with.
+    ICapeParameterSpec_var specification = parameter->GetSpecification();
+    const CapeParamType type =
+        CORBA::is_nil(specification.in()) ? CAPE_INT : specification->GetType();
     CORBA::Any value;
-    value <<= static_cast<CORBA::Long>(converged ? 1 : 0);
+    if (type == CAPE_REAL) {
+      value <<= static_cast<CORBA::Double>(converged ? 1.0 : 0.0);
+    } else if (type == CAPE_OPTION) {
+      value <<= converged ? "1" : "0";
+    } else {
+      value <<= static_cast<CORBA::Long>(converged ? 1 : 0);
+    }
     parameter->SetValue(value);
     log(3, converged ? "KIRVEN converged" : "KIRVEN did not converge");
   } else {

@@ -149,8 +149,7 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
   CapeArrayDouble_var pressures =
       CMaterialProps::get(material.in(), "pressure", "Overall", nullptr);
   if (pressures->length() == 0) {
-    if (!isAModelPort(name.c_str())) m_afTMOInletPressures.push_back(0.0f);
-    return;
+    failInlet(*this, "ERROR:  The material object connected to " + name + " gave no pressure.");
   }
   const double pressure = pressures[0];
   if (!isAModelPort(name.c_str())) m_afTMOInletPressures.push_back(static_cast<float>(pressure));
@@ -367,10 +366,15 @@ void ICapeUnitImpl::setModelPortInletBoundaryConds(ICapeUnitPortPtr p_pPort, dou
       }
       return;
     }
+    // A heat-exchanger model holds absolute pressures, the others gauge
+    // pressures, as their outlets are read.
+    const std::string type = CHostAnswer::takeText(Mirvak::getModelPortType(name.c_str()));
+    const float pressure = type == "hxc"
+                               ? static_cast<float>(p_dPressure)
+                               : static_cast<float>(p_dPressure) - Mirvak::getOperatingPressure();
     Mirvak::setModelPortCondition(name.c_str(), "flow-rate", static_cast<float>(p_dMassFlow));
     Mirvak::setModelPortCondition(name.c_str(), "temperature", static_cast<float>(p_dTemperature));
-    Mirvak::setModelPortCondition(name.c_str(), "pressure", static_cast<float>(p_dPressure));
-    const std::string type = CHostAnswer::takeText(Mirvak::getModelPortType(name.c_str()));
+    Mirvak::setModelPortCondition(name.c_str(), "pressure", pressure);
     if (type == "hxc") {
       ICapeThermoMaterialObject_var material = p_pPort->GetConnectedObject();
       if (CORBA::is_nil(material.in())) {

@@ -1,7 +1,9 @@
 // Eulerian multiphase inlets: one material object's stream set phase by
 // phase on the solver's inlet zone.
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CHostAnswer.h"
@@ -30,16 +32,9 @@ const char* const kCylindrical[] = {"vel-cyl-radial", "vel-cyl-tangential", "vel
   throw CapeErrors::make<ECapeSolvingError>(13, p_stringText.c_str(), kInterface, kOperation);
 }
 
-// What the solver holds for one phase at the inlet before it is changed.
-struct InletValues {
-  float m_fMassFlow = 0.0f;
-  float m_fVelocityMagnitude = 0.0f;
-};
-
 // The values of one phase at the port, added to the trace text.
-InletValues appendInletReport(std::string& p_stringText, const char* p_szPort, int p_iPhase,
-                              std::size_t p_nSpecies) {
-  InletValues values;
+void appendInletReport(std::string& p_stringText, const char* p_szPort, int p_iPhase,
+                       std::size_t p_nSpecies) {
   p_stringText +=
       Mirvak::format("\tInlet Temperature:  %f\n",
                      static_cast<double>(Mirvak::getInletTemperature(p_szPort, p_iPhase)));
@@ -47,13 +42,13 @@ InletValues appendInletReport(std::string& p_stringText, const char* p_szPort, i
                                  static_cast<double>(Mirvak::getInletPressure(p_szPort, p_iPhase)));
   const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(p_szPort));
   if (type == "mass-flow-inlet") {
-    values.m_fMassFlow = Mirvak::getInletFlowRate(p_szPort, p_iPhase);
     p_stringText +=
-        Mirvak::format("\tInlet Flow Rate:  %f\n", static_cast<double>(values.m_fMassFlow));
+        Mirvak::format("\tInlet Flow Rate:  %f\n",
+                       static_cast<double>(Mirvak::getInletFlowRate(p_szPort, p_iPhase)));
   } else if (type == "velocity-inlet") {
-    values.m_fVelocityMagnitude = Mirvak::getInletVelocityMagnitude(p_szPort, p_iPhase);
-    p_stringText += Mirvak::format("\tInlet Velocity Magnitude:  %f\n",
-                                   static_cast<double>(values.m_fVelocityMagnitude));
+    p_stringText +=
+        Mirvak::format("\tInlet Velocity Magnitude:  %f\n",
+                       static_cast<double>(Mirvak::getInletVelocityMagnitude(p_szPort, p_iPhase)));
   }
   p_stringText += "\tInlet Mass Fractions:  ";
   // A phase without species has no fractions to show (and the bridge
@@ -64,84 +59,132 @@ InletValues appendInletReport(std::string& p_stringText, const char* p_szPort, i
       p_stringText += Mirvak::format("%f   ", static_cast<double>(fractions[i]));
     }
   }
-  return values;
 }
+
+// What one phase of the port is given, worked out in full before anything
+// is written, so that a value that cannot be written leaves the port as it
+// was.
+struct PhasePlan {
+  int m_iPhase = 0;
+  bool m_bPresent = false;  // the material object holds the phase
+  std::string m_stringType;
+  float m_fTemperature = 0.0f;
+  float m_fGauge = 0.0f;
+  float m_fFlow = 0.0f;
+  // Velocity conditions written in this order, or the normal velocity
+  // magnitude.
+  std::vector<std::pair<const char*, float>> m_aVelocities;
+  bool m_bMagnitude = false;
+  float m_fMagnitude = 0.0f;
+  bool m_bFractions = false;
+  std::vector<float> m_afFractions;
+  bool m_bParticle = false;  // shown, never read or set
+  bool m_bSelected = false;  // set by this port
+  std::string m_stringText;  // the phase's trace text up to its values after the change
+  std::size_t m_nSpecies = 0;
+};
 
 // One call of the multiphase inlet operation: the port, its material object
 // and what the phase steps share.
 struct MultiphaseInlet {
-  MultiphaseInlet(ICapeUnitImpl& p_unit, FlowBalanceList& p_flowBalance)
-      : m_unit(p_unit), m_flowBalance(p_flowBalance) {}
+  explicit MultiphaseInlet(ICapeUnitImpl& p_unit) : m_unit(p_unit) {}
+
+  [[noreturn]] void fail(const std::string& p_stringText) const {
+    failMultiphaseInlet(m_unit, p_stringText);
+  }
+  // A value of the material object the solver can take: a finite number.
+  void requireFinite(double p_dValue, const std::string& p_stringWhat,
+                     const std::string& p_stringPhase) const {
+    if (std::isfinite(p_dValue)) return;
+    fail("ERROR:  The material object connected to " + m_stringName + " gave " + p_stringWhat +
+         " for the phase " + p_stringPhase + " that is not a finite number.");
+  }
 
   ICapeUnitImpl& m_unit;
-  FlowBalanceList& m_flowBalance;
-  std::string m_stringName;  // the CAPE-OPEN port
-  std::string m_stringPort;  // the zone the solver calls are made on
-  std::string m_stringDomain;
+  std::string m_stringName;                    // the CAPE-OPEN port
+  std::string m_stringPort;                    // the zone the solver calls are made on
   std::unique_ptr<CUniquePortName> m_pUnique;  // null for an ordinary port
+  std::string m_stringDomain;
   ICapeThermoMaterialObject_var m_pMaterial;
+  bool m_bHasPressure = false;
   double m_dAbsolutePressure = 0.0;
-  bool m_bPressureRecorded = false;
+  bool m_bToMassFlowInlet = false;  // a phase planned so far changes the zone's type
   std::string m_stringText;
 };
 
-// Specifications 0 and 1 keep the direction of the current velocity and
-// scale it by the phase's new flow over the flow it carries now: density x
-// area x the velocity magnitude read before the change.
-void setPhaseVelocity(MultiphaseInlet& p_inlet, int p_iPhase, float p_fFlow,
-                      const InletValues& p_before) {
+// The zone's type as the phases find it once the earlier ones are written.
+std::string zoneType(MultiphaseInlet& p_inlet) {
+  const std::string type =
+      CHostAnswer::takeText(Mirvak::getBoundaryCondType(p_inlet.m_stringPort.c_str()));
+  return p_inlet.m_bToMassFlowInlet ? "mass-flow-inlet" : type;
+}
+
+void requireNoProfile(MultiphaseInlet& p_inlet, int p_iPhase) {
   const char* port = p_inlet.m_stringPort.c_str();
-  const float area = Mirvak::getPortSurfaceArea(port);
-  const float density = Mirvak::getPortCondition(port, "density", p_iPhase);
-  const int spec = Mirvak::getVelocitySpec(port);
-  const float reference = density * area * p_before.m_fVelocityMagnitude;
-  if ((spec == 0 || spec == 1) && !(reference > 0.0f)) {
-    failMultiphaseInlet(p_inlet.m_unit, Mirvak::format("ERROR:  KIRVEN reports no flow of phase %d "
-                                                       "through %s; the inlet velocity cannot be "
-                                                       "scaled to the stream's flow.",
-                                                       p_iPhase, p_inlet.m_stringName.c_str()));
+  for (const char* component : kCylindrical) {
+    if (Mirvak::checkForBoundaryProfile(port, component, p_iPhase)) {
+      const std::string detail =
+          Mirvak::format("Improper Use of Boundary Profile:  %s", p_inlet.m_stringName.c_str());
+      p_inlet.m_unit.logDetail(0, "ERROR:  ", detail.c_str());
+      throw ECapeSolvingError(1, detail.c_str(), "Setting the velocity inlet BCs", kInterface,
+                              "Calculate",
+                              "Boundary profiles can not be used for velocity components");
+    }
   }
-  if (spec == 0) {
-    const float velocity =
-        Mirvak::getPortCondition(port, "vel-mag-dir", p_iPhase) * p_fFlow / reference;
-    Mirvak::setPortCondition(port, "vel-mag-dir", p_iPhase, velocity);
-  } else if (spec == 1) {
-    for (const char* component : kCylindrical) {
-      if (Mirvak::checkForBoundaryProfile(port, component, p_iPhase)) {
-        const std::string detail =
-            Mirvak::format("Improper Use of Boundary Profile:  %s", p_inlet.m_stringName.c_str());
-        p_inlet.m_unit.logDetail(0, "ERROR:  ", detail.c_str());
-        throw ECapeSolvingError(1, detail.c_str(), "Setting the velocity inlet BCs", kInterface,
-                                "Calculate",
-                                "Boundary profiles can not be used for velocity components");
+}
+
+// The velocities that carry the phase's flow. Specifications 0 and 1 keep
+// the direction of the current velocity and scale it by the new flow over
+// the flow of the phase the solver has through the face now; without such
+// a flow, as for specification 2, the magnitude normal to the face carries
+// the flow at the phase's density.
+void planVelocity(MultiphaseInlet& p_inlet, PhasePlan& p_plan, const std::string& p_stringPhase) {
+  const char* port = p_inlet.m_stringPort.c_str();
+  const int i = p_plan.m_iPhase;
+  const float area = Mirvak::getPortSurfaceArea(port);
+  const float density = Mirvak::getPortCondition(port, "density", i);
+  const int spec = Mirvak::getVelocitySpec(port);
+  if (spec != 0 && spec != 1 && spec != 2) return;
+  if (spec == 1) requireNoProfile(p_inlet, i);
+  const float reference = spec == 2 ? 0.0f : Mirvak::getOutletFlowRate(port, i);
+  if (reference > 0.0f) {
+    const float scale = p_plan.m_fFlow / reference;
+    if (spec == 0) {
+      p_plan.m_aVelocities.emplace_back("vel-mag-dir",
+                                        Mirvak::getPortCondition(port, "vel-mag-dir", i) * scale);
+    } else {
+      for (const char* component : kCylindrical) {
+        p_plan.m_aVelocities.emplace_back(component,
+                                          Mirvak::getPortCondition(port, component, i) * scale);
       }
     }
-    float velocities[3];
-    for (int c = 0; c < 3; ++c) {
-      velocities[c] =
-          Mirvak::getPortCondition(port, kCylindrical[c], p_iPhase) * p_fFlow / reference;
-    }
-    for (int c = 0; c < 3; ++c)
-      Mirvak::setPortCondition(port, kCylindrical[c], p_iPhase, velocities[c]);
-  } else if (spec == 2) {
+  } else {
     if (!(area * density > 0.0f)) {
-      failMultiphaseInlet(p_inlet.m_unit,
-                          Mirvak::format("ERROR:  KIRVEN reports no surface area or density of "
-                                         "phase %d at %s; the inlet velocity cannot be set from "
-                                         "the stream's flow.",
-                                         p_iPhase, p_inlet.m_stringName.c_str()));
+      p_inlet.fail(
+          Mirvak::format("ERROR:  KIRVEN reports no surface area or density of "
+                         "phase %d at %s; the inlet velocity cannot be set from "
+                         "the stream's flow.",
+                         i, p_inlet.m_stringName.c_str()));
     }
-    Mirvak::setInletVelocityMagnitude(port, p_iPhase, p_fFlow / area / density);
+    p_plan.m_bMagnitude = true;
+    p_plan.m_fMagnitude = p_plan.m_fFlow / area / density;
+  }
+  bool finite = std::isfinite(p_plan.m_fMagnitude);
+  for (const auto& velocity : p_plan.m_aVelocities)
+    finite = finite && std::isfinite(velocity.second);
+  if (!finite) {
+    p_inlet.fail(
+        Mirvak::format("ERROR:  The flow of the phase %s at %s gives a velocity that is "
+                       "not a finite number.",
+                       p_stringPhase.c_str(), p_inlet.m_stringName.c_str()));
   }
 }
 
 // The phase's share of the stream, for a phase the material object holds.
-void setPresentPhase(MultiphaseInlet& p_inlet, std::vector<float>& p_afTMOInletPressures,
-                     bool p_bModelPort, int p_iPhase, const std::string& p_stringPMEPhase,
-                     const CMultiphaseText::PhaseSpecies& p_species,
-                     const CMultiphaseText::PhaseRoles& p_roles, const InletValues& p_before) {
-  ICapeUnitImpl& unit = p_inlet.m_unit;
-  const char* port = p_inlet.m_stringPort.c_str();
+void planPresentPhase(MultiphaseInlet& p_inlet, PhasePlan& p_plan,
+                      const std::string& p_stringPMEPhase,
+                      const CMultiphaseText::PhaseSpecies& p_species,
+                      const CMultiphaseText::PhaseRoles& p_roles) {
   const std::string& name = p_inlet.m_stringName;
   const std::string phase = CSimulatorPhase::propertyPhase(p_stringPMEPhase);
   const std::vector<std::string>& components = p_species.m_astringPMEComponents;
@@ -152,100 +195,115 @@ void setPresentPhase(MultiphaseInlet& p_inlet, std::vector<float>& p_afTMOInletP
   CapeArrayDouble_var temperatures =
       CMaterialProps::get(p_inlet.m_pMaterial.in(), "temperature", "Overall", nullptr);
   if (temperatures->length() == 0) {
-    failMultiphaseInlet(
-        unit, "ERROR:  The material object connected to " + name + " gave no temperature.");
+    p_inlet.fail("ERROR:  The material object connected to " + name + " gave no temperature.");
   }
-  Mirvak::setInletTemperature(port, p_iPhase, static_cast<float>(temperatures[0]));
+  p_inlet.requireFinite(temperatures[0], "a temperature", phase);
+  p_plan.m_fTemperature = static_cast<float>(temperatures[0]);
 
   // The material object's pressure is absolute, the solver's a gauge pressure.
-  const float gauge =
-      static_cast<float>(p_inlet.m_dAbsolutePressure) - Mirvak::getOperatingPressure();
-  if (!p_inlet.m_bPressureRecorded && !p_bModelPort) {
-    p_afTMOInletPressures.push_back(static_cast<float>(p_inlet.m_dAbsolutePressure));
-    p_inlet.m_bPressureRecorded = true;
+  if (!p_inlet.m_bHasPressure) {
+    p_inlet.fail("ERROR:  The material object connected to " + name +
+                 " gave no pressure for the phase " + phase + ".");
   }
-  Mirvak::setInletPressure(port, p_iPhase, gauge);
+  p_inlet.requireFinite(p_inlet.m_dAbsolutePressure, "a pressure", phase);
+  p_plan.m_fGauge =
+      static_cast<float>(p_inlet.m_dAbsolutePressure) - Mirvak::getOperatingPressure();
 
   CapeArrayDouble_var flows =
       CMaterialProps::get(p_inlet.m_pMaterial.in(), "totalFlow", phase.c_str(), "mass");
   if (flows->length() == 0) {
-    failMultiphaseInlet(unit, "ERROR:  The material object connected to " + name +
-                                  " gave no total flow for the phase " + phase + ".");
+    p_inlet.fail("ERROR:  The material object connected to " + name +
+                 " gave no total flow for the phase " + phase + ".");
   }
-  const float flow = static_cast<float>(flows[0]);
+  p_inlet.requireFinite(flows[0], "a total flow", phase);
+  p_plan.m_fFlow = static_cast<float>(flows[0]);
 
-  const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(port));
-  if (type == "mass-flow-inlet") {
-    unit.log(3, "Setting the inlet mass flow rate.");
-    Mirvak::setInletFlowRate(port, p_iPhase, flow);
-  } else if (type == "velocity-inlet") {
-    unit.log(3, "Setting the inlet velocity.");
-    setPhaseVelocity(p_inlet, p_iPhase, flow, p_before);
-  } else if (type == "pressure-inlet") {
-    if (p_inlet.m_pUnique) {
-      unit.logDetail(0,
-                     "WARNING: Pressure inlets are not supported.  Changing inlet to mass flow "
-                     "inlet.  Port:  ",
-                     name.c_str());
-    } else {
-      unit.log(0,
-               "WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow "
-               "inlet.");
-    }
-    Mirvak::changeMultiphaseInletToMassFlowInlet(port);
-    Mirvak::setInletFlowRate(port, p_iPhase, flow);
-  } else {
-    unit.log(0, "ERROR:  Unidentified inlet type.");
+  p_plan.m_stringType = zoneType(p_inlet);
+  if (p_plan.m_stringType == "velocity-inlet") {
+    planVelocity(p_inlet, p_plan, phase);
+  } else if (p_plan.m_stringType == "pressure-inlet") {
+    p_inlet.m_bToMassFlowInlet = true;
   }
-  p_inlet.m_flowBalance.addInflow(p_inlet.m_stringDomain, flow);
 
   if (p_roles.m_bFrozen) return;
   CapeArrayDouble_var fractions = CMaterialProps::get(p_inlet.m_pMaterial.in(), "fraction",
                                                       phase.c_str(), componentIds, "mass");
   const std::size_t count = components.size();
   if (fractions->length() < count) {
-    failMultiphaseInlet(
-        unit, Mirvak::format("ERROR:  The material object connected to %s gave %u "
-                             "fractions for the %zu components of the phase %s.",
-                             name.c_str(), static_cast<unsigned>(fractions->length()), count,
-                             phase.c_str()));
+    p_inlet.fail(Mirvak::format(
+        "ERROR:  The material object connected to %s gave %u "
+        "fractions for the %zu components of the phase %s.",
+        name.c_str(), static_cast<unsigned>(fractions->length()), count, phase.c_str()));
   }
-  std::vector<float> values(count);
-  for (std::size_t c = 0; c < count; ++c)
-    values[c] = static_cast<float>(fractions[static_cast<CORBA::ULong>(c)]);
-  if (!p_inlet.m_pUnique) unit.log(3, "Setting Inlet Mass Fractions");
-  Mirvak::setInletMassFractions(port, p_iPhase, values.data(), static_cast<int>(count));
+  p_plan.m_bFractions = true;
+  for (std::size_t c = 0; c < count; ++c) {
+    const double fraction = fractions[static_cast<CORBA::ULong>(c)];
+    p_inlet.requireFinite(fraction, "a mass fraction", phase);
+    p_plan.m_afFractions.push_back(static_cast<float>(fraction));
+  }
 }
 
 // A phase the stream does not hold carries no flow; its other values stay.
-void setAbsentPhase(MultiphaseInlet& p_inlet, int p_iPhase) {
+void planAbsentPhase(MultiphaseInlet& p_inlet, PhasePlan& p_plan) {
+  p_plan.m_stringType = zoneType(p_inlet);
+  if (p_plan.m_stringType == "velocity-inlet") {
+    const int spec = Mirvak::getVelocitySpec(p_inlet.m_stringPort.c_str());
+    if (spec == 0) {
+      p_plan.m_aVelocities.emplace_back("vel-mag-dir", 0.0f);
+    } else if (spec == 1) {
+      for (const char* component : kCylindrical) p_plan.m_aVelocities.emplace_back(component, 0.0f);
+    } else if (spec == 2) {
+      p_plan.m_bMagnitude = true;
+    }
+  } else if (p_plan.m_stringType == "pressure-inlet") {
+    p_inlet.m_bToMassFlowInlet = true;
+  }
+}
+
+// Writes what the phase was planned to get and records its inflow.
+void applyPhase(MultiphaseInlet& p_inlet, const PhasePlan& p_plan, FlowBalanceList& p_flowBalance,
+                const std::string& p_stringDomain) {
   ICapeUnitImpl& unit = p_inlet.m_unit;
   const char* port = p_inlet.m_stringPort.c_str();
-  const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(port));
+  const int i = p_plan.m_iPhase;
+  if (p_plan.m_bPresent) {
+    Mirvak::setInletTemperature(port, i, p_plan.m_fTemperature);
+    Mirvak::setInletPressure(port, i, p_plan.m_fGauge);
+  }
+  const std::string& type = p_plan.m_stringType;
   if (type == "mass-flow-inlet") {
-    unit.log(3, p_inlet.m_pUnique ? "Setting the inlet mass flow rate."
-                                  : "Setting the inlet mass flow rate to zero.");
-    Mirvak::setInletFlowRate(port, p_iPhase, 0.0f);
+    unit.log(3, p_plan.m_bPresent || p_inlet.m_pUnique
+                    ? "Setting the inlet mass flow rate."
+                    : "Setting the inlet mass flow rate to zero.");
+    Mirvak::setInletFlowRate(port, i, p_plan.m_fFlow);
   } else if (type == "velocity-inlet") {
     unit.log(3, "Setting the inlet velocity.");
-    const int spec = Mirvak::getVelocitySpec(port);
-    if (spec == 0) {
-      Mirvak::setPortCondition(port, "vel-mag-dir", p_iPhase, 0.0f);
-    } else if (spec == 1) {
-      for (const char* component : kCylindrical)
-        Mirvak::setPortCondition(port, component, p_iPhase, 0.0f);
-    } else if (spec == 2) {
-      Mirvak::setInletVelocityMagnitude(port, p_iPhase, 0.0f);
+    for (const auto& velocity : p_plan.m_aVelocities) {
+      Mirvak::setPortCondition(port, velocity.first, i, velocity.second);
     }
+    if (p_plan.m_bMagnitude) Mirvak::setInletVelocityMagnitude(port, i, p_plan.m_fMagnitude);
   } else if (type == "pressure-inlet") {
-    unit.log(
-        0, "WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow inlet.");
+    if (p_plan.m_bPresent && p_inlet.m_pUnique) {
+      unit.logDetail(0,
+                     "WARNING: Pressure inlets are not supported.  Changing inlet to mass flow "
+                     "inlet.  Port:  ",
+                     p_inlet.m_stringName.c_str());
+    } else {
+      unit.log(0,
+               "WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow "
+               "inlet.");
+    }
     Mirvak::changeMultiphaseInletToMassFlowInlet(port);
-    Mirvak::setInletFlowRate(port, p_iPhase, 0.0f);
+    Mirvak::setInletFlowRate(port, i, p_plan.m_fFlow);
   } else {
     unit.log(0, "ERROR:  Unidentified inlet type.");
   }
-  p_inlet.m_flowBalance.addInflow(p_inlet.m_stringDomain, 0.0f);
+  p_flowBalance.addInflow(p_stringDomain, p_plan.m_fFlow);
+
+  if (!p_plan.m_bFractions) return;
+  if (!p_inlet.m_pUnique) unit.log(3, "Setting Inlet Mass Fractions");
+  Mirvak::setInletMassFractions(port, i, p_plan.m_afFractions.data(),
+                                static_cast<int>(p_plan.m_afFractions.size()));
 }
 
 }  // namespace
@@ -253,7 +311,7 @@ void setAbsentPhase(MultiphaseInlet& p_inlet, int p_iPhase) {
 void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort,
                                                     const char* p_szDomain) {
   log(3, "Entering ICapeUnitImpl::setMultiphaseInletBoundaryConds");
-  MultiphaseInlet inlet(*this, m_flowBalance);
+  MultiphaseInlet inlet(*this);
   {
     CORBA::String_var name = p_pPort->GetComponentName();
     inlet.m_stringName = name.in();
@@ -285,13 +343,11 @@ void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort,
   setMolecularWeights(inlet.m_pMaterial.in(), CapeArrayString(m_astringMaterialNames));
 
   const bool modelPort = CPortList::isModelPort(m_pCapeCollectionPorts, name.c_str());
+  // A port without a pressure fails once a phase needs it.
   CapeArrayDouble_var pressures =
       CMaterialProps::get(inlet.m_pMaterial.in(), "pressure", "Overall", nullptr);
-  if (pressures->length() == 0) {
-    if (!modelPort) m_afTMOInletPressures.push_back(0.0f);
-    return;
-  }
-  inlet.m_dAbsolutePressure = pressures[0];
+  inlet.m_bHasPressure = pressures->length() > 0;
+  if (inlet.m_bHasPressure) inlet.m_dAbsolutePressure = pressures[0];
 
   CMultiphaseText::appendModelInformation(text, 0);
   if (Mirvak::uniqueMultiphasePort(name.c_str())) {
@@ -306,40 +362,64 @@ void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort,
   }
   const char* port = inlet.m_stringPort.c_str();
 
+  // Every phase is worked out before the first value is written.
+  std::vector<PhasePlan> plans;
   const std::vector<std::string> phases = CHostAnswer::takeList(Mirvak::getPhaseNames());
   for (std::size_t index = 0; index < phases.size(); ++index) {
     const int i = static_cast<int>(index);
     const std::string& phase = phases[index];
-    text += Mirvak::format("Phase %d:  %s\n", i, phase.c_str());
+    PhasePlan plan;
+    plan.m_iPhase = i;
+    std::string& phaseText = plan.m_stringText;
+    phaseText += Mirvak::format("Phase %d:  %s\n", i, phase.c_str());
     const std::string pme = CHostAnswer::takeText(Mirvak::getCorrespondingPMEPhase(i));
-    text += "The corresponding PME phase:  " + pme + "\n";
+    phaseText += "The corresponding PME phase:  " + pme + "\n";
     if (Mirvak::isParticlePhase(phase.c_str())) {
       log(3, "This phase corresponds to the DDPM particle phase.");
-      text += "This phase corresponds to the DDPM particle phase.\n";
+      phaseText += "This phase corresponds to the DDPM particle phase.\n";
+      plan.m_bParticle = true;
+      plans.push_back(plan);
       continue;
     }
-    const CMultiphaseText::PhaseSpecies species = CMultiphaseText::appendComponents(text, i);
+    const CMultiphaseText::PhaseSpecies species = CMultiphaseText::appendComponents(phaseText, i);
     const CMultiphaseText::PhaseRoles roles =
-        CMultiphaseText::appendRoles(text, i, phase, inlet.m_pUnique.get());
-    text += "\n\tBoundary Conditions Before: \n";
-    const InletValues before = appendInletReport(text, port, i, species.m_astringSpecies.size());
-    text += "\n";
+        CMultiphaseText::appendRoles(phaseText, i, phase, inlet.m_pUnique.get());
+    plan.m_nSpecies = species.m_astringSpecies.size();
+    phaseText += "\n\tBoundary Conditions Before: \n";
+    appendInletReport(phaseText, port, i, plan.m_nSpecies);
+    phaseText += "\n";
 
     // A unique port sets its own phase; an ordinary port every phase
     // without a port of its own.
-    const bool selected = inlet.m_pUnique ? roles.m_bIsPortPhase : !roles.m_bHasUniquePort;
-    if (selected) {
-      text += "\nSetting boundary conditions for this phase/port\n";
+    plan.m_bSelected = inlet.m_pUnique ? roles.m_bIsPortPhase : !roles.m_bHasUniquePort;
+    if (plan.m_bSelected) {
+      phaseText += "\nSetting boundary conditions for this phase/port\n";
       CapeArrayString_var phaseIds = inlet.m_pMaterial->GetPhaseIds();
-      if (CSimulatorPhase::isPresent(pme, phaseIds.in())) {
-        setPresentPhase(inlet, m_afTMOInletPressures, modelPort, i, pme, species, roles, before);
+      plan.m_bPresent = CSimulatorPhase::isPresent(pme, phaseIds.in());
+      if (plan.m_bPresent) {
+        planPresentPhase(inlet, plan, pme, species, roles);
       } else {
-        setAbsentPhase(inlet, i);
+        planAbsentPhase(inlet, plan);
       }
     }
+    plans.push_back(plan);
+  }
 
+  // One absolute pressure per port, for the outlets' pressure drop.
+  bool pressureRecorded = false;
+  for (const PhasePlan& plan : plans) {
+    if (!plan.m_bSelected) continue;
+    if (plan.m_bPresent && !pressureRecorded && !modelPort) {
+      m_afTMOInletPressures.push_back(static_cast<float>(inlet.m_dAbsolutePressure));
+      pressureRecorded = true;
+    }
+    applyPhase(inlet, plan, m_flowBalance, inlet.m_stringDomain);
+  }
+  for (const PhasePlan& plan : plans) {
+    text += plan.m_stringText;
+    if (plan.m_bParticle) continue;
     text += "\n\tBoundary Conditions After: \n";
-    appendInletReport(text, port, i, species.m_astringSpecies.size());
+    appendInletReport(text, port, plan.m_iPhase, plan.m_nSpecies);
     text += "\n\n";
   }
   log(3, text.c_str());

@@ -63,8 +63,7 @@ public:
         m_astringPublicSpecies(p_astringPublicSpecies),
         m_rule(p_rule),
         m_stringText(p_stringText),
-        m_adSpeciesFlows(p_astringPublicSpecies.size(), 0.0),
-        m_adFractions(p_astringPublicSpecies.size(), 0.0) {}
+        m_adSpeciesFlows(p_astringPublicSpecies.size(), 0.0) {}
 
   // A unique port's phase from the averaged record: written at once.
   void uniqueFromRecord(const PortOutputRecord& p_record) {
@@ -103,10 +102,11 @@ public:
     if (flow >= kNoFlow) {
       for (std::size_t c = 0; c < p_astringSpecies.size(); ++c) {
         const std::string component = pmeComponent(p_iPhase, p_astringSpecies[c]);
+        // Species of the phase that stand for one component add up.
         for (std::size_t k = 0; k < speciesCount(); ++k) {
           if (component ==
               static_cast<const char*>(m_astringMaterialNames[static_cast<CORBA::ULong>(k)])) {
-            fractions[k] = flows[c] / flow;
+            fractions[k] += flows[c] / flow;
           }
         }
       }
@@ -115,19 +115,18 @@ public:
     writeFractions(fractions);
   }
 
-  // One phase's share of an ordinary port's stream; the phase that writes
-  // writes temperature and pressure.
+  // One fluid phase's share of an ordinary port's stream. The stream takes
+  // the temperature and pressure of the last fluid phase.
   void accumulate(const std::string& p_stringPort, int p_iPhase, const std::string& p_stringPhase,
-                  const std::vector<std::string>& p_astringSpecies, bool p_bWrites) {
+                  const std::vector<std::string>& p_astringSpecies) {
     const char* port = p_stringPort.c_str();
     m_stringText += "\n\tBoundary Conditions: \n";
     const float temperature = Mirvak::getOutletTemperature(port, p_stringPhase.c_str());
     m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", static_cast<double>(temperature));
-    if (p_bWrites) writeTemperature(temperature);
+    m_dTemperature = temperature;
     const float gauge = Mirvak::getOutletPressure(port);
     m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", static_cast<double>(gauge));
-    const float absolute = pressure(gauge);
-    if (p_bWrites) writePressure(absolute);
+    m_dPressure = pressure(gauge);
     const float flow = Mirvak::getOutletFlowRate(port, p_iPhase);
     m_dTotalFlow += flow;
     m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", static_cast<double>(flow));
@@ -146,37 +145,43 @@ public:
     m_stringText += "\n";
   }
 
-  // The ordinary port's totals after a phase step, from the averaged
-  // record when there is one, else from the phases so far.
-  void totals(const PortOutputRecord* p_pRecord, bool p_bWrites) {
+  // The averaged record of an ordinary port, shown after a phase step;
+  // the stream is written from it once every phase has been seen.
+  void showRecord(const PortOutputRecord& p_record) {
+    m_stringText += "\n\tSetting Time-Averaged Outlet Boundary Conditions: \n";
+    m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", p_record.temperature);
+    m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", p_record.pressure);
+    m_dPressure = averagedPressure(p_record.pressure);
+    m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", p_record.totalMassFlow);
+    m_stringText +=
+        "\tOutlet Mass Flow Rates:  " + valueList(p_record.speciesMassFlows, speciesCount()) + "\n";
+    m_stringText +=
+        "\tOutlet Mass Fractions:  " + valueList(p_record.massFractions, speciesCount()) + "\n";
+  }
+
+  // An ordinary port's stream, from the averaged record when there is one,
+  // else from the fluid phases.
+  void writeTotals(const PortOutputRecord* p_pRecord) {
     if (p_pRecord != nullptr) {
       const PortOutputRecord& record = *p_pRecord;
-      m_stringText += "\n\tSetting Time-Averaged Outlet Boundary Conditions: \n";
-      m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", record.temperature);
-      if (p_bWrites) writeTemperature(record.temperature);
-      m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", record.pressure);
-      const double absolute = averagedPressure(record.pressure);
-      if (p_bWrites) writePressure(absolute);
-      m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", record.totalMassFlow);
-      if (p_bWrites) writeTotalFlow(record.totalMassFlow);
-      m_stringText +=
-          "\tOutlet Mass Flow Rates:  " + valueList(record.speciesMassFlows, speciesCount()) + "\n";
-      m_stringText +=
-          "\tOutlet Mass Fractions:  " + valueList(record.massFractions, speciesCount()) + "\n";
-      m_adFractions = recordFractions(record);
-      CPhaseComposition::normalise(m_adFractions, record.totalMassFlow);
-      if (p_bWrites) writeFractions(m_adFractions);
+      writeTemperature(record.temperature);
+      writePressure(m_dPressure);
+      writeTotalFlow(record.totalMassFlow);
+      std::vector<double> fractions = recordFractions(record);
+      CPhaseComposition::normalise(fractions, record.totalMassFlow);
+      writeFractions(fractions);
       return;
     }
+    std::vector<double> fractions(speciesCount(), 0.0);
     if (m_dTotalFlow >= kNoFlow) {
       for (std::size_t k = 0; k < speciesCount(); ++k)
-        m_adFractions[k] = m_adSpeciesFlows[k] / m_dTotalFlow;
+        fractions[k] = m_adSpeciesFlows[k] / m_dTotalFlow;
     }
-    CPhaseComposition::normalise(m_adFractions, m_dTotalFlow);
-    if (p_bWrites) {
-      writeTotalFlow(m_dTotalFlow);
-      writeFractions(m_adFractions);
-    }
+    CPhaseComposition::normalise(fractions, m_dTotalFlow);
+    writeTemperature(m_dTemperature);
+    writePressure(m_dPressure);
+    writeTotalFlow(m_dTotalFlow);
+    writeFractions(fractions);
   }
 
 private:
@@ -258,8 +263,9 @@ private:
   const PressureRule& m_rule;
   std::string& m_stringText;
   std::vector<double> m_adSpeciesFlows;  // per public species, over the phases so far
-  std::vector<double> m_adFractions;
   double m_dTotalFlow = 0.0;
+  double m_dTemperature = 0.0;  // of the last fluid phase
+  double m_dPressure = 0.0;     // absolute
 };
 
 // The averaged record of the port: the last of its name, else the first.
@@ -316,7 +322,7 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     failMultiphaseOutlet(*this, "ERROR:  The material connection to " + name + " is invalid.");
   }
 
-  const int phaseCount = CMultiphaseText::appendModelInformation(text, 1);
+  CMultiphaseText::appendModelInformation(text, 1);
   std::unique_ptr<CUniquePortName> unique;
   std::string port = name;
   if (Mirvak::uniqueMultiphasePort(name.c_str())) {
@@ -325,8 +331,6 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     port = unique->casePort();
   }
 
-  // The public species, and the phase whose step writes an ordinary port's
-  // stream: the last one that is no particle phase.
   const int publicSpecies = Mirvak::getNumberOfPublicSpecies();
   const std::size_t speciesCount = publicSpecies > 0 ? static_cast<std::size_t>(publicSpecies) : 0;
   const std::vector<std::string> publicNames = CHostAnswer::takeList(Mirvak::getPublicSpecies());
@@ -338,17 +342,16 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
                        publicNames.size(), static_cast<unsigned>(m_astringMaterialNames.length()),
                        speciesCount));
   }
-  int particlePhases = 0;
-  if (m_bDenseDiscretePhaseModel) {
-    for (int i = 0; i < phaseCount; ++i) {
-      if (Mirvak::isParticlePhase(i)) ++particlePhases;
-    }
-  }
-  const int lastPhase = phaseCount - particlePhases - 1;
 
   const PressureRule rule = {m_bCalculatePressureDrop, m_afKirvenInletPressures,
                              m_afTMOInletPressures};
   OutletStream stream(*this, material.in(), m_astringMaterialNames, publicNames, rule, text);
+  const PortOutputRecord* record =
+      m_bTimeAverageOutputs && !unique ? &averagedRecord(*this, m_timeAverageStore, name) : nullptr;
+  // The phases that leave through the port, known by their kind wherever
+  // they stand in the case's list: not the particle phase, and, at an
+  // ordinary port, no phase with a port of its own.
+  int fluidPhases = 0;
   const std::vector<std::string> phases = CHostAnswer::takeList(Mirvak::getPhaseNames());
   for (std::size_t index = 0; index < phases.size(); ++index) {
     const int i = static_cast<int>(index);
@@ -366,22 +369,26 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
       const CMultiphaseText::PhaseRoles roles =
           CMultiphaseText::appendRoles(text, i, phase, unique.get());
       if (unique && roles.m_bIsPortPhase) {
+        ++fluidPhases;
         if (m_bTimeAverageOutputs) {
           stream.uniqueFromRecord(averagedRecord(*this, m_timeAverageStore, name));
         } else {
           stream.uniqueFromSolver(port, i, phase, species.m_astringSpecies);
         }
-      } else if (!unique && !roles.m_bHasUniquePort && !m_bTimeAverageOutputs) {
-        stream.accumulate(port, i, phase, species.m_astringSpecies, i == lastPhase);
+      } else if (!unique && !roles.m_bHasUniquePort) {
+        ++fluidPhases;
+        if (!m_bTimeAverageOutputs) stream.accumulate(port, i, phase, species.m_astringSpecies);
       }
       text += "\n";
     }
-
-    if (unique) continue;
-    stream.totals(
-        m_bTimeAverageOutputs ? &averagedRecord(*this, m_timeAverageStore, name) : nullptr,
-        i == lastPhase);
+    if (record != nullptr) stream.showRecord(*record);
   }
+  if (fluidPhases == 0) {
+    failMultiphaseOutlet(
+        *this, "ERROR:  No fluid phase of the KIRVEN case leaves through the outlet port " + name +
+                   ": the stream cannot be set.");
+  }
+  if (!unique) stream.writeTotals(record);
 
   log(3, text.c_str());
   log(3, "Requesting a 'TP' flash from the TMO");

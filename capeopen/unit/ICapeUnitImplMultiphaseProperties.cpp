@@ -4,8 +4,10 @@
 #include "ICapeUnitImpl.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "CExceptionText.h"
 #include "CHostAnswer.h"
 #include "CPropertyFamily.h"
 #include "CPropertySelection.h"
@@ -117,17 +119,31 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
     fail(Mirvak::format("ERROR:  The KIRVEN case has %d public species, but the unit holds %u %s.",
                         n, static_cast<unsigned>(p_nHeld), p_szWhat));
   };
-  auto sendMolecularWeight = [&](const std::string& p_stringSpecies, long p_iComponent,
-                                 const char* p_szProperty, int p_iPhase) {
-    if (p_iComponent >= static_cast<long>(m_adMolecularWeights.length())) {
-      fail(Mirvak::format("ERROR:  The unit holds no molecular weight for the component %ld of "
-                          "the species ",
-                          p_iComponent) +
-           p_stringSpecies + ".");
-    }
-    Mirvak::setMaterialProperty(p_stringSpecies.c_str(), p_szProperty,
-                                static_cast<float>(m_adMolecularWeights[p_iComponent]), p_iPhase);
+  // The molecular weights of the components are checked, all of them
+  // before the first is sent or used in a conversion.
+  auto requireUsableWeights = [&](const std::vector<CORBA::ULong>& p_anComponents) {
+    const std::string message = CPropertyFamily::unusableWeight(
+        m_astringMaterialNames, m_adMolecularWeights, p_anComponents);
+    if (!message.empty()) fail(message);
   };
+  // Sends each species the weight of its component, given as (species,
+  // component) pairs.
+  auto sendMolecularWeights =
+      [&](const std::vector<std::pair<const std::string*, CORBA::ULong>>& p_aTargets,
+          const char* p_szProperty, int p_iPhase) {
+        std::vector<CORBA::ULong> components;
+        for (const auto& target : p_aTargets) components.push_back(target.second);
+        requireUsableWeights(components);
+        for (const auto& target : p_aTargets) {
+          Mirvak::setMaterialProperty(target.first->c_str(), p_szProperty,
+                                      static_cast<float>(m_adMolecularWeights[target.second]),
+                                      p_iPhase);
+        }
+      };
+  bool anySelected = selection.isOne(kMolecularWeightParameter);
+  for (const CPropertyFamily& family : CPropertyFamily::all()) {
+    anySelected = anySelected || selection.isOne(family.m_szSelector);
+  }
 
   for (std::size_t g = 0; g < phases.size(); ++g) {
     const int phase = static_cast<int>(g);
@@ -135,9 +151,19 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
     const std::string simulatorPhase =
         CHostAnswer::takeText(Mirvak::getCorrespondingPMEPhase(phase));
 
+    // Nothing to transfer: no inlet needs to carry the phase.
+    if (!anySelected) {
+      logDetail(0,
+                "WARNING:  No material property is selected for transfer; no inlet port is "
+                "searched for the phase ",
+                simulatorPhase.c_str());
+      continue;
+    }
+
     // Any failure of the search, a port's or a material object's included,
-    // ends it as not finding the phase.
+    // ends it as not finding the phase; what failed is logged with it.
     ICapeThermoMaterialObject_var material;
+    std::string searchFailure;
     try {
       const CORBA::Long count = m_pCapeCollectionPorts ? m_pCapeCollectionPorts->Count() : 0;
       for (CORBA::Long index = 0; index < count && CORBA::is_nil(material.in()); ++index) {
@@ -156,9 +182,13 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
         }
       }
     } catch (...) {
+      searchFailure = CExceptionText::ofCurrent();
       material = ICapeThermoMaterialObject::_nil();
     }
     if (CORBA::is_nil(material.in())) {
+      if (!searchFailure.empty()) {
+        logDetail(0, "ERROR:  The search for an inlet port failed:  ", searchFailure.c_str());
+      }
       const std::string message =
           "ERROR:  An exception was thrown in ICapeUnitImpl::transferMultiphaseMaterialProperties "
           "trying to find an inlet port that has \"" +
@@ -171,10 +201,12 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
       log(3, "molecular-weight-transferred is TRUE");
       setMolecularWeights(material.in(), CapeArrayString(m_astringMaterialNames));
       const std::vector<std::string>& components = species.components();
+      std::vector<std::pair<const std::string*, CORBA::ULong>> targets;
       for (std::size_t s = 0; s < components.size(); ++s) {
         const long j = indexOf(publicSpecies, components[s]);
-        if (j >= 0) sendMolecularWeight(species.species()[s], j, "molecular-weight", phase);
+        if (j >= 0) targets.emplace_back(&species.species()[s], static_cast<CORBA::ULong>(j));
       }
+      sendMolecularWeights(targets, "molecular-weight", phase);
     }
 
     CPropertyFamily::setTemperatureRange(material.in());
@@ -195,43 +227,57 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
       const std::string method =
           CHostAnswer::takeText(Mirvak::getMixturePropertyMethod(family.m_szMethodProperty, phase));
       const bool weightsInstead = family.takesMolecularWeightsInstead(method);
-      if (family.needsMolecularWeights() && !weightsInstead) {
-        requireCount(m_adMolecularWeights.length(), "molecular weights");
+      // The columns that reach a species of the phase.
+      std::vector<std::pair<const std::string*, CORBA::ULong>> targets;
+      for (int i = 0; i < n; ++i) {
+        const std::string* target = species.speciesFor(publicSpecies[static_cast<std::size_t>(i)]);
+        if (target != nullptr) targets.emplace_back(target, static_cast<CORBA::ULong>(i));
+      }
+      // Every value is checked before the mixing law or anything else of
+      // the property is sent: a table value the material object left
+      // undefined, or a conversion by a molecular weight the solver cannot
+      // use, would reach the solver as no number.
+      if (!weightsInstead) {
+        if (family.needsMolecularWeights()) {
+          requireCount(m_adMolecularWeights.length(), "molecular weights");
+          std::vector<CORBA::ULong> components;
+          for (const auto& target : targets) components.push_back(target.second);
+          requireUsableWeights(components);
+        }
+        bool sendable = CPropertyFamily::allFinite(temperatures);
+        for (const auto& target : targets) {
+          if (!sendable) break;
+          const double weight =
+              family.needsMolecularWeights() ? m_adMolecularWeights[target.second] : 0.0;
+          sendable = CPropertyFamily::allFinite(
+              family.values(m_propertyTable, static_cast<CORBA::Long>(target.second), weight,
+                            m_fMolecularWeightFactor));
+        }
+        if (!sendable) {
+          log(0, family.m_szMultiphaseErrorText);
+          throw ECapeSolvingError(1, family.m_szMultiphaseErrorText, kTransferScope, "ICapeUnit",
+                                  "Calculate", family.m_szMultiphaseMoreInfo);
+        }
       }
       if (const char* law = family.mixingLaw(method)) {
         Mirvak::setMixturePropertyMethod(family.m_szHostProperty, law, phase);
       }
 
-      // A table value the material object left undefined, or a conversion
-      // by a molecular weight of 0, would reach the solver as no number.
-      bool sendable = weightsInstead || CPropertyFamily::allFinite(temperatures);
-      for (int i = 0; i < n && sendable && !weightsInstead; ++i) {
-        if (species.speciesFor(publicSpecies[static_cast<std::size_t>(i)]) == nullptr) continue;
-        const double weight = family.needsMolecularWeights() ? m_adMolecularWeights[i] : 0.0;
-        sendable = CPropertyFamily::allFinite(
-            family.values(m_propertyTable, i, weight, m_fMolecularWeightFactor));
-      }
-      if (!sendable) {
-        log(0, family.m_szMultiphaseErrorText);
-        throw ECapeSolvingError(1, family.m_szMultiphaseErrorText, kTransferScope, "ICapeUnit",
-                                "Calculate", family.m_szMultiphaseMoreInfo);
-      }
-      for (int i = 0; i < n; ++i) {
-        const std::string* target = species.speciesFor(publicSpecies[static_cast<std::size_t>(i)]);
-        if (target == nullptr) continue;
-        if (weightsInstead) {
-          if (!selection.isPresent(kMolecularWeightParameter) ||
-              selection.value(kMolecularWeightParameter) == "1") {
-            continue;
-          }
+      if (weightsInstead) {
+        if (selection.isPresent(kMolecularWeightParameter) &&
+            selection.value(kMolecularWeightParameter) != "1" && !targets.empty()) {
           setMolecularWeights(material.in(), CapeArrayString(m_astringMaterialNames));
-          sendMolecularWeight(*target, i, "molecularWeight", phase);
-          continue;
+          sendMolecularWeights(targets, "molecularWeight", phase);
         }
-        const double weight = family.needsMolecularWeights() ? m_adMolecularWeights[i] : 0.0;
+        continue;
+      }
+      for (const auto& target : targets) {
+        const double weight =
+            family.needsMolecularWeights() ? m_adMolecularWeights[target.second] : 0.0;
         const std::vector<float> values =
-            family.values(m_propertyTable, i, weight, m_fMolecularWeightFactor);
-        Mirvak::getPiecewiseLinearValues(target->c_str(), family.m_szHostProperty,
+            family.values(m_propertyTable, static_cast<CORBA::Long>(target.second), weight,
+                          m_fMolecularWeightFactor);
+        Mirvak::getPiecewiseLinearValues(target.first->c_str(), family.m_szHostProperty,
                                          temperatures.data(), values.data(),
                                          static_cast<int>(temperatures.size()), phase);
       }

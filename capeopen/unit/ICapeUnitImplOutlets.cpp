@@ -357,7 +357,9 @@ void ICapeUnitImpl::updateMassFlowOutletsFromKirven() {
           }
         }
       } else if (modelPort) {
-        flow = Mirvak::getModelPortCondition(outlet.c_str(), "flow-rate");
+        // The port's direction says which way it flows; the balance takes
+        // the magnitude the stream is written with.
+        flow = std::fabs(Mirvak::getModelPortCondition(outlet.c_str(), "flow-rate"));
       } else {
         const int phases = Mirvak::countMultiphasePhases();
         if (phases < 2) {

@@ -3,6 +3,7 @@
 // each is made of, and the rebuild of the table with those compositions.
 #include "ICapeUnitImpl.h"
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -65,7 +66,6 @@ struct PDFStreams {
   Stream m_fuel;
   Stream m_oxidizer;
   Stream m_secondary;
-  bool m_bCompositionsComplete = true;
 
   void log(int p_iLevel, const char* p_szText) { m_unit.log(p_iLevel, p_szText); }
 };
@@ -74,6 +74,20 @@ struct PDFStreams {
                                const char* p_szOperation) {
   p_streams.log(p_iLevel, p_szDescription);
   throw ECapeUnknown(13, p_szDescription, "", "ICapeUnit", p_szOperation, "");
+}
+
+// A port the search cannot use: logged as an error, described without the
+// prefix.
+[[noreturn]] void raisePortError(PDFStreams& p_streams, const char* p_szDescription) {
+  p_streams.log(0, (std::string("ERROR:  ") + p_szDescription).c_str());
+  throw ECapeUnknown(13, p_szDescription, "", "ICapeUnit", "Calculate", "");
+}
+
+// A stream whose composition cannot be handed to the rebuild.
+[[noreturn]] void raiseStreamError(PDFStreams& p_streams, const std::string& p_stringMessage) {
+  p_streams.log(0, p_stringMessage.c_str());
+  throw ECapeSolvingError(13, p_stringMessage.c_str(), "", "ICapeUnit", p_streams.m_szPortOperation,
+                          "");
 }
 
 // The stream's composition from the material object at the port.
@@ -90,16 +104,18 @@ void readStream(PDFStreams& p_streams, ICapeUnitPort_ptr p_pPort, const std::str
   p_streams.log(3, p_szFlowTrace);
   CapeArrayDouble_var flow =
       material->GetProp("totalFlow", "Overall", CapeArrayString(), "", p_streams.m_szBasis);
+  // Without it the table would keep compositions other than the streams'.
   if (flow->length() == 0) {
-    p_streams.m_bCompositionsComplete = false;
-  } else {
-    const bool molar = std::string(p_streams.m_szBasis) == "mole";
-    p_streams.log(3, molar ? "Getting the mole fractions" : "Getting the mass fractions");
-    CapeArrayDouble_var fractions = material->GetProp(
-        "fraction", "Overall", p_streams.m_astringComponents, "", p_streams.m_szBasis);
-    p_stream.m_adFractions.assign(fractions->get_buffer(),
-                                  fractions->get_buffer() + fractions->length());
+    raiseStreamError(p_streams, "ERROR:  The material object connected to " + p_stringPort +
+                                    " gave no total flow: the PDF look-up table cannot be "
+                                    "rebuilt with the compositions of the inlet streams.\n");
   }
+  const bool molar = std::string(p_streams.m_szBasis) == "mole";
+  p_streams.log(3, molar ? "Getting the mole fractions" : "Getting the mass fractions");
+  CapeArrayDouble_var fractions = material->GetProp(
+      "fraction", "Overall", p_streams.m_astringComponents, "", p_streams.m_szBasis);
+  p_stream.m_adFractions.assign(fractions->get_buffer(),
+                                fractions->get_buffer() + fractions->length());
   p_stream.m_bDetermined = true;
   p_stream.m_stringPort = p_stringPort;
 }
@@ -117,9 +133,7 @@ void scanPorts(PDFStreams& p_streams, ICapeCollectionImpl* p_pPorts,
     } catch (...) {
       item = CORBA::Object::_nil();
     }
-    if (CORBA::is_nil(item.in())) {
-      raiseUnknown(p_streams, 0, "An error occurred in ItemByIndex", "Calculate");
-    }
+    if (CORBA::is_nil(item.in())) raisePortError(p_streams, "An error occurred in ItemByIndex");
     ICapeUnitPort_var port;
     try {
       port = ICapeUnitPort::_narrow(item.in());
@@ -127,7 +141,7 @@ void scanPorts(PDFStreams& p_streams, ICapeCollectionImpl* p_pPorts,
       port = ICapeUnitPort::_nil();
     }
     if (CORBA::is_nil(port.in())) {
-      raiseUnknown(p_streams, 0, "Error narrowing CORBA Object to port", "Calculate");
+      raisePortError(p_streams, "Error narrowing CORBA Object to port");
     }
 
     p_streams.log(3, "Checking the direction of the port");
@@ -229,8 +243,13 @@ std::vector<float> composition(PDFStreams& p_streams, const Stream& p_stream, in
     throw UnusableAnswer();
   }
   for (int i = 0; i < p_iSpecies; ++i) {
-    values[static_cast<std::size_t>(i)] =
-        static_cast<float>(p_stream.m_adFractions[static_cast<std::size_t>(i)]);
+    const float value = static_cast<float>(p_stream.m_adFractions[static_cast<std::size_t>(i)]);
+    if (!std::isfinite(value)) {
+      raiseStreamError(p_streams, "ERROR:  The material object connected to " +
+                                      p_stream.m_stringPort +
+                                      " gave a fraction that is not a finite number.\n");
+    }
+    values[static_cast<std::size_t>(i)] = value;
   }
   return values;
 }
@@ -291,6 +310,8 @@ void withPDFHandler(PDFStreams& p_streams, const std::function<void()>& p_body) 
 
 void ICapeUnitImpl::createPDFLookUpTableSecondaryStream() {
   log(3, "Entering ICapeUnitImpl::createPDFLookUpTableSecondaryStream");
+  // The fractions are asked on the basis the table dialogue declares.
+  Mirvak::setMolecularWeightStatus(m_bMolecularWeightsSet);
   PDFStreams streams(*this, true, "Calculate - createPDFLookUpTableSecondaryStream()",
                      "Calculate - createPDFLookUpTableSecondaryStream",
                      m_bMolecularWeightsSet ? "mole" : "mass", m_astringMaterialNames);
@@ -316,8 +337,6 @@ void ICapeUnitImpl::createPDFLookUpTableSecondaryStream() {
                    streams.m_szOperation);
     }
     const int n = publicSpeciesCount(streams);
-    if (!streams.m_bCompositionsComplete) return;
-
     log(3, "Setting the composition of the fuel, oxidizer, and secondary streams");
     const std::vector<float> fuel = composition(streams, streams.m_fuel, n);
     const std::vector<float> secondary = composition(streams, streams.m_secondary, n);
@@ -349,6 +368,8 @@ void ICapeUnitImpl::createPDFLookUpTableSecondaryStream() {
 
 void ICapeUnitImpl::createPDFLookUpTable() {
   log(3, "Entering ICapeUnitImpl::createPDFLookUpTable");
+  // The fractions are asked on the basis the table dialogue declares.
+  Mirvak::setMolecularWeightStatus(m_bMolecularWeightsSet);
   PDFStreams streams(*this, false, "Calculate - createPDFLookUpTable()",
                      "Calculate - createPDFLookUpTable", m_bMolecularWeightsSet ? "mole" : "mass",
                      m_astringMaterialNames);
@@ -380,19 +401,17 @@ void ICapeUnitImpl::createPDFLookUpTable() {
                    streams.m_szOperation);
     }
     const int n = publicSpeciesCount(streams);
-    if (streams.m_bCompositionsComplete) {
-      log(3, "Setting the composition of the fuel and oxidizer streams");
-      const std::vector<float> fuel = composition(streams, streams.m_fuel, n);
-      const std::vector<float> oxidizer = composition(streams, streams.m_oxidizer, n);
-      announceRebuild(streams, false);
-      const bool rebuilt =
-          streams.m_fuel.m_bFromInjection
-              ? Mirvak::rebuildPDFLookUpTable(oxidizer.data(),
-                                              streams.m_oxidizer.m_stringPort.c_str(), n)
-              : Mirvak::rebuildPDFLookUpTable(fuel.data(), oxidizer.data(),
-                                              streams.m_fuel.m_stringPort.c_str(), n);
-      requireRebuilt(streams, rebuilt);
-    }
+    log(3, "Setting the composition of the fuel and oxidizer streams");
+    const std::vector<float> fuel = composition(streams, streams.m_fuel, n);
+    const std::vector<float> oxidizer = composition(streams, streams.m_oxidizer, n);
+    announceRebuild(streams, false);
+    const bool rebuilt =
+        streams.m_fuel.m_bFromInjection
+            ? Mirvak::rebuildPDFLookUpTable(oxidizer.data(),
+                                            streams.m_oxidizer.m_stringPort.c_str(), n)
+            : Mirvak::rebuildPDFLookUpTable(fuel.data(), oxidizer.data(),
+                                            streams.m_fuel.m_stringPort.c_str(), n);
+    requireRebuilt(streams, rebuilt);
     log(3, "Leaving ICapeUnitImpl::createPDFLookUpTable");
   });
 }

@@ -16,6 +16,7 @@ using CAPEOPEN100::Business::UnitOp::Unit::CAPE_INLET;
 using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort;
 using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var;
 using CAPEOPEN100::Common::Error::ECapeSolvingError;
+using CAPEOPEN100::Common::Types::CapeArrayDouble;
 using CAPEOPEN100::Common::Types::CapeArrayDouble_var;
 using CAPEOPEN100::Common::Types::CapeArrayString;
 using CAPEOPEN100::Common::Types::CapeArrayString_var;
@@ -35,6 +36,19 @@ std::vector<std::string> selectionNames() {
 ECapeSolvingError transferError(const std::string& p_stringDescription, const char* p_szMoreInfo) {
   return ECapeSolvingError(1, p_stringDescription.c_str(), kTransferScope, "ICapeUnit", "Calculate",
                            p_szMoreInfo);
+}
+
+// Every component's molecular weight can be given to the solver; checked
+// before the first one, or the first value converted with them, is sent.
+void requireUsableWeights(ICapeUnitImpl& p_unit, const CapeArrayString& p_astringNames,
+                          const CapeArrayDouble& p_adWeights, int p_iSpecies) {
+  std::vector<CORBA::ULong> components;
+  for (int i = 0; i < p_iSpecies; ++i) components.push_back(static_cast<CORBA::ULong>(i));
+  const std::string message =
+      CPropertyFamily::unusableWeight(p_astringNames, p_adWeights, components);
+  if (message.empty()) return;
+  p_unit.log(0, message.c_str());
+  throw transferError(message, "");
 }
 
 // The unit holds fewer component names or molecular weights than the case
@@ -150,6 +164,7 @@ void ICapeUnitImpl::transferMaterialProperties() {
     requireCount(*this, n, m_astringMaterialNames.length(), "component names");
     setMolecularWeights(material.in(), CapeArrayString(m_astringMaterialNames));
     requireCount(*this, n, m_adMolecularWeights.length(), "molecular weights");
+    requireUsableWeights(*this, m_astringMaterialNames, m_adMolecularWeights, n);
     for (int k = 0; k < n; ++k) {
       Mirvak::setMaterialProperty(m_astringMaterialNames[k].in(), "molecularWeight",
                                   static_cast<float>(m_adMolecularWeights[k]));
@@ -183,39 +198,46 @@ void ICapeUnitImpl::transferMaterialProperties() {
 
     const std::string method =
         CHostAnswer::takeText(Mirvak::getMixturePropertyMethod(family.m_szMethodProperty));
-    if (family.needsMolecularWeights() && !family.takesMolecularWeightsInstead(method)) {
-      requireCount(*this, n, m_adMolecularWeights.length(), "molecular weights");
+    const bool weightsInstead = family.takesMolecularWeightsInstead(method);
+    // Every value is checked before the mixing law or anything else of the
+    // property is sent: a table value the material object left undefined,
+    // or a conversion by a molecular weight the solver cannot use, would
+    // reach the solver as no number at all.
+    if (!weightsInstead) {
+      if (family.needsMolecularWeights()) {
+        requireCount(*this, n, m_adMolecularWeights.length(), "molecular weights");
+        requireUsableWeights(*this, m_astringMaterialNames, m_adMolecularWeights, n);
+      }
+      bool sendable = CPropertyFamily::allFinite(temperatures);
+      for (int i = 0; i < n && sendable; ++i) {
+        const double weight = family.needsMolecularWeights() ? m_adMolecularWeights[i] : 0.0;
+        sendable = CPropertyFamily::allFinite(
+            family.values(m_propertyTable, i, weight, m_fMolecularWeightFactor));
+      }
+      if (!sendable) {
+        log(0, family.m_szErrorText);
+        throw transferError(family.m_szErrorText, family.m_szMoreInfo);
+      }
     }
     if (const char* law = family.mixingLaw(method)) {
       Mirvak::setMixturePropertyMethod(family.m_szHostProperty, law);
     }
 
-    if (family.takesMolecularWeightsInstead(method)) {
+    if (weightsInstead) {
       // An ideal-gas density comes from the molecular weights; they are sent
       // here unless the weights' own transfer has sent them already.
       if (!selection.isPresent(kMolecularWeightParameter) ||
           selection.value(kMolecularWeightParameter) == "1") {
         continue;
       }
+      setMolecularWeights(material.in(), CapeArrayString(m_astringMaterialNames));
+      requireCount(*this, n, m_adMolecularWeights.length(), "molecular weights");
+      requireUsableWeights(*this, m_astringMaterialNames, m_adMolecularWeights, n);
       for (int i = 0; i < n; ++i) {
-        setMolecularWeights(material.in(), CapeArrayString(m_astringMaterialNames));
-        requireCount(*this, n, m_adMolecularWeights.length(), "molecular weights");
         Mirvak::setMaterialProperty(m_astringMaterialNames[i].in(), "molecularWeight",
                                     static_cast<float>(m_adMolecularWeights[i]));
       }
       continue;
-    }
-    // A table value the material object left undefined, or a conversion by
-    // a molecular weight of 0, would reach the solver as no number at all.
-    bool sendable = CPropertyFamily::allFinite(temperatures);
-    for (int i = 0; i < n && sendable; ++i) {
-      const double weight = family.needsMolecularWeights() ? m_adMolecularWeights[i] : 0.0;
-      sendable = CPropertyFamily::allFinite(
-          family.values(m_propertyTable, i, weight, m_fMolecularWeightFactor));
-    }
-    if (!sendable) {
-      log(0, family.m_szErrorText);
-      throw transferError(family.m_szErrorText, family.m_szMoreInfo);
     }
     for (int i = 0; i < n; ++i) {
       const double weight = family.needsMolecularWeights() ? m_adMolecularWeights[i] : 0.0;

@@ -118,6 +118,10 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
   // Pressure.
   if (modelPort) {
     p_record.pressure = Mirvak::getModelPortCondition(name, "pressure");
+    // A heat-exchanger model holds absolute pressures; the record a gauge one.
+    if (CHostAnswer::takeText(Mirvak::getModelPortType(name)) == "hxc") {
+      p_record.pressure -= Mirvak::getOperatingPressure();
+    }
   } else if (m_bEulerianMultiphase) {
     p_record.pressure = Mirvak::getOutletPressure(casePort.c_str());
   } else {

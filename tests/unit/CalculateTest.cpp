@@ -83,23 +83,26 @@ TEST_F(CalculateTest, ASteadyCaseHandsItsOutletToTheSimulatorAndConverges) {
 TEST_F(CalculateTest, ConvergenceReachesTheParameterAndTheReportObject) {
   struct Case {
     const char* status;
-    bool parameter;
+    const char* type;  // of the parameter; none without one
     const char* value;
     const char* trace;
     const char* selected;
   };
-  for (const Case& c : {Case{"#f", true, "0", "KIRVEN did not converge", "false"},
-                        Case{"#t", false, "", "KIRVEN did not converge", "true"}}) {
-    SCOPED_TRACE(std::string(c.status) + (c.parameter ? " with" : " without") + " the parameter");
+  // The parameter takes the verdict in the type the case declares.
+  for (const Case& c : {Case{"#f", "integer", "0", "KIRVEN did not converge", "false"},
+                        Case{"#t", "real", "1", "KIRVEN converged", "true"},
+                        Case{"#f", "option", "\"0\"", "KIRVEN did not converge", "false"},
+                        Case{"#t", "", "", "KIRVEN did not converge", "true"}}) {
+    SCOPED_TRACE(std::string(c.status) + " " + c.type);
     UnitCase pipe;
     pipe.convergence = c.status;
-    if (!c.parameter) pipe.parameters.clear();
+    pipe.parameters.clear();
+    if (*c.type) pipe.addParameter("converged", c.type, "0");
     restart(pipe);
     m_pUnit->Calculate();
-    if (c.parameter) {
+    if (*c.type) {
       EXPECT_EQ(c.value, caseParameter("converged"));
     }
-    EXPECT_FALSE(traceHas("KIRVEN converged"));
     EXPECT_TRUE(traceHas(c.trace));
     CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitReport_var report = m_pUnit->GetReportObject();
     CORBA::String_var selected = report->GetSelectedReport();
@@ -245,15 +248,12 @@ TEST_F(CalculateTest, WithoutPollutantsOrWithoutTheRequestTheFlowIsSolvedOnce) {
 TEST_F(CalculateTest, SetUpFlagsFollowTheCaseParameters) {
   UnitCase pipe;
   pipe.addParameter("CALCULATE-PVF-Flash", "integer", "1");
-  pipe.addParameter("Calculate-Pressure-Drop", "integer", "1");
   pipe.addParameter("calculate-user-journal-activate", "integer", "1");
   pipe.addParameter("calculate-user-journal-name", "option", "before.jou");
   pipe.addParameter("end-user-journal-activate", "integer", "0");
   restart(pipe);
   m_pUnit->Calculate();
   EXPECT_TRUE(traceHas("Setting m_bUsePVFFlash to TRUE"));
-  // This one is recognised by its exact name only.
-  EXPECT_FALSE(traceHas("Setting m_bCalculatePressureDrop to TRUE"));
   EXPECT_TRUE(traceHas("Calling user journal file before Mirvak::calculate()"));
   EXPECT_TRUE(traceHas("The parameter 'end-user-journal-activate' exists, but the value is FALSE"));
   const std::vector<std::string> journals = commandsWith("file read-journal");
@@ -262,6 +262,50 @@ TEST_F(CalculateTest, SetUpFlagsFollowTheCaseParameters) {
   const std::vector<std::string> commands = solver().commands();
   EXPECT_LT(std::find(commands.begin(), commands.end(), journals[0]),
             std::find(commands.begin(), commands.end(), "(co-calculate)"));
+}
+
+TEST_F(CalculateTest, PressureDropCarriesTheFeedPressureToTheProduct) {
+  struct Case {
+    const char* label;
+    const char* parameter;
+    std::vector<double> feedPressure;
+    std::vector<double> productPressure;  // none when the calculation fails
+  };
+  // The feed is at 2 bar absolute, 1000 Pa gauge in the solver; the
+  // product at 250 Pa gauge.
+  const Case cases[] = {
+      {"the parameter's own name", "calculate-pressure-drop", {200000.0}, {199250.0}},
+      // Recognised by its exact name only.
+      {"a name in capitals", "Calculate-Pressure-Drop", {200000.0}, {101575.0}},
+      // A feed without pressure fails; a pressure of 0 would take the
+      // inlets' mean with it.
+      {"a feed without pressure", "calculate-pressure-drop", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    UnitCase pipe;
+    pipe.addParameter(c.parameter, "integer", "1");
+    m_feed->setProp("pressure", "Overall", "", c.feedPressure);
+    m_product = new SimulatorMaterialObject("product");
+    m_product->load(kPipeProductScript);
+    restart(pipe);
+    solver().onCommand(ScriptedSolver::EXACT, "(co-exec co-get-port-variable 'feed \"pressure\")",
+                       {"1000"});
+
+    const bool fails = c.productPressure.empty();
+    try {
+      m_pUnit->Calculate();
+      EXPECT_FALSE(fails) << "no exception";
+    } catch (const ECapeSolvingError& e) {
+      EXPECT_TRUE(fails) << e.description.in();
+      EXPECT_EQ(13, e.code);
+      EXPECT_STREQ("ERROR:  The material object connected to feed gave no pressure.",
+                   e.description.in());
+    }
+    EXPECT_EQ(std::string(c.parameter) == "calculate-pressure-drop",
+              traceHas("Setting m_bCalculatePressureDrop to TRUE"));
+    EXPECT_EQ(c.productPressure, m_product->value("pressure", "Overall", ""));
+  }
 }
 
 TEST_F(CalculateTest, FailuresReachTheSimulatorAsCapeOpenErrors) {

@@ -153,6 +153,74 @@ TEST_F(TimeAverageTest, AFailingSolverQueryBecomesTheSamplingError) {
   EXPECT_DOUBLE_EQ(1.0, unit->timeAverageStore().portOutputs[1].pressure);
 }
 
+TEST_F(TimeAverageTest, SamplesThatDoNotMatchTheAveragesAreRefused) {
+  const char kPorts[] =
+      "An exception occurred in ICapeUnitImpl::timeAverageResults when time averaging port "
+      "variables.";
+  const char kParameters[] =
+      "An exception occurred in ICapeUnitImpl::timeAverageResults when time averaging "
+      "parameters.";
+  const struct {
+    const char* label;
+    void (*grow)(TimeAverageStore&);
+    const char* description;
+  } cases[] = {
+      {"an outlet more than sampled",
+       [](TimeAverageStore& p_store) { p_store.portOutputs.push_back(PortOutputRecord()); },
+       kPorts},
+      {"a species more than sampled",
+       [](TimeAverageStore& p_store) { p_store.portOutputs[1].massFractions.push_back(0.0); },
+       kPorts},
+      {"a parameter more than sampled",
+       [](TimeAverageStore& p_store) { p_store.parameterValues.push_back(0.0); }, kParameters},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    solver().reset();
+    TestableUnit* unit = unitWithPorts(kCase);
+    TimeAverageStore& store = unit->timeAverageStore();
+    unit->timeAverageResults();
+    c.grow(store);
+    try {
+      unit->timeAverageResults();
+      ADD_FAILURE() << "no exception";
+    } catch (const ECapeUnknown& e) {
+      EXPECT_EQ(1, e.code);
+      EXPECT_STREQ(c.description, e.description.in());
+      EXPECT_STREQ("Calculate.", e.operation.in());
+    }
+    // The log line says the same as the description, as an error.
+    const std::string description = c.description;
+    EXPECT_TRUE(traceHas("ERROR:  An unknown exception occurred" +
+                         description.substr(std::string("An exception occurred").size())));
+    EXPECT_EQ(1, store.sampleCount);
+  }
+}
+
+TEST_F(TimeAverageTest, ModelPortsAreSampledWithGaugePressures) {
+  // A heat exchanger holds absolute pressures, other models gauge ones.
+  for (const char* type : {"hxc", "burner"}) {
+    SCOPED_TRACE(type);
+    solver().reset();
+    TestableUnit* unit = unitWithPorts(
+        std::string("command exact (co-exec co-get-model-ports 'outlet)\nanswer (hx)\n"
+                    "command exact (co-exec co-get-ports 'outlet)\nanswer ()\n"
+                    "command exact (co-exec co-get-model-port-type 'hx)\nanswer ") +
+        type +
+        "\n"
+        "command exact (co-exec co-get-model-port-condition 'hx \"pressure\")\nanswer 200000\n"
+        "command exact (co-exec co-get-model-port-condition 'hx \"temperature\")\nanswer 400\n"
+        "command exact (co-exec co-get-model-port-condition 'hx \"flow-rate\")\nanswer -0.5\n"
+        "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.4 0.6)\n" +
+        kCase);
+    unit->timeAverageResults();
+    const PortOutputRecord& hx = unit->timeAverageStore().portOutputs.at(0);
+    EXPECT_EQ("hx", hx.portName);
+    EXPECT_DOUBLE_EQ(std::string(type) == "hxc" ? 200000.0 - 101325.0 : 200000.0, hx.pressure);
+    EXPECT_DOUBLE_EQ(0.5, hx.totalMassFlow);
+  }
+}
+
 // Two Eulerian phases, each with one species: a phase's species flows go to
 // the public species its simulator component names.
 const char kMultiphaseCase[] = R"(# two phases

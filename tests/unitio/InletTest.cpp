@@ -176,22 +176,59 @@ TEST_F(InletTest, InletWithoutMaterialObjectFails) {
   EXPECT_EQ("", failure.moreInfo);
 }
 
-TEST_F(InletTest, InletWithoutPressureIsSkippedAndTheNextOneHandled) {
+TEST_F(InletTest, InletWithoutPressureFailsBeforeAnythingIsSent) {
   build(inletRules(), inletCase("(feed-2 feed-1)"));
   SimulatorMaterialObject& first = feed("feed-1");
   first.setProp("pressure", "Overall", "", {});
   feed("feed-2");
 
-  m_pUnit->setInletBoundaryConds();
+  const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
 
-  // feed-1 first (the collection's name order), with 0 for its pressure.
-  EXPECT_EQ((std::vector<float>{0.0f, 101825.0f}), m_pUnit->m_afTMOInletPressures);
-  EXPECT_EQ(1u, first.calls("GetProp").size());
-  EXPECT_DOUBLE_EQ(0.5, m_pUnit->m_flowBalance.sumInflows("fluid"));
-  const std::vector<std::string> commands = sent({kSetCommands});
-  ASSERT_EQ(4u, commands.size());
-  for (const std::string& command : commands)
-    EXPECT_NE(std::string::npos, command.find("'feed-2 "));
+  // feed-1 first (the collection's name order): a pressure of 0 would take
+  // the inlets' mean pressure for the pressure drop with it.
+  EXPECT_EQ("ECapeSolvingError", failure.type);
+  EXPECT_EQ(13, failure.code);
+  EXPECT_EQ("ERROR:  The material object connected to feed-1 gave no pressure.",
+            failure.description);
+  EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
+  EXPECT_TRUE(traceHas(failure.description));
+  EXPECT_TRUE(m_pUnit->m_afTMOInletPressures.empty());
+  EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+  EXPECT_TRUE(sent({kSetCommands}).empty());
+
+  // Once it gives one, both inlets are set.
+  first.setProp("pressure", "Overall", "", {101825.0});
+  m_pUnit->setInletBoundaryConds();
+  EXPECT_EQ((std::vector<float>{101825.0f, 101825.0f}), m_pUnit->m_afTMOInletPressures);
+  EXPECT_DOUBLE_EQ(1.0, m_pUnit->m_flowBalance.sumInflows("fluid"));
+  EXPECT_EQ(8u, sent({kSetCommands}).size());
+}
+
+TEST_F(InletTest, InletWithoutTemperatureOrFlowFails) {
+  const struct {
+    const char* property;
+    const char* basis;
+    const char* description;
+  } cases[] = {
+      {"temperature", "", "ERROR:  The material object connected to feed-1 gave no temperature."},
+      {"totalFlow", "mass", "ERROR:  The material object connected to feed-1 gave no total flow."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.property);
+    restart();
+    build();
+    feed().setProp(c.property, "Overall", c.basis, {});
+
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+    EXPECT_EQ("ECapeSolvingError", failure.type);
+    EXPECT_EQ(13, failure.code);
+    EXPECT_EQ(c.description, failure.description);
+    EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
+    EXPECT_TRUE(traceHas(c.description));
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+    EXPECT_TRUE(sent({kSetCommands}).empty());
+  }
 }
 
 TEST_F(InletTest, PortsAreHandledInNameOrder) {

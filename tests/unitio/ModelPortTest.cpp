@@ -171,11 +171,13 @@ TEST_F(ModelPortTest, ModelPortTakesTheStreamAndAHeatExchangerItsQuality) {
 
     m_pUnit->setInletBoundaryConds();
 
-    // The model takes the material object's pressure as it is.
+    // A heat exchanger takes the material object's absolute pressure, any
+    // other model the gauge pressure, as their outlets give them back.
     std::vector<std::string> expected = {
         "(co-exec co-set-model-port-condition 'hx \"flow-rate\" 0.300000011920929)",
         "(co-exec co-set-model-port-condition 'hx \"temperature\" 350)",
-        "(co-exec co-set-model-port-condition 'hx \"pressure\" 101825)"};
+        std::string("(co-exec co-set-model-port-condition 'hx \"pressure\" ") +
+            (c.type == "hxc" ? "101825" : "500") + ")"};
     if (!c.quality.empty()) {
       expected.push_back("(co-exec co-set-model-port-condition 'hx \"inlet-quality\" " + c.quality +
                          ")");

@@ -1,4 +1,7 @@
 // Eulerian multiphase inlets: the stream set phase by phase.
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -246,41 +249,59 @@ TEST_F(MultiphaseInletTest, ParticleAndFrozenPhasesAreLeftAsTheyAre) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(MultiphaseInletTest, VelocityInletIsSetFromThePhaseFlow) {
+// A velocity inlet of 0.01 m2 where the phase has 1000 kg/m3, a current
+// velocity of 10 m/s (cylindrical: 2, 4, 6) and the given flow through
+// the face.
+std::string velocityRules(int p_iSpec, const std::string& p_stringPhaseFlow) {
+  return std::string("command exact (co-exec co-get-velocity-spec 'feed-1)\nanswer ") +
+         std::to_string(p_iSpec) +
+         "\ncommand exact (co-exec co-get-port-surface-area 'feed-1)\nanswer 0.01\n"
+         "command exact (co-exec co-get-port-density 'feed-1  0)\nanswer 1000\n"
+         "command exact (co-exec get-mp-thread-integrals 'feed-1 0 \"mass-flow\")\nanswer " +
+         p_stringPhaseFlow +
+         "\ncommand exact (co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" 0)\nanswer 10\n"
+         "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-radial\" 0)\nanswer 2\n"
+         "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-tangential\" 0)\n"
+         "answer 4\n"
+         "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-axial\" 0)\nanswer 6\n"
+         "command regex ^\\(co-exec co-check-profile-condition \nanswer constant\n";
+}
+
+TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
+  // The phase is to carry 0.5 kg/s; the normal velocity that carries it is
+  // 0.5 / (0.01 x 1000) = 0.05 m/s.
+  const std::string normal = "(co-exec set-mp-bc 'feed-1 0 \"velocity-magnitude\" 0.050000)";
   const struct {
     const char* label;
     int spec;
+    const char* phaseFlow;
     std::vector<std::string> expected;
   } cases[] = {
-      // 0.5 kg/s over 0.01 m2 at 1000 kg/m3.
-      {"normal", 2, {"(co-exec set-mp-bc 'feed-1 0 \"velocity-magnitude\" 0.050000)"}},
-      // 10 m/s carry 1000 x 0.01 x 10 = 100 kg/s now; 0.5 kg/s wanted.
+      {"normal", 2, "-60", {normal}},
+      // 10 m/s at 60 degrees to the normal carry 50 kg/s: 10 x 0.5 / 50.
       {"magnitude and direction",
        0,
-       {"(co-exec co-set-port-condition 'feed-1 \"vel-mag-dir\" 0.05000000075 0)"}},
+       "-50",
+       {"(co-exec co-set-port-condition 'feed-1 \"vel-mag-dir\" 0.09999999404 0)"}},
+      // The components carry 60 kg/s: each scaled by 0.5 / 60.
       {"cylindrical",
        1,
-       {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0.009999999776 0)",
-        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0.01999999955 0)",
-        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0.02999999933 0)"}},
+       "-60",
+       {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0.01666666754 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0.03333333507 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0.05000000447 0)"}},
+      // No flow of the phase to scale from (a case that starts without it,
+      // or the zero flow of an earlier calculation).
+      {"magnitude and direction without flow", 0, "0", {normal}},
+      {"cylindrical without flow", 1, "0", {normal}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     restart();
-    build(
-        {"euler-euler", {air()}},
-        std::string("command exact (co-exec co-get-velocity-spec 'feed-1)\nanswer ") +
-            std::to_string(c.spec) +
-            "\ncommand exact (co-exec co-get-port-surface-area 'feed-1)\nanswer 0.01\n"
-            "command exact (co-exec co-get-port-density 'feed-1  0)\nanswer 1000\n"
-            "command exact (co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" 0)\nanswer 10\n"
-            "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-radial\" 0)\nanswer 2\n"
-            "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-tangential\" 0)\n"
-            "answer 4\n"
-            "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-axial\" 0)\nanswer 6\n"
-            "command regex ^\\(co-exec co-check-profile-condition \nanswer constant\n" +
-            commonRules("feed-1") + boundaryRules("feed-1", "velocity-inlet"),
-        multiphaseCase("(feed-1)", ""));
+    build({"euler-euler", {air()}},
+          velocityRules(c.spec, c.phaseFlow) + commonRules("feed-1") +
+              boundaryRules("feed-1", "velocity-inlet"),
+          multiphaseCase("(feed-1)", ""));
     SimulatorMaterialObject& material = feed("feed-1");
     material.setProp("totalFlow", "Vapor", "mass", {0.5});
 
@@ -318,11 +339,135 @@ TEST_F(MultiphaseInletTest, VelocityComponentWithAProfileEndsTheCall) {
   EXPECT_EQ("Calculate", failure.operation);
   EXPECT_EQ("Boundary profiles can not be used for velocity components", failure.moreInfo);
   EXPECT_TRUE(traceHas("ERROR:  Improper Use of Boundary Profile:  feed-1"));
-  // The axial component is not asked; temperature and pressure stay set.
+  // The axial component is not asked; nothing of the port is set.
   EXPECT_TRUE(sent({"(co-exec co-check-profile-condition 'feed-1 \"vel-cyl-axial\""}).empty());
-  EXPECT_EQ((std::vector<std::string>{"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                                      "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)"}),
-            sent({kSetCommands}));
+  EXPECT_TRUE(sent({kSetCommands, "(co-exec co-set-port-condition "}).empty());
+  EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+}
+
+TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
+  const double nan = std::nan("");
+  const struct {
+    const char* label;
+    std::function<void(SimulatorMaterialObject&)> spoil;
+    std::string description;
+  } cases[] = {
+      {"no pressure", [](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {}); },
+       "ERROR:  The material object connected to feed-1 gave no pressure for the phase Vapor."},
+      {"pressure that is no number",
+       [nan](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {nan}); },
+       "ERROR:  The material object connected to feed-1 gave a pressure for the phase Vapor that "
+       "is not a finite number."},
+      {"no temperature",
+       [](SimulatorMaterialObject& m) { m.setProp("temperature", "Overall", "", {}); },
+       "ERROR:  The material object connected to feed-1 gave no temperature."},
+      {"infinite temperature",
+       [](SimulatorMaterialObject& m) {
+         m.setProp("temperature", "Overall", "", {std::numeric_limits<double>::infinity()});
+       },
+       "ERROR:  The material object connected to feed-1 gave a temperature for the phase Vapor "
+       "that is not a finite number."},
+      // The second phase: the first one is not set either.
+      {"no flow of the liquid",
+       [](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {}); },
+       "ERROR:  The material object connected to feed-1 gave no total flow for the phase Liquid."},
+      {"flow of the liquid that is no number",
+       [nan](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {nan}); },
+       "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
+       "that is not a finite number."},
+      {"short fractions",
+       [](SimulatorMaterialObject& m) { m.setProp("fraction", "Vapor", "mass", {0.2}); },
+       "ERROR:  The material object connected to feed-1 gave 1 fractions for the 2 components of "
+       "the phase Vapor."},
+      {"fraction that is no number",
+       [nan](SimulatorMaterialObject& m) { m.setProp("fraction", "Liquid", "mass", {nan}); },
+       "ERROR:  The material object connected to feed-1 gave a mass fraction for the phase Liquid "
+       "that is not a finite number."},
+  };
+  // A zone type the unit does not set: only the recorded inflow would show
+  // a flow that is no number.
+  for (const char* type : {"mass-flow-inlet", "outflow"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(type) + ": " + c.label);
+      restart();
+      build({"euler-euler", {air(), water()}},
+            commonRules("feed-1") + boundaryRules("feed-1", type), multiphaseCase("(feed-1)", ""));
+      c.spoil(feed("feed-1"));
+
+      const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+      EXPECT_EQ("ECapeSolvingError", failure.type);
+      EXPECT_EQ(13, failure.code);
+      EXPECT_EQ(c.description, failure.description);
+      EXPECT_EQ("Calculate - setMultiphaseInletBoundaryConds", failure.operation);
+      EXPECT_TRUE(traceHas(c.description));
+      EXPECT_TRUE(sent({kSetCommands}).empty());
+      EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+      EXPECT_TRUE(m_pUnit->m_afTMOInletPressures.empty());
+
+      // With a stream that can be written the same port is set in full.
+      feed("feed-1");
+      m_pUnit->setInletBoundaryConds();
+      EXPECT_EQ(std::string(type) == "mass-flow-inlet" ? 8u : 6u, sent({kSetCommands}).size());
+      EXPECT_NEAR(1.0, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
+      EXPECT_EQ(std::vector<float>{101825.0f}, m_pUnit->m_afTMOInletPressures);
+    }
+  }
+}
+
+TEST_F(MultiphaseInletTest, StreamOfAnotherProcessIsSetWholeOrNotAtAll) {
+  // The simulator lists its phases in an order of its own.
+  const std::string stream =
+      "material feed\ncomponents h2o co2\nweights 18 44\nphases Liquid VAPOR\n"
+      "pressure 101825\ntemperature 350\n"
+      "prop totalFlow Vapor mass 0.4\nprop totalFlow Liquid mass 0.6\n"
+      "prop fraction Vapor mass 0.2 0.8\nprop fraction Liquid mass 1\n";
+  const struct {
+    const char* label;
+    std::string misbehaviour;
+    const char* type;  // of the failure; empty: none
+    long code;
+    std::string description;
+  } cases[] = {
+      {"a stream that can be written", "", "", 0, ""},
+      {"short fractions", "prop fraction Vapor mass 0.2\n", "ECapeSolvingError", 13,
+       "ERROR:  The material object connected to feed-1 gave 1 fractions for the 2 components of "
+       "the phase Vapor."},
+      {"a flow that is no number", "prop totalFlow Liquid mass nan\n", "ECapeSolvingError", 13,
+       "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
+       "that is not a finite number."},
+      {"no pressure", "prop pressure Overall -\n", "ECapeSolvingError", 13,
+       "ERROR:  The material object connected to feed-1 gave no pressure for the phase Vapor."},
+      // The material object's own error reaches the caller as it is.
+      {"a refused request",
+       "raise GetProp:fraction ECapeSolvingError code=42 description=\"no such basis\"\n",
+       "ECapeSolvingError", 42, "no such basis"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build({"euler-euler", {air(), water()}},
+          commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
+          multiphaseCase("(feed-1)", ""));
+    SimulatorProcess simulator(stream + c.misbehaviour);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "feed-1", "feed");
+
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+    EXPECT_EQ(c.type, failure.type);
+    if (*c.type == '\0') {
+      EXPECT_EQ(8u, sent({kSetCommands}).size());
+      EXPECT_NEAR(1.0, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
+      EXPECT_EQ(std::vector<float>{101825.0f}, m_pUnit->m_afTMOInletPressures);
+      continue;
+    }
+    EXPECT_EQ(c.code, failure.code);
+    EXPECT_EQ(c.description, failure.description);
+    EXPECT_TRUE(sent({kSetCommands}).empty());
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+    EXPECT_TRUE(m_pUnit->m_afTMOInletPressures.empty());
+  }
 }
 
 TEST_F(MultiphaseInletTest, NormalVelocityWithoutDensityEndsTheCall) {

@@ -29,6 +29,17 @@ std::string outletRules(const std::string& p_stringPort = "product") {
          "var operating-pressure 101325\n";
 }
 
+// outletRules() for air and water at these places in the case's list.
+std::string phaseFlowRules(int p_iAir, int p_iWater) {
+  const std::string integral = "command exact (co-exec get-mp-thread-integrals 'product ";
+  const std::string air = std::to_string(p_iAir) + " ";
+  const std::string water = std::to_string(p_iWater) + " ";
+  return integral + air + "\"mass-flow\")\nanswer -0.2\n" + integral + water +
+         "\"mass-flow\")\nanswer -0.3\n" + integral + air +
+         "\"species-mass-flow\")\nanswer (-0.05)\n" + integral + water +
+         "\"species-mass-flow\")\nanswer ()\n" + outletRules();
+}
+
 CapeCase outletCase(const std::string& p_stringUniqueOutlets = "") {
   CapeCase c;
   c.m_stringLabel = "Eulerian multiphase outlets";
@@ -112,6 +123,152 @@ TEST_F(MultiphaseOutletTest, DenseDiscretePhaseOutletWritesInTheLastFluidPhase) 
   EXPECT_TRUE(sent({"(co-exec get-mp-thread-integrals 'product 2 "}).empty());
 }
 
+TEST_F(MultiphaseOutletTest, FluidPhasesAreKnownByKindWhereverTheyStand) {
+  MultiphasePhase sand = {"sand", "Solid", {{"sand", "sand"}}};
+  sand.m_bParticle = true;
+  MultiphasePhase ownPort = water();
+  ownPort.m_bUniquePort = true;
+  const std::vector<MaterialCall> bothPhases = {
+      setProp("temperature", "Overall", {}, "", {320.0}),
+      setProp("pressure", "Overall", {}, "", {101375.0}),
+      setProp("totalFlow", "Overall", {}, "mass", {0.5}),
+      setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")};
+  const struct {
+    const char* label;
+    std::vector<MultiphasePhase> phases;
+    int air, water;
+    std::vector<MaterialCall> expected;
+  } cases[] = {
+      {"particle phase between the fluids", {air(), sand, water()}, 0, 2, bothPhases},
+      {"particle phase first", {sand, air(), water()}, 1, 2, bothPhases},
+      // The last phase leaves through a port of its own: air alone, with
+      // its own temperature.
+      {"last phase with a port of its own",
+       {air(), ownPort},
+       0,
+       1,
+       {setProp("temperature", "Overall", {}, "", {300.0}),
+        setProp("pressure", "Overall", {}, "", {101375.0}),
+        setProp("totalFlow", "Overall", {}, "mass", {0.2}),
+        setProp("fraction", "Overall", kNames, "mass", {0.25, 0.75}), flash("TP")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build({"ddpm", c.phases},
+          "menu exact (rpgetvar 'dpm/dpm_vof?)\nanswer #t\n"
+          "command exact (co-exec co-rpvar-exist? 'dpm/dpm_vof?)\nanswer #t\n" +
+              phaseFlowRules(c.air, c.water));
+    m_pUnit->m_bDenseDiscretePhaseModel = true;
+    SimulatorMaterialObject& material = connect("product");
+
+    transfer("product");
+
+    expectCalls(c.expected, material.calls());
+  }
+}
+
+TEST_F(MultiphaseOutletTest, OutletOfAnotherProcessTakesTheFluidPhases) {
+  MultiphasePhase sand = {"sand", "Solid", {{"sand", "sand"}}};
+  sand.m_bParticle = true;
+  const struct {
+    const char* label;
+    std::string misbehaviour;
+    bool refuses;
+  } cases[] = {
+      {"an object that takes the stream", "", false},
+      {"an object that refuses the composition",
+       "raise SetProp:fraction ECapeSolvingError code=7 description=refused\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build({"ddpm", {air(), sand, water()}},
+          "menu exact (rpgetvar 'dpm/dpm_vof?)\nanswer #t\n"
+          "command exact (co-exec co-rpvar-exist? 'dpm/dpm_vof?)\nanswer #t\n" +
+              phaseFlowRules(0, 2));
+    m_pUnit->m_bDenseDiscretePhaseModel = true;
+    SimulatorProcess simulator("material product\ncomponents h2o co2\n" + c.misbehaviour);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "product", "product");
+
+    const Failure failure = failureOf([this] { transfer("product"); });
+
+    std::vector<std::string> written;
+    for (const std::string& call : simulator.calls("product")) {
+      if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
+    }
+    // Water's temperature (the last fluid phase), both phases' flow.
+    const std::vector<std::string> expected = {
+        "SetProp(temperature, Overall, [], , , [320])",
+        "SetProp(pressure, Overall, [], , , [101375])",
+        "SetProp(totalFlow, Overall, [], , mass, [0.5",
+        "SetProp(fraction, Overall, [h2o co2], , mass, [0.6999999", "CalcEquilibrium(TP, [])"};
+    ASSERT_EQ(c.refuses ? 4u : 5u, written.size()) << ::testing::PrintToString(written);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      EXPECT_EQ(0u, written[i].find(expected[i])) << written[i];
+    }
+    EXPECT_EQ(c.refuses ? "ECapeSolvingError" : "", failure.type);
+    if (c.refuses) {
+      EXPECT_EQ(7, failure.code);
+      EXPECT_EQ("refused", failure.description);
+    }
+  }
+}
+
+TEST_F(MultiphaseOutletTest, OutletWithoutAFluidPhaseFails) {
+  MultiphasePhase sand = {"sand", "Solid", {{"sand", "sand"}}};
+  sand.m_bParticle = true;
+  MultiphasePhase ownPort = water();
+  ownPort.m_bUniquePort = true;
+  const struct {
+    const char* label;
+    std::string port;
+    std::vector<MultiphasePhase> phases;
+    bool averaged;
+  } cases[] = {
+      {"only the particle phase", "product", {sand}, false},
+      {"every other phase with a port of its own", "product", {sand, ownPort}, false},
+      {"averaged, every other phase with a port of its own", "product", {sand, ownPort}, true},
+      {"unique port of no solver phase", "out_uq_product-port-for-steam", {air(), ownPort}, false},
+      {"unique port of the particle phase", "out_uq_product-port-for-sand", {air(), sand}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    const bool unique = c.port != "product";
+    build({"ddpm", c.phases},
+          "menu exact (rpgetvar 'dpm/dpm_vof?)\nanswer #t\n"
+          "command exact (co-exec co-rpvar-exist? 'dpm/dpm_vof?)\nanswer #t\n"
+          "command exact (co-exec co-get-port-domain '" +
+              c.port + ")\nanswer fluid\n" + outletRules(),
+          outletCase(unique ? "(" + c.port + ")" : ""));
+    m_pUnit->m_bDenseDiscretePhaseModel = true;
+    if (c.averaged) {
+      m_pUnit->m_bTimeAverageOutputs = true;
+      PortOutputRecord record;
+      record.portName = c.port;
+      record.massFractions = {0.5, 0.5};
+      m_pUnit->m_timeAverageStore.portOutputs = {record};
+    }
+    SimulatorMaterialObject& material = connect(c.port);
+
+    const Failure failure = failureOf([this, &c] { transfer(c.port); });
+
+    EXPECT_EQ("ECapeSolvingError", failure.type);
+    EXPECT_EQ(13, failure.code);
+    const std::string text =
+        "ERROR:  No fluid phase of the KIRVEN case leaves through the outlet "
+        "port " +
+        c.port + ": the stream cannot be set.";
+    EXPECT_EQ(text, failure.description);
+    EXPECT_EQ("Calculate - setMultiphaseOutletBoundaryConds", failure.operation);
+    EXPECT_TRUE(traceHas(text));
+    // No property and no flash.
+    EXPECT_TRUE(material.calls().empty()) << ::testing::PrintToString(texts(material.calls()));
+  }
+}
+
 TEST_F(MultiphaseOutletTest, StreamWithoutFlowIsTheLastSpeciesAlone) {
   build({"euler-euler", {air(), water()}},
         "command exact (co-exec get-mp-thread-integrals 'product 0 \"mass-flow\")\nanswer 1e-41\n"
@@ -185,50 +342,55 @@ TEST_F(MultiphaseOutletTest, DispatcherTakesThePredictedInletPressures) {
 }
 
 TEST_F(MultiphaseOutletTest, UniqueOutletWritesItsPhaseAtOnce) {
-  const struct {
-    const char* port;
-    bool written;
-  } cases[] = {
-      {"out_uq_product-port-for-water", true},
-      // No solver phase of that name: nothing but the flash.
-      {"out_uq_product-port-for-steam", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.port);
-    restart();
-    MultiphasePhase unique = water();
-    unique.m_bUniquePort = true;
-    build({"euler-euler", {air(), unique}},
-          "command exact (co-exec co-get-port-domain '" + std::string(c.port) +
-              ")\nanswer fluid\n" + outletRules(),
-          outletCase(std::string("(") + c.port + ")"));
-    SimulatorMaterialObject& material = connect(c.port);
+  const std::string name = "out_uq_product-port-for-water";
+  MultiphasePhase unique = water();
+  unique.m_bUniquePort = true;
+  build({"euler-euler", {air(), unique}},
+        "command exact (co-exec co-get-port-domain '" + name + ")\nanswer fluid\n" + outletRules(),
+        outletCase("(" + name + ")"));
+  SimulatorMaterialObject& material = connect(name);
 
-    transfer(c.port);
+  transfer(name);
 
-    std::vector<MaterialCall> expected;
-    if (c.written) {
-      expected = {setProp("temperature", "Overall", {}, "", {320.0}),
-                  setProp("pressure", "Overall", {}, "", {101375.0}),
-                  setProp("totalFlow", "Overall", {}, "mass", {0.3}),
-                  setProp("fraction", "Overall", kNames, "mass", {1.0, 0.0})};
-    }
-    expected.push_back(flash("TP"));
-    expectCalls(expected, material.calls());
-    if (c.written) {
-      bool found = false;
-      for (const std::string& line : trace()) {
-        found = found || line.find(
-                             "This phase corresponds to this \"unique\" port\n"
-                             "\n\tBoundary Conditions: \n\tOutlet Temperature:  320.000000\n"
-                             "\tOutlet Pressure:  50.000000\n\tOutlet Flow Rate:  0.300000\n"
-                             "\tOutlet Mass Flow Rates:  0.300000   \n\n") != std::string::npos;
-      }
-      EXPECT_TRUE(found);
-    }
-    // The air phase has no port of its own: nothing is read for it.
-    EXPECT_TRUE(sent({"(co-exec get-mass-averaged 'product \"air-temperature\")"}).empty());
+  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+               setProp("pressure", "Overall", {}, "", {101375.0}),
+               setProp("totalFlow", "Overall", {}, "mass", {0.3}),
+               setProp("fraction", "Overall", kNames, "mass", {1.0, 0.0}), flash("TP")},
+              material.calls());
+  bool found = false;
+  for (const std::string& line : trace()) {
+    found = found || line.find(
+                         "This phase corresponds to this \"unique\" port\n"
+                         "\n\tBoundary Conditions: \n\tOutlet Temperature:  320.000000\n"
+                         "\tOutlet Pressure:  50.000000\n\tOutlet Flow Rate:  0.300000\n"
+                         "\tOutlet Mass Flow Rates:  0.300000   \n\n") != std::string::npos;
   }
+  EXPECT_TRUE(found);
+  // The air phase has no port of its own: nothing is read for it.
+  EXPECT_TRUE(sent({"(co-exec get-mass-averaged 'product \"air-temperature\")"}).empty());
+}
+
+TEST_F(MultiphaseOutletTest, UniqueOutletAddsUpSpeciesOfOneComponent) {
+  // Of 0.3 kg/s, two species that stand for h2o carry 0.1 and 0.05, co2
+  // the remaining 0.15.
+  const std::string name = "out_uq_product-port-for-water";
+  MultiphasePhase unique = {
+      "water", "Liquid", {{"liq-h2o", "h2o"}, {"liq-d2o", "h2o"}, {"liq-co2", "co2"}}};
+  unique.m_bUniquePort = true;
+  build({"euler-euler", {air(), unique}},
+        "command exact (co-exec co-get-port-domain '" + name +
+            ")\nanswer fluid\n"
+            "command exact (co-exec get-mp-thread-integrals 'product 1 \"species-mass-flow\")\n"
+            "answer (-0.1 -0.05)\n" +
+            outletRules(),
+        outletCase("(" + name + ")"));
+  SimulatorMaterialObject& material = connect(name);
+
+  transfer(name);
+
+  expectCalls({setProp("totalFlow", "Overall", {}, "mass", {0.3}),
+               setProp("fraction", "Overall", kNames, "mass", {0.5, 0.5})},
+              {material.calls()[2], material.calls()[3]});
 }
 
 TEST_F(MultiphaseOutletTest, SpeciesOutsideThePublicSpeciesAreLeftOut) {

@@ -1,5 +1,6 @@
 // Outlet streams of a single-phase case, the outflows and the convergence
 // verdict.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -173,9 +174,69 @@ TEST_F(OutletTest, ModelPortOutletFromTheModelsConditions) {
       expected.push_back(setProp("phaseFraction", "Vapor", {}, "mole", {0.4}));
     expected.push_back(flash(c.flashType));
     expectCalls(expected, material.calls());
-    // The solver's own sign of a model port's flow counts for the balance.
-    EXPECT_EQ(std::vector<double>{static_cast<double>(-0.8f)},
+    // The balance takes the flow the stream is written with, whatever sign
+    // the model gives it: the 0.8 kg/s that came in balance it.
+    EXPECT_EQ(std::vector<double>{static_cast<double>(0.8f)},
               m_pUnit->m_flowBalance.records().front().outflows);
+    EXPECT_TRUE(m_pUnit->m_flowBalance.isBalanced("fluid"));
+  }
+}
+
+TEST_F(OutletTest, CompositionThatCannotBeWorkedOutFails) {
+  const struct {
+    const char* label;
+    bool modelPort;
+    std::vector<double> weights;  // none: mass basis
+    const char* description;
+  } cases[] = {
+      {"a molecular weight of 0",
+       false,
+       {18.0, 0.0},
+       "ERROR:  No usable molecular weight is known for each of the 2 public species."},
+      {"a molecular weight that is no number",
+       true,
+       {std::nan(""), 44.0},
+       "ERROR:  No usable molecular weight is known for each of the 2 public species."},
+      // The case counts a third species once the outlet has asked.
+      {"model port fractions of another count",
+       true,
+       {},
+       "ERROR:  KIRVEN gave 3 model port mass fractions at hx for 2 public species."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    CapeCase outlets = outletCase();
+    std::string port = "product";
+    if (c.modelPort) {
+      outlets.m_stringOutlets = "()";
+      outlets.m_stringModelOutlets = "(hx)";
+      port = "hx";
+    }
+    build(
+        "command exact (co-exec co-get-public-species-count)\nanswer 2\nanswer 3\n"
+        "command exact (co-exec co-get-domain-outlets 'fluid)\nanswer (" +
+            port +
+            ")\n"
+            "command exact (co-exec co-get-port-domain 'hx)\nanswer fluid\n"
+            "command exact (co-exec co-get-model-port-type 'hx)\nanswer burner\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"flow-rate\")\nanswer 0.8\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"pressure\")\nanswer 20\n"
+            "command exact (co-exec co-get-model-port-condition 'hx \"temperature\")\nanswer 400\n"
+            "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.2 0.3 0.5)\n",
+        outlets);
+    if (!c.weights.empty()) molecularWeights(c.weights);
+    SimulatorMaterialObject& material = connect(port);
+
+    const Failure failure = failureOf([this] { m_pUnit->setOutletBoundaryConds(); });
+
+    EXPECT_EQ("ECapeSolvingError", failure.type);
+    EXPECT_EQ(13, failure.code);
+    EXPECT_EQ(c.description, failure.description);
+    EXPECT_EQ("Calculate - setOutletBoundaryConds", failure.operation);
+    EXPECT_TRUE(traceHas(c.description));
+    // Pressure and temperature were written already; no composition, no flash.
+    EXPECT_EQ(2u, material.calls().size()) << ::testing::PrintToString(texts(material.calls()));
   }
 }
 

@@ -98,6 +98,19 @@ SimulatorMaterialObject& UnitStreamTest::connect(const std::string& p_stringPort
   return *material;
 }
 
+void UnitStreamTest::connectRemote(const SimulatorProcess& p_simulator,
+                                   const std::string& p_stringPort,
+                                   const std::string& p_stringName) {
+  CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_var material =
+      p_simulator.narrow<CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject>(
+          m_pManager->getOrb().in(), p_stringName);
+  ASSERT_FALSE(CORBA::is_nil(material.in())) << p_stringName;
+  ICapeUnitPortImpl* port = m_pUnit->m_pCapeCollectionPorts->getPortImpl(p_stringPort.c_str());
+  ASSERT_NE(nullptr, port) << p_stringPort;
+  port->Connect(material.in());
+  m_nCommandsBefore = solver().commands().size();
+}
+
 ICapeUnitPort::_ptr_type UnitStreamTest::port(const std::string& p_stringName) {
   CORBA::Object_var item = m_pUnit->m_pCapeCollectionPorts->ItemByName(p_stringName.c_str());
   return ICapeUnitPort::_narrow(item.in());

@@ -10,6 +10,7 @@
 #include "CapeServantTest.h"
 #include "ProbeUnit.h"
 #include "SimulatorMaterialObject.h"
+#include "SimulatorProcess.h"
 
 // A CAPE-OPEN user exception by its members; type empty when none was raised.
 struct CapeFailure {
@@ -37,6 +38,10 @@ protected:
   void restart();
   // A new stand-in connected to the port; it lives until the test ends.
   SimulatorMaterialObject& connect(const std::string& p_stringPort);
+  // Connects the port to the material object of that name that the
+  // simulator process serves.
+  void connectRemote(const SimulatorProcess& p_simulator, const std::string& p_stringPort,
+                     const std::string& p_stringName);
   CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_ptr port(const std::string& p_stringName);
 
   void setMaterialNames(const std::vector<std::string>& p_astringNames);

@@ -208,9 +208,15 @@ TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
     const char* label;
     bool liquidListsIt;
     bool raises;
+    Strings errors;
   };
-  for (const Case& c : {Case{"no inlet lists the phase", false, false},
-                        Case{"the search meets an error", true, true}}) {
+  for (const Case& c :
+       {Case{"no inlet lists the phase", false, false, {message}},
+        Case{"the search meets an error",
+             true,
+             true,
+             {"ERROR:  The search for an inlet port failed:  ECapeUnknown: phases unknown",
+              message}}}) {
     SCOPED_TRACE(c.label);
     restart();
     loadCase({{"viscosity-transferred", "1"}});
@@ -222,9 +228,101 @@ TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
 
     expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
                                        12, message, "", "ICapeUnit", "Calculate", "");
-    EXPECT_EQ(Strings{message}, logTexts(0));
+    EXPECT_EQ(c.errors, logTexts(0));
     // The gas phase, handled first, keeps what it received.
     EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
+  }
+}
+
+TEST_F(MultiphasePropertyTest, SearchThatFailsInAnotherProcessLogsWhatFailed) {
+  const std::string message =
+      "ERROR:  An exception was thrown in ICapeUnitImpl::transferMultiphaseMaterialProperties "
+      "trying to find an inlet port that has \"Liquid1\" present.";
+  const std::string gas =
+      "material gas\ncomponents h2o o2\nweights 18 32\nphases VAPOR\n"
+      "prop TORVA_array_viscosity Vapor - 300 1 2 400 3 4\n";
+  const struct {
+    const char* label;
+    std::string liquid;
+    std::string failure;  // the start of its log line
+  } cases[] = {
+      {"an error of the material object",
+       "raise GetPhaseIds ECapeUnknown code=3 description=\"phases unknown\"\n",
+       "ERROR:  The search for an inlet port failed:  ECapeUnknown: phases unknown"},
+      {"a material object that is gone", "die GetPhaseIds\n",
+       "ERROR:  The search for an inlet port failed:  CORBA::"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase({{"viscosity-transferred", "1"}});
+    SimulatorProcess simulator(gas + "material liquid\ncomponents h2o o2\nphases Liquid1\n" +
+                               c.liquid);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "gas-in", "gas");
+    connectRemote(simulator, "liquid-in", "liquid");
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
+                                       12, message, "", "ICapeUnit", "Calculate", "");
+    const Strings errors = logTexts(0);
+    ASSERT_EQ(2u, errors.size()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(0u, errors[0].find(c.failure)) << errors[0];
+    EXPECT_EQ(message, errors[1]);
+    // The gas phase, handled first, keeps what it received.
+    EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
+  }
+}
+
+TEST_F(MultiphasePropertyTest, WithNothingToTransferNoInletIsSearched) {
+  // No inlet carries Liquid1, which matters only when a property goes.
+  loadCase({{"molecular-weight-transferred", "0"}, {"viscosity-transferred", "true"}});
+  connectBoth();
+  m_pLiquid->setPhaseIds({"Vapor"});
+
+  m_pUnit->transferMultiphaseMaterialProperties();
+
+  EXPECT_EQ((Strings{"WARNING:  No material property is selected for transfer; no inlet port is "
+                     "searched for the phase gas",
+                     "WARNING:  No material property is selected for transfer; no inlet port is "
+                     "searched for the phase Liquid1"}),
+            logTexts(0));
+  EXPECT_EQ(Strings{}, m_pGas->callTexts());
+  EXPECT_EQ(Strings{}, m_pLiquid->callTexts());
+  EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+}
+
+TEST_F(MultiphasePropertyTest, MolecularWeightsTheSolverCannotUseAreRefusedByCompound) {
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> parameters;
+    const char* densityMethod;
+  } paths[] = {
+      {"weights transferred", {{"molecular-weight-transferred", "1"}}, "constant"},
+      {"density converted", {{"density-transferred", "1"}}, "constant"},
+      {"ideal-gas density",
+       {{"molecular-weight-transferred", "0"}, {"density-transferred", "1"}},
+       "ideal-gas"},
+  };
+  for (const auto& path : paths) {
+    for (const UnusableWeight& w : unusableWeights()) {
+      SCOPED_TRACE(std::string(path.label) + ", " + w.m_szLabel);
+      restart();
+      loadCase(path.parameters, "gas", path.densityMethod);
+      connectBoth();
+      // o2's weight of the gas inlet; the unit holds the same for the
+      // conversion.
+      m_pGas->setMolecularWeights({18, w.m_dWeight});
+      m_pUnit->setMolecularWeightValues({18, w.m_dWeight});
+
+      const std::string message = unusableWeightMessage("o2", w);
+      expectCapeError<ECapeSolvingError>(
+          [this] { m_pUnit->transferMultiphaseMaterialProperties(); }, 1, message,
+          "Transferring material properties", "ICapeUnit", "Calculate", "");
+      const Strings errors = logTexts(0);
+      EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), message));
+      // Not even h2o's weight, nor the mixing law, went.
+      EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+    }
   }
 }
 
@@ -249,8 +347,8 @@ TEST_F(MultiphasePropertyTest, TableValueThatIsNoNumberReachesNoSpecies) {
                                      "Transferring material properties", "ICapeUnit", "Calculate",
                                      "Problems with 'calfTemperatureAndViscosity'");
   EXPECT_EQ(Strings{"ERROR:  Error passing viscosity to Kirven"}, logTexts(0));
-  EXPECT_EQ(Strings{}, commandsStartingWith({"(define mat ", "(define lst ",
-                                             "(co-exec co-set-method-piecewise-linear "}));
+  // Not even the mixing law went.
+  EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
 }
 
 TEST_F(MultiphasePropertyTest, IdealGasDensityTakesMolecularWeightsPerSpecies) {

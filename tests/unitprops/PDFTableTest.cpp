@@ -1,10 +1,12 @@
 // The PDF look-up table rebuilt from the inlet streams.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Mirvak.h"
 #include "UnitPropsTest.h"
 
 using CAPEOPEN100::Common::Error::ECapeBadArgument;
@@ -120,6 +122,9 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
     restart();
     loadCase(kNoSecondary, {{"air", "0", "#f"}, {"fuel", "1", "#f"}});
     m_pUnit->setMolecularWeightsKnown(molar);
+    // The last inlet read said otherwise: the basis of the fractions asked
+    // for decides the basis the table is declared on.
+    Mirvak::setMolecularWeightStatus(!molar);
     const std::string basis = molar ? "mole" : "mass";
     stream("fuel", {2.0}, {0.9, 0.1});
     stream("air", {3.0}, {0.2, 0.8});
@@ -136,7 +141,9 @@ TEST_F(PDFTableTest, FuelAndOxidizerPortsRebuildTheTable) {
                        "(co-exec co-get-port-condition 'fuel \"fmean\" )"}),
               portConditionCommands());
     const std::string text = dialogue();
-    EXPECT_NE(std::string::npos, text.find(speciesLines("CH4", {"0.900000", "0.200000"}) +
+    // "Mass fractions?" is answered just before the species block.
+    EXPECT_NE(std::string::npos, text.find(std::string("\n\n") + (molar ? "no\n" : "yes\n") +
+                                           speciesLines("CH4", {"0.900000", "0.200000"}) +
                                            speciesLines("O2", {"0.100000", "0.800000"})))
         << text;
     const Strings log = logTexts();
@@ -211,17 +218,109 @@ TEST_F(PDFTableTest, TheFirstPortOfAStreamMustHaveAMaterialObject) {
   EXPECT_EQ("", dialogue());
 }
 
-TEST_F(PDFTableTest, EmptyTotalFlowLeavesTheTableAlone) {
+TEST_F(PDFTableTest, StreamsThatCannotBeHandedOverAreErrors) {
+  const struct {
+    const char* label;
+    std::vector<double> flow;
+    std::vector<double> fractions;
+    const char* description;
+  } cases[] = {
+      {"no total flow",
+       {},
+       {0, 1},
+       "ERROR:  The material object connected to air gave no total flow: the PDF look-up table "
+       "cannot be rebuilt with the compositions of the inlet streams.\n"},
+      {"a fraction that is no number",
+       {1},
+       {std::nan(""), 1},
+       "ERROR:  The material object connected to air gave a fraction that is not a finite "
+       "number.\n"},
+      {"a fraction beyond a float",
+       {1},
+       {1e39, 1},
+       "ERROR:  The material object connected to air gave a fraction that is not a finite "
+       "number.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
+    stream("air", c.flow, c.fractions);
+    stream("fuel", {1}, {1, 0});
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                       c.description, "", "ICapeUnit",
+                                       "Calculate - createPDFLookUpTable", "");
+    EXPECT_EQ(Strings{c.description}, logTexts(0));
+    EXPECT_EQ("", dialogue());
+    EXPECT_FALSE(logHas(3, "Leaving ICapeUnitImpl::createPDFLookUpTable"));
+  }
+}
+
+TEST_F(PDFTableTest, StreamsOfAnotherProcess) {
+  const std::string streams =
+      "material air\ncomponents CH4 O2\nflow mole 3\nfractions mole 0.2 0.8\n"
+      "material fuel\ncomponents CH4 O2\nflow mole 2\nfractions mole 0.9 0.1\n";
+  const struct {
+    const char* label;
+    std::string fuel;  // what the fuel's material object does otherwise
+    std::string description;
+  } cases[] = {
+      {"streams that can be handed over", "", ""},
+      {"no total flow", "prop totalFlow Overall mole\n",
+       "ERROR:  The material object connected to fuel gave no total flow: the PDF look-up table "
+       "cannot be rebuilt with the compositions of the inlet streams.\n"},
+      {"a fraction that is no number", "fractions mole nan 0.1\n",
+       "ERROR:  The material object connected to fuel gave a fraction that is not a finite "
+       "number.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
+    SimulatorProcess simulator(streams + c.fuel);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "air", "air");
+    connectRemote(simulator, "fuel", "fuel");
+
+    if (c.description.empty()) {
+      m_pUnit->createPDFLookUpTable();
+      // Mole fractions, declared as such.
+      EXPECT_NE(std::string::npos,
+                dialogue().find("\n\nno\n" + speciesLines("CH4", {"0.900000", "0.200000"}) +
+                                speciesLines("O2", {"0.100000", "0.800000"})))
+          << dialogue();
+      continue;
+    }
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                       c.description, "", "ICapeUnit",
+                                       "Calculate - createPDFLookUpTable", "");
+    EXPECT_EQ("", dialogue());
+  }
+
+  // An error of the material object becomes the operation's general one.
+  restart();
   loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
-  SimulatorMaterialObject* air = stream("air", {}, {0, 1});
-  stream("fuel", {1}, {1, 0});
-
-  m_pUnit->createPDFLookUpTable();
-
-  EXPECT_EQ(Strings{"GetProp(totalFlow, Overall, [], , mole)"}, air->callTexts());
+  SimulatorProcess simulator(streams + "raise GetProp:fraction ECapeBadArgument code=5\n");
+  ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+  connectRemote(simulator, "air", "air");
+  connectRemote(simulator, "fuel", "fuel");
+  expectCapeError<ECapeUnknown>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                "An error occurred in creating the PDF look-up table\n", "",
+                                "ICapeUnit", kTableOperation, "");
   EXPECT_EQ("", dialogue());
-  EXPECT_FALSE(logHas(3, "Setting the composition of the fuel and oxidizer streams"));
-  EXPECT_TRUE(logHas(3, "Leaving ICapeUnitImpl::createPDFLookUpTable"));
+}
+
+TEST_F(PDFTableTest, AnItemOfThePortsThatIsNoPortIsAnError) {
+  loadCase(kNoSecondary, {{"air", "0", "0"}, {"fuel", "1", "0"}});
+  // A parameter among the ports, first in name order.
+  m_pUnit->ports()->createTorvaSolverLoggerIorParameter();
+
+  expectCapeError<ECapeUnknown>([this] { m_pUnit->createPDFLookUpTable(); }, 13,
+                                "Error narrowing CORBA Object to port", "", "ICapeUnit",
+                                "Calculate", "");
+  EXPECT_EQ(Strings{"ERROR:  Error narrowing CORBA Object to port"}, logTexts(0));
+  EXPECT_EQ(Strings{}, portConditionCommands());
 }
 
 TEST_F(PDFTableTest, FuelFromADropletInjectionKeepsTheCaseFuel) {

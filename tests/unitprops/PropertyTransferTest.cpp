@@ -328,8 +328,8 @@ TEST_F(PropertyTransferTest, ValuesThatAreNoNumbersReachNoSpecies) {
     std::vector<double> heatCapacity;
   };
   const Case cases[] = {
-      {"a molecular weight of 0", {0, 32}, table(32, 64, 48, 96)},
       {"a table value that is no number", {16, 32}, table(32, 64, 48, std::nan(""))},
+      {"a table value beyond a float", {16, 32}, table(32, 64, 48, 1e39)},
       {"a temperature that is no number", {16, 32}, {300, 32, 64, std::nan(""), 48, 96}},
   };
   for (const Case& c : cases) {
@@ -345,9 +345,94 @@ TEST_F(PropertyTransferTest, ValuesThatAreNoNumbersReachNoSpecies) {
                                        "ICapeUnit", "Calculate",
                                        "Problems with 'calfTemperaturesAndHeatCapacities_var'");
     EXPECT_EQ(Strings{"ERROR:  Error passing specific heat to Kirven"}, logTexts(0));
-    EXPECT_EQ(Strings{}, commandsStartingWith({"(define mat ", "(define lst ",
-                                               "(co-exec co-set-method-piecewise-linear "}));
+    // Not even the mixing law went.
+    EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
   }
+}
+
+TEST_F(PropertyTransferTest, MolecularWeightsTheSolverCannotUseAreRefusedByCompound) {
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> parameters;
+    const char* densityMethod;
+  } paths[] = {
+      {"weights transferred", {{"molecular-weight-transferred", "1"}}, "constant"},
+      {"specific heat converted", {{"specific-heat-transferred", "1"}}, "constant"},
+      {"ideal-gas density",
+       {{"molecular-weight-transferred", "0"}, {"density-transferred", "1"}},
+       "ideal-gas"},
+  };
+  for (const auto& path : paths) {
+    for (const UnusableWeight& w : unusableWeights()) {
+      SCOPED_TRACE(std::string(path.label) + ", " + w.m_szLabel);
+      restart();
+      loadCase(path.parameters, path.densityMethod);
+      // The material object's weights, and the same held by the unit for
+      // the conversion.
+      SimulatorMaterialObject* material = vapourFeed();
+      material->setMolecularWeights({16, w.m_dWeight});
+      m_pUnit->setMolecularWeightValues({16, w.m_dWeight});
+
+      const std::string message = unusableWeightMessage("o2", w);
+      expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1,
+                                         message, kScope, "ICapeUnit", "Calculate", "");
+      const Strings errors = logTexts(0);
+      EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), message));
+      // Not even ch4's weight, nor the mixing law, went.
+      EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
+    }
+  }
+}
+
+TEST_F(PropertyTransferTest, MaterialObjectOfAnotherProcess) {
+  const std::string feed =
+      "material feed\ncomponents ch4 o2\nweights 16 32\nphases Liquid Vapor\n"
+      "prop phaseFraction Vapor mole 1\n"
+      "prop TORVA_array_viscosity Vapor - 300 1e-05 2e-05 400 1.5e-05 2.5e-05\n";
+  const struct {
+    const char* label;
+    std::string misbehaviour;
+    std::string description;
+    const char* moreInfo;
+  } cases[] = {
+      {"a weight that is no number", "weights nan 32\n",
+       "ERROR:  No usable molecular weight for the compound ch4: the material object gave nan.",
+       ""},
+      {"a short table", "prop TORVA_array_viscosity Vapor - 300 1e-05 2e-05 400 1.5e-05\n",
+       "ERROR:  Error passing viscosity to Kirven",
+       "Problems with 'calfTemperaturesAndViscosities_var'"},
+      {"a table value that is no number",
+       "prop TORVA_array_viscosity Vapor - 300 1e-05 nan 400 1.5e-05 2.5e-05\n",
+       "ERROR:  Error passing viscosity to Kirven",
+       "Problems with 'calfTemperaturesAndViscosities_var'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase({{"molecular-weight-transferred", "1"}, {"viscosity-transferred", "1"}});
+    SimulatorProcess simulator(feed + c.misbehaviour);
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "feed-1", "feed");
+
+    expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1,
+                                       c.description, kScope, "ICapeUnit", "Calculate", c.moreInfo);
+    // Nothing of the viscosity, not even its mixing law.
+    EXPECT_EQ(Strings{},
+              commandsStartingWith({"(co-exec co-set-property-method ", "(define mat "}));
+  }
+
+  // An error of the material object itself reaches the caller unchanged.
+  restart();
+  loadCase({{"viscosity-transferred", "1"}});
+  SimulatorProcess simulator(feed +
+                             "raise GetProp:TORVA_array_viscosity ECapeUnknown code=7 "
+                             "description=\"no such property\" scope=TMO\n");
+  ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+  connectRemote(simulator, "feed-1", "feed");
+  expectCapeError<ECapeUnknown>([this] { m_pUnit->transferMaterialProperties(); }, 7,
+                                "no such property", "TMO", "ICapeThermoMaterialObject", "GetProp",
+                                "");
+  EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
 }
 
 TEST_F(PropertyTransferTest, WithoutSpeciesOnlyTheMixingLawIsSet) {

@@ -1,6 +1,7 @@
 #include "UnitPropsTest.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CTorvaCorbaManager.h"
 #include "Mirvak.h"
@@ -83,6 +84,32 @@ SimulatorMaterialObject* UnitPropsTest::connect(const std::string& p_stringPort)
   }
   material->clearCalls();
   return material;
+}
+
+void UnitPropsTest::connectRemote(const SimulatorProcess& p_simulator,
+                                  const std::string& p_stringPort,
+                                  const std::string& p_stringName) {
+  CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject_var material =
+      p_simulator.narrow<CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject>(
+          m_pManager->getOrb().in(), p_stringName);
+  ASSERT_FALSE(CORBA::is_nil(material.in())) << p_stringName;
+  CORBA::Object_var item = m_pUnit->ports()->ItemByName(p_stringPort.c_str());
+  ICapeUnitPort_var port = ICapeUnitPort::_narrow(item.in());
+  ASSERT_FALSE(CORBA::is_nil(port.in())) << p_stringPort;
+  port->Connect(material.in());
+}
+
+const std::vector<UnitPropsTest::UnusableWeight>& UnitPropsTest::unusableWeights() {
+  static const std::vector<UnusableWeight> weights = {{"not available", 0.0, "0"},
+                                                      {"no number", std::nan(""), "nan"},
+                                                      {"beyond a float", 1e39, "1e+39"}};
+  return weights;
+}
+
+std::string UnitPropsTest::unusableWeightMessage(const std::string& p_stringCompound,
+                                                 const UnusableWeight& p_weight) {
+  return "ERROR:  No usable molecular weight for the compound " + p_stringCompound +
+         ": the material object gave " + p_weight.m_szShown + ".";
 }
 
 std::vector<std::string> UnitPropsTest::commandsStartingWith(

@@ -8,6 +8,7 @@
 #include "BridgeTest.h"
 #include "CTorvaCorbaManager.h"
 #include "SimulatorMaterialObject.h"
+#include "SimulatorProcess.h"
 #include "TempDir.h"
 #include "TestableUnit.h"
 #include "SimulatorLogger.h"
@@ -31,6 +32,10 @@ protected:
                 const std::string& p_stringModelInlets = "()");
   // A new stand-in connected to the port; it lives as long as the ORB.
   SimulatorMaterialObject* connect(const std::string& p_stringPort);
+  // Connects the port to the material object of that name that the
+  // simulator process serves.
+  void connectRemote(const SimulatorProcess& p_simulator, const std::string& p_stringPort,
+                     const std::string& p_stringName);
   // A new simulator stand-in activated in the ORB's main-thread POA, which
   // keeps it alive; so are the parts it activates itself.
   template <class S>
@@ -72,6 +77,17 @@ protected:
   std::vector<std::string> logTexts(int p_iLevel) const;
   std::vector<std::string> logTexts() const;
   bool logHas(int p_iLevel, const std::string& p_stringText) const;
+
+  // Molecular weights a material object may give that the solver cannot
+  // take, and the refusal the unit gives for one of them.
+  struct UnusableWeight {
+    const char* m_szLabel;
+    double m_dWeight;
+    const char* m_szShown;
+  };
+  static const std::vector<UnusableWeight>& unusableWeights();
+  static std::string unusableWeightMessage(const std::string& p_stringCompound,
+                                           const UnusableWeight& p_weight);
 
   TestableUnit* m_pUnit = nullptr;
   // The unit's remote logger.
