@@ -21,6 +21,8 @@ namespace {
 
 const char kInterfaceName[] = "Mirvak API in Quellmont";
 const char kImageFailure[] = "Unknown view - image was not successfully generated.";
+// The residual plot shows no view: its failure says what failed.
+const char kResidualFailure[] = "The residual plot was not successfully generated.";
 const char kGridConnectivityFile[] = "TORVA_grid_connectivity.dat";
 const char kUdfFolder[] = "torva_libudf_temp";
 const char kUdfJournal[] = "torva_libudf_temp.jou";
@@ -32,10 +34,10 @@ HeapText heapText(char* text) { return HeapText(text, &Mirvak::freeString); }
 std::string orNull(const char* text) { return text ? text : "<NULL>"; }
 
 // The one exception of the image forms, after a line that says why.
-[[noreturn]] void failImage(const std::string& reason) {
+[[noreturn]] void failImage(const std::string& reason, const char* failure = kImageFailure) {
   Mirvak::logError(reason.c_str(), nullptr);
-  Mirvak::logError((std::string("ERROR:  ") + kImageFailure).c_str(), nullptr);
-  throw CapeErrors::make<ECapeUnknown>(1, kImageFailure, kInterfaceName, "generateGraphics");
+  Mirvak::logError((std::string("ERROR:  ") + failure).c_str(), nullptr);
+  throw CapeErrors::make<ECapeUnknown>(1, failure, kInterfaceName, "generateGraphics");
 }
 
 [[noreturn]] void failExport(const char* operation, const std::string& message) {
@@ -63,16 +65,16 @@ std::string imageFileName(std::initializer_list<const char*> parts, const char* 
 // solver wrote the image anew. The caller builds the steps inside the
 // returned function, so that a query it needs fails the same way.
 template <class BuildSteps>
-void drawImage(const std::string& file, BuildSteps buildSteps) {
+void drawImage(const std::string& file, BuildSteps buildSteps, const char* failure = kImageFailure) {
   if (!WorkingFiles::removeStale(file))
-    failImage("ERROR:  An earlier image could not be removed:  " + file);
+    failImage("ERROR:  An earlier image could not be removed:  " + file, failure);
   try {
     for (const std::string& step : buildSteps()) Mirvak::doMenuCommand(step.c_str());
   } catch (...) {
-    failImage("ERROR:  A display command failed for the image " + file);
+    failImage("ERROR:  A display command failed for the image " + file, failure);
   }
   if (!WorkingFiles::exists(file))
-    failImage("ERROR:  The solver did not write the image file " + file);
+    failImage("ERROR:  The solver did not write the image file " + file, failure);
 }
 
 const char kTextOff[] = "display set windows text visible? no\n";
@@ -213,10 +215,13 @@ void Mirvak::generateGraphics(const char* p_szCommand) {
         "returning residuals:  ",
         p_szCommand);
   }
-  drawImage("Residuals.jpeg", [] {
-    return std::vector<std::string>{"plot residuals \n", kTextOff,
-                                    "display hard-copy Residuals.jpeg \n"};
-  });
+  drawImage(
+      "Residuals.jpeg",
+      [] {
+        return std::vector<std::string>{"plot residuals \n", kTextOff,
+                                        "display hard-copy Residuals.jpeg \n"};
+      },
+      kResidualFailure);
 }
 
 void Mirvak::setImageResolution(const char* p_szX, const char* p_szY) {

@@ -5,6 +5,7 @@
 
 #include "Mirvak.h"
 #include "ReportMenuTables.h"
+#include "ReportPath.h"
 
 using namespace ReportMenuTables;
 using ReportModels::KirvenModels;
@@ -15,8 +16,6 @@ namespace {
 typedef const char* const* MenuTable;
 
 const char kResiduals[] = "Residuals";
-const char kResidualsReportPath[] = "plot/residuals";
-const char kNodeDataPrefix[] = "NodeData_";
 const char kDataTitle[] = "Data";
 const char kUnidentifiedModel[] = "ERROR:  Unidentified multiphase model";
 
@@ -342,7 +341,7 @@ void CAvailableReports::createMultiphaseReportList() {
 
 void CAvailableReports::addResidualsReport(std::string& p_stringMessage) {
   const std::string name = residualsPath();
-  addReport(name, kResidualsReportPath);
+  addReport(name, ReportPath::kResiduals);
   p_stringMessage += name + "\n";
 }
 
@@ -689,7 +688,7 @@ void CAvailableReports::addDataReports(const std::vector<ReportDataItem>& p_aIte
   std::string message = "Available Reports:  \n\n";
   for (const ReportDataItem& item : p_aItems) {
     const std::string name = nodeDataPath(item.m_stringDisplay);
-    addReport(name, kNodeDataPrefix + item.m_stringKey);
+    addReport(name, ReportPath::kNodeDataPrefix + item.m_stringKey);
     message += name + "\n";
   }
   for (const ReportDataItem& item : p_aItems) {
@@ -727,7 +726,7 @@ void CAvailableReports::createMultiphaseVelocityComponentReport(
       collectDataItems(p_aszReportPropertyMenu, ReportMenuReader::MULTIPHASE, message);
   for (const ReportDataItem& item : items) {
     const std::string name = nodeDataPath(item.m_stringDisplay);
-    addReport(name, kNodeDataPrefix + item.m_stringKey);
+    addReport(name, ReportPath::kNodeDataPrefix + item.m_stringKey);
     message += name + "\n";
   }
   // A component belongs to the phase its row was expanded for; the rows of

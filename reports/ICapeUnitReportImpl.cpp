@@ -13,9 +13,12 @@
 #include "CapeErrors.h"
 #include "CommandText.h"
 #include "HostStringList.h"
+#include "InputChecks.h"
 #include "Mirvak.h"
 #include "ReportFailure.h"
 #include "ReportFile.h"
+#include "ReportPath.h"
+#include "ReportRangeValue.h"
 #include "ReportRecords.h"
 
 using CAPEOPEN100::Common::Error::ECapeUnknown;
@@ -41,6 +44,27 @@ bool endsWith(const std::string& p_stringText, const std::string& p_stringEnd) {
                               p_stringEnd) == 0;
 }
 
+// Forgets the data record a request leaves, however the request ends.
+class DataRecordReset {
+public:
+  typedef CAPEOPEN100::Business::UnitOp::Unit::CapeArrayOctet CapeArrayOctet;
+  DataRecordReset(std::unique_ptr<CapeArrayOctet>& p_pRecord, std::string& p_stringFile)
+      : m_pRecord(p_pRecord), m_stringFile(p_stringFile) {
+    clear();
+  }
+  ~DataRecordReset() { clear(); }
+  DataRecordReset(const DataRecordReset&) = delete;
+  DataRecordReset& operator=(const DataRecordReset&) = delete;
+
+private:
+  void clear() {
+    m_pRecord.reset();
+    m_stringFile.clear();
+  }
+  std::unique_ptr<CapeArrayOctet>& m_pRecord;
+  std::string& m_stringFile;
+};
+
 // A selection word whose answer could not be had; GetSelectedReport turns
 // it into its own exception.
 class SelectionFailure : public std::runtime_error {
@@ -57,56 +81,83 @@ ICapeUnitReportImpl::ICapeUnitReportImpl(const char* p_szComponentName)
       m_iNrPCAZones(0),
       m_bTimeAveragePCA(false) {
   log(3, "Entering ICapeUnitReportImpl Constructor");
-  {
-    CAvailableReports catalogue(m_pLogger.in());
-    m_mapAvailableReports = catalogue.getAvailableReportsMap();
-  }
-  m_bMultiphase = Mirvak::countMultiphasePhases() > 1;
-  m_b3DCase = Mirvak::isKirvenCase3D();
-  // A two-dimensional case has no PCA zones, whatever the case lists.
-  if (m_b3DCase) readPCAZones();
+  loadCase();
 }
 
 ICapeUnitReportImpl::~ICapeUnitReportImpl() {
   logQuietly(3, "Entering ICapeUnitReportImpl Destructor");
 }
 
-void ICapeUnitReportImpl::readPCAZones() {
+void ICapeUnitReportImpl::refreshCase() {
+  log(3, "Entering ICapeUnitReportImpl::refreshCase");
+  loadCase();
+  // An image of the earlier case may have the same file name.
+  m_stringReportFile.clear();
+  m_bTimeAveragePCA = false;
+}
+
+// Everything is read before anything is changed.
+void ICapeUnitReportImpl::loadCase() {
+  std::map<std::string, std::string> reports;
+  {
+    CAvailableReports catalogue(m_pLogger.in());
+    reports = catalogue.getAvailableReportsMap();
+  }
+  const bool multiphase = Mirvak::countMultiphasePhases() > 1;
+  const bool threeD = Mirvak::isKirvenCase3D();
+  // A two-dimensional case has no PCA zones, whatever the case lists.
+  PCAZones zones = threeD ? readPCAZones() : PCAZones();
+
+  m_mapAvailableReports.swap(reports);
+  m_bMultiphase = multiphase;
+  m_b3DCase = threeD;
+  m_aiPCAZoneIDs.swap(zones.m_aiZoneIDs);
+  m_aiPCASurfaceIDs.swap(zones.m_aiSurfaceIDs);
+  m_iNrPCAZones = static_cast<int>(m_aiPCAZoneIDs.size());
+}
+
+ICapeUnitReportImpl::PCAZones ICapeUnitReportImpl::readPCAZones() {
+  PCAZones zones;
   HostStringList names(Mirvak::getParameters(2));
   for (std::size_t n = 0; n < names.size(); ++n) {
     if (std::strcmp(names[n], "zone-ids-for-pca") != 0) continue;
     HeapText options = heapText(Mirvak::getParameterProperty("zone-ids-for-pca", "option-list"));
     HostStringList items(Mirvak::schemeListToStringArray(options.get()));
     options.reset();
-    m_aiPCAZoneIDs.clear();
-    m_aiPCASurfaceIDs.clear();
-    m_iNrPCAZones = static_cast<int>(items.size());
-    if (m_iNrPCAZones == 0) {
+    zones = PCAZones();
+    if (items.size() == 0) {
       log(0, "ERROR:  The parameter \"zone-ids-for-pca\" was found but the option list is empty.");
       continue;
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
-      m_aiPCAZoneIDs.push_back(CommandText::leadingInt(items[i]));
+      zones.m_aiZoneIDs.push_back(CommandText::leadingInt(items[i]));
     }
+    const int count = static_cast<int>(zones.m_aiZoneIDs.size());
     try {
-      std::unique_ptr<int[]> surfaces(Mirvak::getSurfaceIDs(m_iNrPCAZones, m_aiPCAZoneIDs.data()));
-      m_aiPCASurfaceIDs.assign(surfaces.get(), surfaces.get() + m_iNrPCAZones);
+      std::unique_ptr<int[]> surfaces(Mirvak::getSurfaceIDs(count, zones.m_aiZoneIDs.data()));
+      zones.m_aiSurfaceIDs.assign(surfaces.get(), surfaces.get() + count);
     } catch (...) {
       log(0,
           "ERROR:  An exception was thrown in the ICapeUnitReportImpl Constructor when retrieving "
           "surface IDs.");
     }
-    for (int i = 0; i < m_iNrPCAZones; ++i) {
-      if (static_cast<std::size_t>(i) < m_aiPCASurfaceIDs.size() &&
-          m_aiPCASurfaceIDs[i] != Mirvak::UNKNOWN_SURFACE_ID) {
+    for (int i = 0; i < count; ++i) {
+      if (static_cast<std::size_t>(i) < zones.m_aiSurfaceIDs.size() &&
+          zones.m_aiSurfaceIDs[i] != Mirvak::UNKNOWN_SURFACE_ID) {
         continue;
       }
       log(0, Mirvak::format("WARNING:  The PCA zone %d has no surface in the KIRVEN case and is "
                             "left out of the data reports.",
-                            m_aiPCAZoneIDs[i])
+                            zones.m_aiZoneIDs[i])
                  .c_str());
     }
   }
+  return zones;
+}
+
+std::string ICapeUnitReportImpl::reportPath(const std::string& p_stringName) const {
+  const auto found = m_mapAvailableReports.find(p_stringName);
+  return found == m_mapAvailableReports.end() ? std::string() : found->second;
 }
 
 std::vector<ICapeUnitReportImpl::PCASurface> ICapeUnitReportImpl::pcaSurfaces() const {
@@ -170,6 +221,11 @@ std::string ICapeUnitReportImpl::scaleFileName() {
   }
   HeapText version = heapText(Mirvak::getKirvenVersion());
   if (!version) throw SelectionFailure();
+  // It becomes a folder name in the path.
+  if (!InputChecks::isPlainFileName(version.get())) {
+    logDetail(0, "ERROR:  The solver version is not a plain version text:  ", version.get());
+    throw SelectionFailure();
+  }
   return std::string(installation) + "/kirven" + version.get() + "/addons/corba/lib/scale001.jpg";
 }
 
@@ -225,8 +281,11 @@ ICapeUnitReportImpl::CapeArrayOctet* ICapeUnitReportImpl::GetImageReport(
     const char* p_szReportName) {
   log(3, "Entering ICapeUnitReportImpl::GetImageReport");
   const std::string name = p_szReportName ? p_szReportName : "";
-  const bool data = name.find("Data") != std::string::npos;
-  const bool multiSurface = data && m_iNrPCAZones != 0;
+  // The kind comes from the catalogue's path, not from words in the name.
+  const ReportPath path(reportPath(name));
+  const bool multiSurface = path.isData() && m_iNrPCAZones != 0;
+  // The record a data export leaves belongs to this request alone.
+  DataRecordReset reset(m_pDataRecord, m_stringDataRecordFile);
   try {
     selectReport(name.c_str());
     std::vector<PCASurface> surfaces;
@@ -251,17 +310,38 @@ ICapeUnitReportImpl::CapeArrayOctet* ICapeUnitReportImpl::GetImageReport(
       }
     }
 
-    const std::string file = generateReportFile();
+    std::string file;
+    try {
+      file = generateReportFile();
+    } catch (const CORBA::UserException&) {
+      // A contour or vector plot that fails is the caller's to hear of;
+      // an export or a residual plot that was not written is answered
+      // with the error record (the bridge has logged why).
+      if (path.kind() == ReportPath::IMAGE) throw;
+      m_stringReportFile.clear();
+      throw ReportFailure("");
+    }
     if (file == kNoReportFile) throw ReportFailure("");
     if (multiSurface) return multiSurfaceRecord(surfaces, names, file);
-    if (data) return singleFileRecord(ReportRecords::kDataName, file);
-    if (name == "Residuals") return singleFileRecord(ReportRecords::kResidualsName, file);
+    if (path.isData()) return dataRecord(file);
+    if (path.kind() == ReportPath::RESIDUALS) return singleFileRecord(ReportRecords::kResidualsName, file);
     return imageRecord(file);
   } catch (const ReportFailure& failure) {
     if (*failure.what()) log(0, failure.what());
     logDetail(0, "ERROR:  The image report is not available:   ", name.c_str());
     return ReportRecords::error();
   }
+}
+
+ICapeUnitReportImpl::CapeArrayOctet* ICapeUnitReportImpl::dataRecord(const std::string& p_stringFile) {
+  if (!m_pDataRecord || m_stringDataRecordFile != p_stringFile) {
+    // Written by the solver as it stands (grid connectivity).
+    return singleFileRecord(ReportRecords::kDataName, p_stringFile);
+  }
+  if (m_pDataRecord->length() < 2 * ReportRecords::kFieldWidth + 10) {
+    throw ReportFailure("ERROR:  The image report file size is zero");
+  }
+  return m_pDataRecord.release();
 }
 
 ICapeUnitReportImpl::CapeArrayOctet* ICapeUnitReportImpl::singleFileRecord(
@@ -296,13 +376,21 @@ ICapeUnitReportImpl::CapeArrayOctet* ICapeUnitReportImpl::imageRecord(
     throw ReportFailure("");
   }
   SetSelectedReport(remembered.c_str());
-  minimum = firstLine(minimum);
-  maximum = firstLine(maximum);
+  auto rangeField = [](const std::string& p_stringAnswer, const char* p_szEnd) {
+    std::string field;
+    if (!ReportRangeValue::fieldText(firstLine(p_stringAnswer), field)) {
+      throw ReportFailure(std::string("ERROR:  The ") + p_szEnd + " of the display is not a number:  " +
+                          firstLine(p_stringAnswer));
+    }
+    return field;
+  };
+  const std::string minimumField = rangeField(minimum, "minimum");
+  const std::string maximumField = rangeField(maximum, "maximum");
 
   ReportFile scaleImage(scale);
   if (!scaleImage.isOpen()) throw ReportFailure("ERROR:  The image scale file could not be opened:  " + scale);
   if (scaleImage.size() < 10) throw ReportFailure("ERROR:  The image scale file size is zero");
-  return ReportRecords::image(minimum, maximum, image, scaleImage);
+  return ReportRecords::image(minimumField, maximumField, image, scaleImage);
 }
 
 ICapeUnitReportImpl::CapeArrayOctet* ICapeUnitReportImpl::multiSurfaceRecord(

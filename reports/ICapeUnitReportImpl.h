@@ -2,6 +2,7 @@
 #define TORVA_ICAPE_UNIT_REPORT_IMPL_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,15 +17,21 @@ class ReportImagePlot;
 // solver for the range of the last display or name the colour scale, and
 // the reports themselves as files packed into one octet sequence.
 //
-// PCA zones ("zone-ids-for-pca", three-dimensional cases only) are read
-// once; a zone for which the solver knows no surface is left out of every
-// data report.
+// The case is read when the object is made and again by refreshCase, which
+// the unit calls when it restores another case. PCA zones ("zone-ids-for-pca",
+// three-dimensional cases only): a zone for which the solver knows no
+// surface is left out of every data report.
 class ICapeUnitReportImpl : public ICapeUnitReportImplGeneric {
 public:
   // Reads the catalogue, the phases, the geometry and the PCA zones of the
   // loaded case; exceptions of the catalogue's solver queries pass on.
   explicit ICapeUnitReportImpl(const char* p_szComponentName);
   ~ICapeUnitReportImpl() override;
+
+  // Reads the loaded case again, as the constructor does, and forgets the
+  // last image drawn. The selection stays. When a solver query fails, its
+  // exception passes on and the object keeps the case it had.
+  void refreshCase();
 
   CAPEOPEN100::Common::Types::CapeArrayString* GetReports() override;
   char* GetSelectedReport() override;
@@ -41,6 +48,10 @@ public:
   // "time-average-pca").
   void setTimeAveragePCAStatus();
 
+protected:
+  // The catalogue's report names and paths.
+  std::map<std::string, std::string> m_mapAvailableReports;
+
 private:
   // What generateReportFile answers when the selection names no report.
   static const char kNoReportFile[];
@@ -50,13 +61,24 @@ private:
     int m_iSurfaceID;
   };
 
-  void readPCAZones();
+  // The zone IDs of the case and the surface ID of each, in order.
+  struct PCAZones {
+    std::vector<int> m_aiZoneIDs;
+    std::vector<int> m_aiSurfaceIDs;
+  };
+
+  void loadCase();
+  PCAZones readPCAZones();
+  // The catalogue's path of a report name; empty for a name it does not hold.
+  std::string reportPath(const std::string& p_stringName) const;
   // The zones that have a surface, in the case's order.
   std::vector<PCASurface> pcaSurfaces() const;
   std::string selectionAnswer(const char* p_szSelection);
   std::string scaleFileName();
   // Raise ReportFailure; the bridge's exceptions pass on.
   CapeArrayOctet* singleFileRecord(const char* p_szRecordName, const std::string& p_stringFile);
+  // The data record of the file: the one its rewrite built, else the file.
+  CapeArrayOctet* dataRecord(const std::string& p_stringFile);
   CapeArrayOctet* imageRecord(const std::string& p_stringFile);
   CapeArrayOctet* multiSurfaceRecord(const std::vector<PCASurface>& p_aSurfaces,
                                      const std::string& p_stringNames,
@@ -76,8 +98,10 @@ private:
   // Rewrites the export into the output (which may be the export itself).
   // Any failure is logged and leaves no output file, so that no earlier or
   // half-written file is answered in its place.
+  // p_bKeepRecord keeps the data record built on the way (m_pDataRecord),
+  // which spares GetImageReport reading the file back.
   void rewriteExport(const std::string& p_stringExport, const std::string& p_stringOutput,
-                     ReportExportRewriter::Form p_eForm, bool p_bLogOpening);
+                     ReportExportRewriter::Form p_eForm, bool p_bLogOpening, bool p_bKeepRecord);
 
   bool m_bMultiphase;
   std::vector<int> m_aiPCAZoneIDs;
@@ -85,7 +109,10 @@ private:
   bool m_b3DCase;
   int m_iNrPCAZones;
   bool m_bTimeAveragePCA;
-  std::map<std::string, std::string> m_mapAvailableReports;
+  // The data record of the last single-file export and the file it holds;
+  // lives only within one GetImageReport.
+  std::unique_ptr<CapeArrayOctet> m_pDataRecord;
+  std::string m_stringDataRecordFile;
 };
 
 #endif

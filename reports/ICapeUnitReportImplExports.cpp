@@ -7,7 +7,11 @@
 #include "ICapeUnitReportImpl.h"
 #include "CommandText.h"
 #include "Mirvak.h"
+#include "ReportFailure.h"
+#include "ReportFile.h"
 #include "ReportImagePlot.h"
+#include "ReportPath.h"
+#include "ReportRecords.h"
 #include "WorkingFiles.h"
 
 const char ICapeUnitReportImpl::kNoReportFile[] = "ERROR:  unable to create image file";
@@ -21,16 +25,6 @@ const char kGridConnectivityFile[] = "TORVA_grid_connectivity.dat";
 using HeapText = std::unique_ptr<char, void (*)(void*)>;
 
 HeapText heapText(char* p_szText) { return HeapText(p_szText, &Mirvak::freeString); }
-
-bool contains(const std::string& p_stringText, const char* p_szPart) {
-  return p_stringText.find(p_szPart) != std::string::npos;
-}
-
-// What follows "CellData" or "NodeData" and one separator at the start of
-// a data report path.
-std::string dataVariable(const std::string& p_stringPath) {
-  return p_stringPath.size() > 9 ? p_stringPath.substr(9) : std::string();
-}
 
 int parameterValue(const char* p_szName) {
   HeapText value = heapText(Mirvak::getParameterValue(p_szName));
@@ -55,32 +49,45 @@ void ICapeUnitReportImpl::setTimeAveragePCAStatus() {
 
 std::string ICapeUnitReportImpl::generateReportFile() {
   log(3, "Entering ICapeUnitReportImpl::generateReportFile");
+  m_pDataRecord.reset();
+  m_stringDataRecordFile.clear();
   setTimeAveragePCAStatus();
   const std::string selection = selectedReport() ? selectedReport() : "";
-  const auto found = m_mapAvailableReports.find(selection);
-  const std::string path = found == m_mapAvailableReports.end() ? std::string() : found->second;
-  logDetail(3, "stringReport =    ", path.c_str());
+  const std::string pathText = reportPath(selection);
+  logDetail(3, "stringReport =    ", pathText.c_str());
 
+  const ReportPath path(pathText);
   ReportImagePlot plot;
-  if (contains(path, "CellData")) {
-    log(0, "");
-    log(0, "WARNING:  Requests for Cell Data unexpected.  Requests for Node Data are expected.");
-    logDetail(0, "Requested Data Report:  ", path.c_str());
-    log(0, "");
-    exportCellValues(dataVariable(path));
-  } else if (contains(path, "NodeData") && contains(path, "NodePositions")) {
-    exportNodePositions();
-  } else if (contains(path, "NodeData") && contains(path, "GridConnectivity")) {
-    exportGridConnectivity();
-  } else if (contains(path, "NodeData")) {
-    exportNodeValues(dataVariable(path));
-  } else if (path == "plot/residuals") {
-    drawResiduals(selection);
-  } else if ((contains(path, "contour") || contains(path, "vector")) &&
-             plot.parse(path, m_bMultiphase)) {
-    drawImage(plot);
-  } else {
-    noReport();
+  switch (path.kind()) {
+    case ReportPath::CELL_VALUES:
+      log(0, "");
+      log(0, "WARNING:  Requests for Cell Data unexpected.  Requests for Node Data are expected.");
+      logDetail(0, "Requested Data Report:  ", pathText.c_str());
+      log(0, "");
+      exportCellValues(path.variable());
+      break;
+    case ReportPath::NODE_POSITIONS:
+      exportNodePositions();
+      break;
+    case ReportPath::GRID_CONNECTIVITY:
+      exportGridConnectivity();
+      break;
+    case ReportPath::NODE_VALUES:
+      exportNodeValues(path.variable());
+      break;
+    case ReportPath::RESIDUALS:
+      drawResiduals(selection);
+      break;
+    case ReportPath::IMAGE:
+      if (plot.parse(pathText, m_bMultiphase)) {
+        drawImage(plot);
+      } else {
+        noReport();
+      }
+      break;
+    case ReportPath::NONE:
+      noReport();
+      break;
   }
   return m_stringReportFile;
 }
@@ -94,7 +101,7 @@ void ICapeUnitReportImpl::exportCellValues(const std::string& p_stringVariable) 
   logDetail(3, "Controller has requested cell values for:  ", p_stringVariable.c_str());
   Mirvak::saveCellData(p_stringVariable.c_str());
   m_stringReportFile = p_stringVariable + ".dat";
-  rewriteExport(m_stringReportFile, m_stringReportFile, ReportExportRewriter::VALUES, false);
+  rewriteExport(m_stringReportFile, m_stringReportFile, ReportExportRewriter::VALUES, false, true);
 }
 
 std::string ICapeUnitReportImpl::nodePositionScalar() {
@@ -125,7 +132,7 @@ void ICapeUnitReportImpl::exportNodePositions() {
       logSurfaceName(surface.m_iSurfaceID);
       Mirvak::saveNodeData(exported.c_str(), scalar.c_str(), surface.m_iSurfaceID);
       rewriteExport(exported, m_stringReportFile,
-                    ReportExportRewriter::POSITIONS_WITH_FIRST_COLUMN, true);
+                    ReportExportRewriter::POSITIONS_WITH_FIRST_COLUMN, true, false);
     }
     m_stringReportFile = kNodePositionsFile;
     return;
@@ -133,7 +140,8 @@ void ICapeUnitReportImpl::exportNodePositions() {
   const std::string exported = scalar + ".dat";
   Mirvak::saveNodeData(exported.c_str(), scalar.c_str());
   m_stringReportFile = kNodePositionsFile;
-  rewriteExport(exported, m_stringReportFile, ReportExportRewriter::POSITIONS_TWO_COLUMNS, true);
+  rewriteExport(exported, m_stringReportFile, ReportExportRewriter::POSITIONS_TWO_COLUMNS, true,
+                true);
 }
 
 void ICapeUnitReportImpl::exportGridConnectivity() {
@@ -149,16 +157,20 @@ void ICapeUnitReportImpl::exportGridConnectivity() {
 
 std::string ICapeUnitReportImpl::timeAveragedVariable(const std::string& p_stringVariable) {
   if (!m_bMultiphase) return "mean-" + p_stringVariable;
-  // A phase's variable is named "<phase>-<variable>"; its mean is
-  // "<phase>-mean-<variable>".
-  std::string exported = "mean-" + p_stringVariable;
+  // A phase's variable is named "<phase>-<variable>" and its mean
+  // "<phase>-mean-<variable>"; a phase name that merely occurs in it does
+  // not make it that phase's, and of two phases that both begin it ("water",
+  // "water-vapour") the longer is its own.
+  std::string phase;
   HostStringList phases(Mirvak::getPhaseNames());
   for (std::size_t i = 0; i < phases.size(); ++i) {
-    const std::string phase = phases[i];
-    if (phase.empty() || p_stringVariable.compare(0, phase.size() + 1, phase + "-") != 0) continue;
-    exported = phase + "-mean" + p_stringVariable.substr(phase.size());
-    break;
+    const std::string candidate = phases[i];
+    if (candidate.empty() || candidate.size() <= phase.size()) continue;
+    if (p_stringVariable.compare(0, candidate.size() + 1, candidate + "-") == 0) phase = candidate;
   }
+  const std::string exported = phase.empty()
+                                   ? "mean-" + p_stringVariable
+                                   : phase + "-mean" + p_stringVariable.substr(phase.size());
   logDetail(3, "Exporting data for ", exported.c_str());
   return exported;
 }
@@ -178,7 +190,8 @@ void ICapeUnitReportImpl::exportNodeValues(const std::string& p_stringVariable) 
       logSurfaceName(surface.m_iSurfaceID);
       const std::string exported = exportedVariable();
       Mirvak::saveNodeData(m_stringReportFile.c_str(), exported.c_str(), surface.m_iSurfaceID);
-      rewriteExport(m_stringReportFile, m_stringReportFile, ReportExportRewriter::VALUES, false);
+      rewriteExport(m_stringReportFile, m_stringReportFile, ReportExportRewriter::VALUES, false,
+                    false);
     }
     m_stringReportFile = p_stringVariable + ".dat";
     return;
@@ -187,7 +200,7 @@ void ICapeUnitReportImpl::exportNodeValues(const std::string& p_stringVariable) 
   const std::string exported = exportedVariable();
   Mirvak::saveNodeData(file.c_str(), exported.c_str());
   m_stringReportFile = file;
-  rewriteExport(file, file, ReportExportRewriter::VALUES, false);
+  rewriteExport(file, file, ReportExportRewriter::VALUES, false, true);
 }
 
 void ICapeUnitReportImpl::drawResiduals(const std::string& p_stringSelection) {
@@ -210,23 +223,31 @@ void ICapeUnitReportImpl::drawImage(const ReportImagePlot& p_plot) {
 
 void ICapeUnitReportImpl::rewriteExport(const std::string& p_stringExport,
                                         const std::string& p_stringOutput,
-                                        ReportExportRewriter::Form p_eForm, bool p_bLogOpening) {
+                                        ReportExportRewriter::Form p_eForm, bool p_bLogOpening,
+                                        bool p_bKeepRecord) {
   if (p_stringOutput != p_stringExport && !WorkingFiles::removeStale(p_stringOutput)) {
     logDetail(0, "ERROR:  An earlier file could not be removed:  ", p_stringOutput.c_str());
     return;
   }
-  std::string content;
-  if (!ReportExportRewriter::readWhole(p_stringExport, content)) {
+  ReportFile exported(p_stringExport);
+  if (!exported.isOpen()) {
     logDetail(0, "ERROR:  The file could not be opened:  ", p_stringExport.c_str());
     // An export that cannot be read must not be answered as rewritten.
     if (p_stringOutput == p_stringExport) WorkingFiles::removeStale(p_stringOutput);
     return;
   }
   if (p_bLogOpening) logDetail(3, "The file was successfully opened:  ", p_stringExport.c_str());
-  if (!ReportExportRewriter::writeWhole(p_stringOutput,
-                                        ReportExportRewriter::rewrite(content, m_b3DCase, p_eForm))) {
-    logDetail(0, "ERROR:  The file could not be written:  ", p_stringOutput.c_str());
-    // A raw export left in place must not pass for a rewritten one.
+  try {
+    std::unique_ptr<CapeArrayOctet> record(
+        ReportRecords::rewrittenData(exported, m_b3DCase, p_eForm, p_stringOutput));
+    if (p_bKeepRecord) {
+      m_pDataRecord = std::move(record);
+      m_stringDataRecordFile = p_stringOutput;
+    }
+  } catch (const ReportFailure& failure) {
+    log(0, failure.what());
+    // A raw or half-written export must not pass for a rewritten one.
+    exported.close();
     WorkingFiles::removeStale(p_stringOutput);
   }
 }

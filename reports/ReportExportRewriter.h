@@ -1,6 +1,7 @@
 #ifndef TORVA_REPORT_EXPORT_REWRITER_H
 #define TORVA_REPORT_EXPORT_REWRITER_H
 
+#include <cstddef>
 #include <string>
 
 // Rewrites the solver's ASCII export of node or cell data into the compact
@@ -16,20 +17,55 @@
 //   POSITIONS_WITH_FIRST_COLUMN  every token but the last, three blanks apart
 //   POSITIONS_TWO_COLUMNS        the second and third tokens, three blanks apart
 // Lines end in a bare line feed.
+//
+// The export is fed in pieces of any size, in one pass, and the text is
+// written straight into room the caller provides (capacityFor), so that an
+// export of any size needs no more memory than its rewritten text.
 class ReportExportRewriter {
 public:
   enum Form { VALUES, POSITIONS_WITH_FIRST_COLUMN, POSITIONS_TWO_COLUMNS };
 
+  // The room the rewrite of an export of that many bytes may need at most:
+  // a record of the first-column form can be a few bytes longer than its
+  // tokens were, the others are always shorter.
+  static std::size_t capacityFor(std::size_t p_nExportSize);
+
+  // Writes the text into p_pOut, which holds p_nCapacity bytes.
+  ReportExportRewriter(bool p_b3D, Form p_eForm, char* p_pOut, std::size_t p_nCapacity);
+
+  // The next bytes of the export.
+  void feed(const char* p_pData, std::size_t p_nSize);
+  // Ends the export; answers the size of the text at p_pOut.
+  std::size_t finish();
+
+  // The rewrite of a whole export held in memory.
   static std::string rewrite(const std::string& p_stringExport, bool p_b3D, Form p_eForm);
 
-  // The whole content of a file; false when it cannot be opened or read.
-  static bool readWhole(const std::string& p_stringPath, std::string& p_stringContent);
-  // Replaces the file with the text; false when it cannot be written whole,
-  // and then no file of that name is left.
-  static bool writeWhole(const std::string& p_stringPath, const std::string& p_stringContent);
+  // Replaces the file with the bytes; false when they cannot be written
+  // whole, and then no file of that name is left.
+  static bool writeWhole(const std::string& p_stringPath, const char* p_pData, std::size_t p_nSize);
 
 private:
-  ReportExportRewriter() = delete;
+  // Room kept at the start for the count line ("<count>\n").
+  static const std::size_t kCountRoom = 21;
+
+  void put(const char* p_pData, std::size_t p_nSize);
+  void endToken();
+  bool keeps(std::size_t p_nToken) const;
+
+  std::size_t m_nWidth;
+  Form m_eForm;
+  std::size_t m_nFirstKept;
+  char* m_pOut;
+  std::size_t m_nCapacity;
+
+  bool m_bHeader = true;
+  bool m_bInToken = false;
+  bool m_bKeep = false;
+  std::size_t m_nToken = 0;
+  std::size_t m_nUsed = kCountRoom;
+  std::size_t m_nRecordStart = kCountRoom;
+  std::size_t m_nRecords = 0;
 };
 
 #endif

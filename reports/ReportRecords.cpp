@@ -1,5 +1,6 @@
 #include "ReportRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -43,26 +44,22 @@ public:
   }
 
   void field(const std::string& p_stringText, std::size_t p_nWidth) {
+    fieldAt(claim(p_nWidth), p_stringText, p_nWidth);
+  }
+
+  // A field in bytes claimed earlier.
+  static void fieldAt(CORBA::Octet* p_pTarget, const std::string& p_stringText, std::size_t p_nWidth) {
     // The reader stops at the first zero byte: a text must hold none, and
     // must leave room for its terminator.
     if (p_stringText.size() >= p_nWidth || p_stringText.find('\0') != std::string::npos) {
       throw ReportFailure("ERROR:  The text does not fit its report field:  " + p_stringText);
     }
-    CORBA::Octet* target = claim(p_nWidth);
-    std::memset(target, 0, p_nWidth);
-    std::memcpy(target, p_stringText.data(), p_stringText.size());
+    std::memset(p_pTarget, 0, p_nWidth);
+    std::memcpy(p_pTarget, p_stringText.data(), p_stringText.size());
   }
 
   void file(ReportFile& p_file) { p_file.readInto(claim(p_file.size())); }
 
-  CapeArrayOctet* release() {
-    if (m_nUsed != m_nSize) throw ReportFailure("ERROR:  The report records do not fill the answer");
-    CapeArrayOctet* answer = new CapeArrayOctet(m_nSize, m_nSize, m_pBuffer.get(), true);
-    m_pBuffer.release();
-    return answer;
-  }
-
-private:
   CORBA::Octet* claim(std::size_t p_nBytes) {
     if (p_nBytes > m_nSize - m_nUsed) throw ReportFailure("ERROR:  The report records overrun the answer");
     CORBA::Octet* at = m_pBuffer.get() + m_nUsed;
@@ -70,6 +67,22 @@ private:
     return at;
   }
 
+  // Gives back the end of the last claim that was not used.
+  void unclaim(std::size_t p_nBytes) { m_nUsed -= static_cast<CORBA::ULong>(p_nBytes); }
+
+  CapeArrayOctet* release() {
+    if (m_nUsed != m_nSize) throw ReportFailure("ERROR:  The report records do not fill the answer");
+    return releaseClaimed();
+  }
+
+  // The bytes claimed so far; the maximum stays the whole buffer.
+  CapeArrayOctet* releaseClaimed() {
+    CapeArrayOctet* answer = new CapeArrayOctet(m_nSize, m_nUsed, m_pBuffer.get(), true);
+    m_pBuffer.release();
+    return answer;
+  }
+
+private:
   CORBA::ULong m_nSize;
   CORBA::ULong m_nUsed;
   std::unique_ptr<CORBA::Octet, void (*)(CORBA::Octet*)> m_pBuffer;
@@ -107,6 +120,31 @@ CapeArrayOctet* ReportRecords::image(const std::string& p_stringMinimum,
   buffer.file(p_image);
   buffer.file(p_scale);
   return buffer.release();
+}
+
+CapeArrayOctet* ReportRecords::rewrittenData(ReportFile& p_export, bool p_b3D,
+                                             ReportExportRewriter::Form p_eForm,
+                                             const std::string& p_stringOutput) {
+  // Only what the rewrite writes becomes resident; the rest of the room is
+  // never touched. An answer one sequence cannot hold fails as it overruns.
+  const std::uint64_t room = std::min<std::uint64_t>(
+      ReportExportRewriter::capacityFor(p_export.size()),
+      std::numeric_limits<CORBA::ULong>::max() - 2 * kWidth);
+  RecordBuffer buffer(2 * kWidth + room);
+  CORBA::Octet* head = buffer.claim(2 * kWidth);
+  char* text = reinterpret_cast<char*>(buffer.claim(room));
+  ReportExportRewriter rewriter(p_b3D, p_eForm, text, room);
+  p_export.readInPieces(
+      [&rewriter](const char* p_pData, std::size_t p_nSize) { rewriter.feed(p_pData, p_nSize); });
+  p_export.close();
+  const std::size_t size = rewriter.finish();
+  buffer.unclaim(room - size);
+  RecordBuffer::fieldAt(head, kDataName, kFieldWidth);
+  RecordBuffer::fieldAt(head + kWidth, decimal(size), kFieldWidth);
+  if (!ReportExportRewriter::writeWhole(p_stringOutput, text, size)) {
+    throw ReportFailure("ERROR:  The file could not be written:  " + p_stringOutput);
+  }
+  return buffer.releaseClaimed();
 }
 
 CapeArrayOctet* ReportRecords::multiSurface(const std::string& p_stringCount,

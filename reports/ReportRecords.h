@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CAPEOPEN100.hh"
+#include "ReportExportRewriter.h"
 
 class ReportFile;
 
@@ -25,7 +26,8 @@ class ReportFile;
 // A text that does not fit its field, a file that cannot be read whole, or
 // an answer too large for one sequence raises ReportFailure; no record is
 // ever cut short. Every answer is a new sequence that owns its buffer, with
-// length and maximum the buffer's size.
+// length and maximum the buffer's size; only a rewritten data record keeps
+// as its maximum the room its rewrite was given.
 class ReportRecords {
 public:
   typedef CAPEOPEN100::Business::UnitOp::Unit::CapeArrayOctet CapeArrayOctet;
@@ -44,6 +46,13 @@ public:
   static CapeArrayOctet* image(const std::string& p_stringMinimum,
                                const std::string& p_stringMaximum, ReportFile& p_image,
                                ReportFile& p_scale);
+  // Rewrites the export, a window at a time, straight into a data record,
+  // and writes the rewritten text to the output file (which may be the
+  // export itself: it is read whole and closed first). A file that cannot be
+  // written leaves no file of that name.
+  static CapeArrayOctet* rewrittenData(ReportFile& p_export, bool p_b3D,
+                                       ReportExportRewriter::Form p_eForm,
+                                       const std::string& p_stringOutput);
   static CapeArrayOctet* multiSurface(const std::string& p_stringCount,
                                       const std::string& p_stringNames,
                                       const std::vector<ReportFile*>& p_apFiles);

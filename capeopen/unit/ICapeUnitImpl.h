@@ -144,6 +144,8 @@ protected:
 
   // Report object: creates it unless the unit has one.
   void makeReportObject();
+  // A report object made earlier reads the newly restored case.
+  void refreshReportObject();
 
   // Time averaging.
   void sampleOutletPort(const std::string& p_stringName, PortOutputRecord& p_record);

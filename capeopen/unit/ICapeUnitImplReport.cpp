@@ -37,3 +37,18 @@ void ICapeUnitImpl::makeReportObject() {
   report->setStorageFileNames(&m_storageFileNames);
   m_pCapeUnitReport = report->_this();
 }
+
+void ICapeUnitImpl::refreshReportObject() {
+  if (CORBA::is_nil(m_pCapeUnitReport)) return;
+  // The simulator keeps the reference it was given: the same object reads
+  // the new case. Its servant lives in this unit's POA (and comes with a
+  // reference of its own, released by the holder).
+  PortableServer::POA_var poa = _default_POA();
+  PortableServer::ServantBase_var servant = poa->reference_to_servant(m_pCapeUnitReport.in());
+  ICapeUnitReportImpl* report = dynamic_cast<ICapeUnitReportImpl*>(servant.in());
+  if (report == nullptr) {
+    log(0, "ERROR:  The report object is not this unit's own.");
+    return;
+  }
+  report->refreshCase();
+}

@@ -341,6 +341,7 @@ void ICapeUnitImpl::loadRestoredCase() {
     SetComponentName(name.c_str());
     SetComponentDescription(description.c_str());
 
+    refreshReportObject();
     if (!m_bReportObjectCreated) {
       createReportObject();
       m_bReportObjectCreated = true;

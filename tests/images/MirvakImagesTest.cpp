@@ -19,6 +19,7 @@ const char kNodeValues[] = "display set contours node-values? yes\n";
 const char kFilled[] = "display set contours filled-contours? yes\n";
 const char kRp3d[] = "(co-exec co-get-case-config 'rp-3d)";
 const char kImageFailure[] = "Unknown view - image was not successfully generated.";
+const char kResidualFailure[] = "The residual plot was not successfully generated.";
 
 std::vector<std::string> menus(std::initializer_list<std::string> texts) {
   std::vector<std::string> commands;
@@ -241,9 +242,11 @@ TEST_F(WorkingFolderTest, ResidualPlotIsDrawnForAnyCommandAndWarnsAboutUnknownOn
 TEST_F(WorkingFolderTest, ResidualPlotThatWasNotWrittenIsAFailure) {
   acceptOtherMenus();
   writeFile("Residuals.jpeg", "old");
-  EXPECT_CAPE_UNKNOWN(Mirvak::generateGraphics("plot/residuals"), kImageFailure,
+  // The residual plot has no view to blame.
+  EXPECT_CAPE_UNKNOWN(Mirvak::generateGraphics("plot/residuals"), kResidualFailure,
                       "generateGraphics");
   EXPECT_FALSE(fileExists("Residuals.jpeg"));
+  for (const std::string& line : traceLines()) EXPECT_EQ(std::string::npos, line.find("Unknown view")) << line;
 }
 
 // ---- Graphics settings and value range --------------------------------------

@@ -146,6 +146,24 @@ TEST_F(CatalogueTest, EulerianVectorsFollowTheFirstPhase) {
   EXPECT_TRUE(holds(lines, "Contour/Phases.../Volume Fraction of water/isometric\tisometric/contour/water/vof"));
 }
 
+// A refused first phase is left out with its index: the vectors follow the
+// first phase that stands, and each phase's species are asked by its own
+// index.
+TEST_F(CatalogueTest, EulerianVectorsFollowTheFirstPhaseThatIsNotRefused) {
+  ReportCase c = multiphaseCase("euler-euler", {"rp-3d"});
+  c.m_iPhaseCount = 3;
+  c.m_stringPhaseNames = "(a/b air water)";
+  c.m_astringPhaseSpecies = {"(co)", "(o2 n2)", "(h2o)"};
+  const CatalogueResult result = build(c);
+  const Lines lines = reportLines(result);
+  EXPECT_TRUE(holds(lines, "Vector/Pressure.../Static Pressure/isometric/Velocity\tisometric/vector/air/velocity/mixture/pressure"));
+  EXPECT_TRUE(holds(lines, "Contour/Species.../Mass fraction of O2 in air/isometric\tisometric/contour/air/o2"));
+  EXPECT_TRUE(holds(lines, "Contour/Species.../Mass fraction of H2O in water/isometric\tisometric/contour/water/h2o"));
+  EXPECT_EQ(countContaining(lines, "a/b"), 0u);
+  EXPECT_EQ(countContaining(lines, "fraction of CO "), 0u);
+  EXPECT_EQ(countOf(result.m_astringCommands, "(co-exec get-mp-phase-species 0)"), 0u);
+}
+
 TEST_F(CatalogueTest, VofVectorsAlwaysFollowTheMixture) {
   ReportCase c = multiphaseCase("vof", {"rp-ke"});
   c.m_stringModelViews = "(main)";

@@ -228,6 +228,12 @@ TEST_F(RemoteReportTest, ListsReportsAndAnswersTheSelectionWords) {
   CORBA::String_var produced = m_report->ProduceReport();
   EXPECT_STREQ("The report \"residuals plot\" has not been implemented", produced.in());
   EXPECT_EQ(kResiduals, workFile("Residuals.jpeg"));
+
+  // The answer holds 999 characters at most, whatever the selection.
+  const std::string longSelection(1500, 'x');
+  m_report->SetSelectedReport(longSelection.c_str());
+  CORBA::String_var cut = m_report->ProduceReport();
+  EXPECT_EQ("The report \"" + longSelection.substr(0, 987), std::string(cut.in()));
 }
 
 TEST_F(RemoteReportTest, ImageAndResidualRecordsAreFramedByteForByte) {
@@ -295,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ERROR:  The image scale file size is zero"}},
         ImageFailure{"ResidualImageTooShort", "Residuals", kScale, "1", "012345678", true,
                      {"ERROR:  The image report file size is zero"}},
-        ImageFailure{"RangeLongerThanItsField", kContour, kScale, "-1.234567890123456e+300", kResiduals,
-                     true, {"ERROR:  The text does not fit its report field:  -1.234567890123456e+300"}},
+        ImageFailure{"RangeThatIsNoNumber", kContour, kScale, "#f", kResiduals, true,
+                     {"ERROR:  The maximum of the display is not a number:  #f"}},
         ImageFailure{"UnknownReport", "Contour/Nothing/isometric", kScale, "1", kResiduals, true,
                      {"ERROR:  unable to create image file"}},
         ImageFailure{"NoInstallationFolder", kContour, kScale, "1", kResiduals, false,
@@ -375,7 +381,11 @@ TEST_F(RemoteReportTest, DataReportsPerPCAZone) {
       ReportServantCase::menuWrites(ReportServantCase::surfaceExport("temperature_3.dat", "temperature", 11),
                                     "temperature_3.dat", header + "1, 0, 0, 0, 300\n2, 0, 0, 1, 301\n"),
       ReportServantCase::menuWrites(ReportServantCase::surfaceExport("temperature_7.dat", "temperature", 12),
-                                    "temperature_7.dat", header)};
+                                    "temperature_7.dat", header),
+      // Zone 7's export of the density is not written at all.
+      ReportServantCase::menuWrites(ReportServantCase::surfaceExport("density_3.dat", "density", 11),
+                                    "density_3.dat", header + "1, 0, 0, 0, 1.2\n2, 0, 0, 1, 1.3\n"),
+      ReportServantCase::menuAccepts(ReportServantCase::surfaceExport("density_7.dat", "density", 12))};
   start(c);
   EXPECT_EQ(1, traceCount(
                    "WARNING:  The PCA zone 9 has no surface in the KIRVEN case and is left out of the data reports."));
@@ -400,4 +410,203 @@ TEST_F(RemoteReportTest, DataReportsPerPCAZone) {
   EXPECT_EQ(recordField("TORVA_Report_Error"), fetch("Data/Node Data/Static Temperature"));
   EXPECT_TRUE(traceHasInOrder({"ERROR:  The image report file size is zero",
                                "ERROR:  The image report is not available:   Data/Node Data/Static Temperature"}));
+
+  EXPECT_EQ(recordField("TORVA_Report_Error"), fetch("Data/Node Data/Density"));
+  EXPECT_TRUE(traceHasInOrder({"ERROR:  The solver did not write the file:  density_7.dat",
+                               "ERROR:  The image report is not available:   Data/Node Data/Density"}));
+  // The next request is answered as ever.
+  EXPECT_EQ(head + data("2\n1.5\n2.5\n") + data("2\n7.25\n8.25\n"),
+            fetch("Data/Node Data/Static Pressure"));
+}
+
+// ---- Failing report paths ------------------------------------------------------
+
+namespace {
+
+ReportServantCase twoDimensionalCase() {
+  ReportServantCase c;
+  c.m_stringLabel = "2D";
+  c.m_b3D = false;
+  return c;
+}
+
+// A 3D case whose PCA zones 3 and 7 lie on the surfaces 11 and 12.
+ReportServantCase zoneCase() {
+  ReportServantCase c;
+  c.m_stringLabel = "3D zones";
+  c.m_bPCAParameter = true;
+  c.m_stringPCAZones = "3 7";
+  c.m_mapSurfaceIDs = {{3, 11}, {7, 12}};
+  c.m_mapSurfaceNames = {{11, "inlet-3"}, {12, "outlet-7"}};
+  return c;
+}
+
+const char kPressure2D[] = "x\n1, 0.5, 0.25, 101.5\n2, 0.75, 0.25, 102.5\n3, 0.5, 0.5, 103.5\n";
+
+std::string pressureWritten() {
+  return ReportServantCase::menuWrites(ReportServantCase::nodeExport("pressure.dat", "pressure"),
+                                       "pressure.dat", kPressure2D);
+}
+
+std::string residualsWritten() {
+  return ReportServantCase::menuWrites(ReportServantCase::hardCopy("Residuals.jpeg "),
+                                       "Residuals.jpeg", kResiduals);
+}
+
+std::string contourWritten() {
+  return ReportServantCase::menuWrites(ReportServantCase::hardCopy(kContourFile), kContourFile, kImage);
+}
+
+}  // namespace
+
+struct PathFailure {
+  const char* name;
+  ReportServantCase base;
+  std::vector<std::string> rules;
+  const char* report;
+  // Null: the error record; else the description of the ECapeUnknown.
+  const char* raised;
+  std::vector<std::string> logged;  // in this order
+  // A report asked next, and the name field of its record.
+  const char* next;
+  const char* nextRecord;
+};
+
+void PrintTo(const PathFailure& p_failure, std::ostream* p_pStream) { *p_pStream << p_failure.name; }
+
+class RemotePathFailureTest : public RemoteReportTest,
+                              public ::testing::WithParamInterface<PathFailure> {};
+
+TEST_P(RemotePathFailureTest, AnswersAsTheKindOfReportAsksAndTheNextRequestWorks) {
+  const PathFailure& f = GetParam();
+  writeScale(kScale);
+  ReportServantCase c = f.base;
+  c.m_astringRules = f.rules;
+  start(c);
+
+  if (f.raised) {
+    EXPECT_ECAPE_UNKNOWN(m_report->GetImageReport(f.report), 1, f.raised, "", "Mirvak API in Quellmont",
+                         "generateGraphics", "");
+  } else {
+    EXPECT_EQ(recordField("TORVA_Report_Error"), fetch(f.report));
+    std::vector<std::string> logged = f.logged;
+    logged.push_back(std::string("ERROR:  The image report is not available:   ") + f.report);
+    EXPECT_TRUE(traceHasInOrder(logged)) << logged.front();
+    for (const std::string& line : traceLines()) {
+      EXPECT_EQ(std::string::npos, line.find("Unknown view")) << line;
+    }
+  }
+  EXPECT_EQ(recordField(f.nextRecord), fetch(f.next).substr(0, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RemotePathFailureTest,
+    ::testing::Values(
+        PathFailure{"NodeValuesNotExported", twoDimensionalCase(),
+                    {residualsWritten(),
+                     ReportServantCase::menuAccepts(ReportServantCase::nodeExport("pressure.dat", "pressure"))},
+                    "Data/Node Data/Static Pressure", nullptr,
+                    {"ERROR:  The solver did not write the file:  pressure.dat"}, "Residuals",
+                    "TORVA_Report_0"},
+        PathFailure{"NodePositionsNotExported", twoDimensionalCase(),
+                    {pressureWritten(), ReportServantCase::menuAccepts(
+                                            ReportServantCase::nodeExport("temperature.dat", "temperature"))},
+                    "Data/Node Data/Node Positions", nullptr,
+                    {"ERROR:  The solver did not write the file:  temperature.dat"},
+                    "Data/Node Data/Static Pressure", "TORVA_Report_2"},
+        PathFailure{"GridConnectivityNotWritten", twoDimensionalCase(),
+                    {pressureWritten(), ReportServantCase::menuAccepts("(%torva-grid-connectivity)")},
+                    "Data/Node Data/Grid Connectivity", nullptr,
+                    {"ERROR:  The solver did not write the file:  TORVA_grid_connectivity.dat"},
+                    "Data/Node Data/Static Pressure", "TORVA_Report_2"},
+        PathFailure{"ResidualPlotNotDrawn", twoDimensionalCase(), {pressureWritten()}, "Residuals",
+                    nullptr,
+                    {"ERROR:  The solver did not write the image file Residuals.jpeg",
+                     "ERROR:  The residual plot was not successfully generated."},
+                    "Data/Node Data/Static Pressure", "TORVA_Report_2"},
+        PathFailure{"SurfaceWithoutAName",
+                    [] {
+                      ReportServantCase c = zoneCase();
+                      c.m_mapSurfaceNames.erase(12);
+                      return c;
+                    }(),
+                    // The query itself is answered, with no name.
+                    {contourWritten(), "command exact (ti-menu-load-string \"(surface-id->name 12)\")\nend\n"},
+                    "Data/Node Data/Static Pressure", nullptr,
+                    {"ERROR:  The KIRVEN case gave no name for the surface 12."}, kContour,
+                    "TORVA_Report_1"},
+        PathFailure{"ContourNotDrawnPassesOut", zoneCase(), {residualsWritten()}, kContour,
+                    "Unknown view - image was not successfully generated.", {}, "Residuals",
+                    "TORVA_Report_0"}));
+
+// Reports named after a custom field function or a view with "Data" (even
+// "NodeData") in it are images all the same; data reports stay data.
+TEST_F(RemoteReportTest, NamesHoldingDataDoNotChangeTheKindOfReport) {
+  writeScale(kScale);
+  ReportServantCase c = twoDimensionalCase();
+  c.m_stringModelViews = "DataView";
+  c.m_stringCustomFieldFunctions = "myNodeData myCellData";
+  c.m_astringRules = {
+      ReportServantCase::menuWrites(ReportServantCase::hardCopy("DataView-myNodeData-contour.jpeg"),
+                                    "DataView-myNodeData-contour.jpeg", kImage),
+      ReportServantCase::menuWrites(ReportServantCase::hardCopy("DataView-myCellData-contour.jpeg"),
+                                    "DataView-myCellData-contour.jpeg", kImage),
+      ReportServantCase::menuWrites(ReportServantCase::hardCopy("DataView-pressure-vector.jpeg"),
+                                    "DataView-pressure-vector.jpeg", kImage),
+      pressureWritten()};
+  start(c);
+
+  const std::string image = recordField("TORVA_Report_1") + recordField("-4.25") +
+                            recordField("312.5") + recordField(std::to_string(kImage.size())) +
+                            recordField(std::to_string(kScale.size())) + kImage + kScale;
+  EXPECT_EQ(image, fetch("Contour/Custom Field Functions.../myNodeData/DataView"));
+  EXPECT_EQ(image, fetch("Contour/Custom Field Functions.../myCellData/DataView"));
+  EXPECT_EQ(image, fetch("Vector/Pressure.../Static Pressure/DataView/Velocity"));
+  const std::string values = "3\n101.5\n102.5\n103.5\n";
+  EXPECT_EQ(recordField("TORVA_Report_2") + recordField(std::to_string(values.size())) + values,
+            fetch("Data/Node Data/Static Pressure"));
+  EXPECT_EQ(values, workFile("pressure.dat"));
+}
+
+// The range keeps as many significant digits as its 19 characters hold.
+TEST_F(RemoteReportTest, LongRangeValuesAreShortenedNotRefused) {
+  writeScale(kScale);
+  ReportServantCase c = imageCase();
+  c.m_stringMinValue = "-1.234567890123456e+300";
+  c.m_stringMaxValue = " 0.00012345678901234568\nsecond line";
+  start(c);
+  EXPECT_EQ(recordField("TORVA_Report_1") + recordField("-1.23456789012e+300") +
+                recordField("0.00012345678901235") + recordField(std::to_string(kImage.size())) +
+                recordField(std::to_string(kScale.size())) + kImage + kScale,
+            fetch(kContour));
+}
+
+// The phase's contour goes through the six-part plot of a multiphase case.
+TEST_F(RemoteReportTest, MultiphaseImageEndToEnd) {
+  writeScale(kScale);
+  ReportServantCase c;
+  c.m_stringLabel = "3D mixture";
+  c.m_iPhases = 2;
+  c.m_stringMultiphaseModel = "mixture";
+  c.m_stringPhaseNames = "(air water)";
+  const std::string file = "isometric-water-vof-water-contour.jpeg";
+  c.m_astringRules = {ReportServantCase::menuWrites(ReportServantCase::hardCopy(file), file, kImage)};
+  start(c);
+  EXPECT_EQ(recordField("TORVA_Report_1") + recordField("-4.25") + recordField("312.5") +
+                recordField(std::to_string(kImage.size())) + recordField(std::to_string(kScale.size())) +
+                kImage + kScale,
+            fetch("Contour/Phases.../Volume Fraction of water/isometric"));
+  EXPECT_EQ(1, traceCount("stringFile =  " + file));
+}
+
+// The solver's version becomes a folder of the scale image's path.
+TEST_F(RemoteReportTest, ScaleImageOfAVersionThatIsNoPlainName) {
+  ReportServantCase c = imageCase();
+  c.m_stringVersion = "19.2/../../elsewhere";
+  start(c);
+  m_report->SetSelectedReport("scale filename");
+  EXPECT_THROW(m_report->GetSelectedReport(), ECapeUnknown);
+  EXPECT_EQ(recordField("TORVA_Report_Error"), fetch(kContour));
+  EXPECT_TRUE(traceHasInOrder({"ERROR:  The solver version is not a plain version text:  19.2/../../elsewhere",
+                               "ERROR:  An exception was thrown."}));
 }

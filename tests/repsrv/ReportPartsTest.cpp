@@ -2,6 +2,10 @@
 // rewriting of exports, the fixed-width records, and the plots of image
 // report paths.
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "ReportFailure.h"
 #include "ReportFile.h"
 #include "ReportImagePlot.h"
+#include "ReportRangeValue.h"
 #include "ReportRecords.h"
 #include "ReportServantCase.h"
 #include "TempDir.h"
@@ -45,6 +50,22 @@ TEST_P(ExportRewriteTest, CountsCompleteRecordsAndWritesTheForm) {
   EXPECT_EQ(c.expected, ReportExportRewriter::rewrite(c.exported, c.threeD, c.form));
 }
 
+// The export arrives a window at a time: a header, a token or a record cut
+// anywhere must give the same text.
+TEST_P(ExportRewriteTest, PiecesCutAnywhereGiveTheSameText) {
+  const RewriteCase& c = GetParam();
+  std::string text(ReportExportRewriter::capacityFor(c.exported.size()), '\0');
+  for (std::size_t cut = 0; cut <= c.exported.size(); ++cut) {
+    ReportExportRewriter rewriter(c.threeD, c.form, &text[0], text.size());
+    rewriter.feed(c.exported.data(), cut);
+    rewriter.feed(c.exported.data() + cut, c.exported.size() - cut);
+    EXPECT_EQ(c.expected, text.substr(0, rewriter.finish())) << "cut at " << cut;
+  }
+  ReportExportRewriter bytewise(c.threeD, c.form, &text[0], text.size());
+  for (char byte : c.exported) bytewise.feed(&byte, 1);
+  EXPECT_EQ(c.expected, text.substr(0, bytewise.finish()));
+}
+
 const char kHeader2D[] = "    nodenumber,  x-coordinate,  y-coordinate,   temperature\n";
 const char kHeader3D[] = "nodenumber, x-coordinate, y-coordinate, z-coordinate, pressure\r\n";
 
@@ -72,21 +93,36 @@ INSTANTIATE_TEST_SUITE_P(
                     ReportExportRewriter::VALUES, "0\n"},
         RewriteCase{"TextWithoutALineBreakIsAllHeader", "1, 0.5, 0.25, 300.5", false,
                     ReportExportRewriter::VALUES, "0\n"},
-        RewriteCase{"EmptyExport", "", true, ReportExportRewriter::VALUES, "0\n"}));
+        RewriteCase{"EmptyExport", "", true, ReportExportRewriter::VALUES, "0\n"},
+        // The densest export there is: its first-column text is longer than
+        // the export itself, and must still fit the room kept for it.
+        RewriteCase{"DenseRecordsGrowInTheFirstColumnForm", "\n1,2,3,4,5\n6,7,8,9,0\n7,7,7,7",
+                    true, ReportExportRewriter::POSITIONS_WITH_FIRST_COLUMN,
+                    "2\n1   2   3   4\n6   7   8   9\n"}));
 
-TEST(ExportFilesTest, WriteReplacesAndUnreadableInputIsReported) {
+TEST(ExportFilesTest, RewrittenDataIsTheRecordAndTheFileAtOnce) {
   TempDir directory;
-  const std::string path = directory.write("pressure.dat", "old content that is longer");
-  ASSERT_TRUE(ReportExportRewriter::writeWhole(path, "2\n1\n2\n"));
-  std::string content;
-  ASSERT_TRUE(ReportExportRewriter::readWhole(path, content));
-  EXPECT_EQ("2\n1\n2\n", content);
+  const std::string exported =
+      std::string(kHeader2D) + "1, 0.5, 0.25, 300.5\n2, 0.75, 0.25, 301.5\n3, 1.0";
+  const std::string text = "2\n300.5\n301.5\n";
 
-  EXPECT_FALSE(ReportExportRewriter::readWhole(directory.file("missing.dat"), content));
-  // A folder opens but cannot be read as an export.
-  EXPECT_FALSE(ReportExportRewriter::readWhole(directory.path(), content));
-  EXPECT_EQ("2\n1\n2\n", content);
-  EXPECT_FALSE(ReportExportRewriter::writeWhole(directory.file("no/such/folder.dat"), "x"));
+  // Rewritten in place, as node values are.
+  const std::string path = directory.write("temperature.dat", exported);
+  ReportFile source(path);
+  CapeArrayOctet_var record =
+      ReportRecords::rewrittenData(source, false, ReportExportRewriter::VALUES, path);
+  EXPECT_EQ(recordField("TORVA_Report_2") + recordField(std::to_string(text.size())) + text,
+            bytes(record.in()));
+  EXPECT_GE(record->maximum(), record->length());
+  EXPECT_EQ(text, directory.read("temperature.dat"));
+  EXPECT_FALSE(source.isOpen());
+
+  // An output that cannot be written fails and leaves nothing.
+  ReportFile again(directory.write("pressure.dat", exported));
+  EXPECT_THROW(ReportRecords::rewrittenData(again, false, ReportExportRewriter::VALUES,
+                                            directory.file("no/such/folder.dat")),
+               ReportFailure);
+  EXPECT_FALSE(directory.exists("no/such/folder.dat"));
 }
 
 // ---- Records ------------------------------------------------------------------
@@ -155,6 +191,37 @@ TEST(ReportFileTest, OnlyARegularFileOpensAndItMustBeReadAsMeasured) {
   // A file that cannot be read never turns into a record.
   ReportFile missing(directory.file("missing.jpeg"));
   EXPECT_THROW(ReportRecords::file(ReportRecords::kDataName, missing), ReportFailure);
+}
+
+// ---- Range values -----------------------------------------------------------------
+
+TEST(RangeValueTest, NumbersOfAnyMagnitudeFitTheFieldAndReadBackWithinTheDigitsKept) {
+  const char* const numbers[] = {
+      "0", "-0", "312.5", "-4.25", "1e-05", "+2.5", "  7.75\t", "0.1", "-0.1",
+      "3.141592653589793", "-2.718281828459045", "0.00012345678901234568",
+      "-0.00012345678901234568", "123456789012345678901234567890", "1.7976931348623157e308",
+      "-1.7976931348623157e+308", "2.2250738585072014e-308", "4.9406564584124654e-324",
+      "-1.234567890123456e+300", "-1.234567890123456e-300", "99999999999999999999",
+      "0.000000000000000000001", "101325.00000000001", "-273.15"};
+  for (const char* number : numbers) {
+    std::string field;
+    ASSERT_TRUE(ReportRangeValue::fieldText(number, field)) << number;
+    EXPECT_LE(field.size(), 19u) << number;
+    const double expected = std::strtod(number, nullptr);
+    const double back = std::strtod(field.c_str(), nullptr);
+    // Twelve significant digits always fit; a text that fitted already is
+    // kept to the last bit.
+    EXPECT_LE(std::fabs(back - expected), 5e-12 * std::fabs(expected)) << number << " -> " << field;
+    if (std::string(number).size() <= 19 && std::strchr(number, ' ') == nullptr) {
+      EXPECT_EQ(expected, back) << number << " -> " << field;
+    }
+  }
+  std::string field = "kept";
+  for (const char* text : {"", "  ", "#f", "abc", "1.5x", "1,5", "nan", "inf", "-inf", "1e999",
+                           "0x10", "+-1", "--1", "1 2"}) {
+    EXPECT_FALSE(ReportRangeValue::fieldText(text, field)) << text;
+  }
+  EXPECT_EQ("kept", field);
 }
 
 // ---- Image paths ----------------------------------------------------------------

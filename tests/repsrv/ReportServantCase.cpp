@@ -35,6 +35,10 @@ std::string ReportServantCase::menuWrites(const std::string& p_stringMenuText,
          fixtureText(p_stringBytes) + "\nend\n";
 }
 
+std::string ReportServantCase::menuAccepts(const std::string& p_stringMenuText) {
+  return "menu exact " + fixtureText(p_stringMenuText) + "\nend\n";
+}
+
 std::string ReportServantCase::menuAnswers(const std::string& p_stringMenuText,
                                            const std::string& p_stringOutput) {
   return rule("menu exact", fixtureText(p_stringMenuText), fixtureText(p_stringOutput + "\n"));
@@ -68,6 +72,14 @@ std::string ReportServantCase::fixture() const {
   out += std::string("var rp-3d ") + (m_b3D ? "#t" : "#f") + "\n";
   out += "var prepdf/flags (#f #f #f #f)\n";
 
+  if (!m_stringModelViews.empty()) {
+    out += "var cape-open/param-spec/model-views ((spec-type . option) (option-list " +
+           m_stringModelViews + "))\n";
+  }
+  if (!m_stringCustomFieldFunctions.empty()) {
+    out += "var cape-open/param-spec/custom-field-functions ((spec-type . option) (option-list " +
+           m_stringCustomFieldFunctions + "))\n";
+  }
   if (m_bPCAParameter) {
     out += "var cape-open/param-spec/zone-ids-for-pca ((spec-type . option) (option-list " +
            m_stringPCAZones + "))\n";

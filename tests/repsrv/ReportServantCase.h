@@ -18,6 +18,10 @@ struct ReportServantCase {
   std::string m_stringMultiphaseModel = "not-active";
   std::string m_stringPhaseNames = "()";
   std::string m_stringPublicSpecies = "()";
+  // The options of "model-views" and "custom-field-functions", e.g.
+  // "side top"; empty: the case has no such parameter.
+  std::string m_stringModelViews;
+  std::string m_stringCustomFieldFunctions;
   // The option list of "zone-ids-for-pca", e.g. "3 7"; empty: no parameter.
   std::string m_stringPCAZones;
   bool m_bPCAParameter = false;
@@ -40,6 +44,8 @@ struct ReportServantCase {
   // into the file of the working folder.
   static std::string menuWrites(const std::string& p_stringMenuText, const std::string& p_stringFile,
                                 const std::string& p_stringBytes);
+  // A menu text the solver takes without output and without writing a file.
+  static std::string menuAccepts(const std::string& p_stringMenuText);
   // A menu text the solver answers with the output (after its echo).
   static std::string menuAnswers(const std::string& p_stringMenuText,
                                  const std::string& p_stringOutput);

@@ -24,11 +24,11 @@ ReportServantCase twoDimensional(const std::string& p_stringLabel) {
   return c;
 }
 
-ReportServantCase twoPhases(const std::string& p_stringModel) {
+ReportServantCase twoPhases(const std::string& p_stringModel, const std::string& p_stringPhases = "(air water)") {
   ReportServantCase c = twoDimensional(p_stringModel);
   c.m_iPhases = 2;
   c.m_stringMultiphaseModel = p_stringModel;
-  c.m_stringPhaseNames = "(air water)";
+  c.m_stringPhaseNames = p_stringPhases;
   return c;
 }
 
@@ -161,7 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "Data/Node Data/Volume Fraction of water", "water-vof.dat", "water-mean-vof", true},
         AverageCase{"MixtureVariable", twoPhases("mixture"),
                     {{"time-average-outputs", "1"}, {"time-average-pca", "1"}},
-                    "Data/Node Data/Static Pressure", "pressure.dat", "mean-pressure", true}));
+                    "Data/Node Data/Static Pressure", "pressure.dat", "mean-pressure", true},
+        // A phase's name that merely occurs in the variable is not its phase.
+        AverageCase{"APhaseNamedInsideTheVariableIsNotItsPhase", twoPhases("mixture", "(vapour water-vapour)"),
+                    {{"time-average-outputs", "1"}, {"time-average-pca", "1"}},
+                    "Data/Node Data/Volume Fraction of water-vapour", "water-vapour-vof.dat",
+                    "water-vapour-mean-vof", true},
+        AverageCase{"TheLongestPhaseThatBeginsTheVariableIsItsPhase", twoPhases("mixture", "(water water-vapour)"),
+                    {{"time-average-outputs", "1"}, {"time-average-pca", "1"}},
+                    "Data/Node Data/Volume Fraction of water-vapour", "water-vapour-vof.dat",
+                    "water-vapour-mean-vof", true}));
 
 TEST_F(ReportServantTest, EulerianNodePositionsAreThoseOfTheFirstPhasesTemperature) {
   ReportServantCase c = twoPhases("euler-euler");
@@ -322,4 +331,44 @@ TEST_F(ReportServantTest, GenericLayerFailuresAnswerTheErrorRecord) {
     }
   }
   EXPECT_TRUE(traceHas("ERROR:  The Report is not available - returning Error Header"));
+}
+
+// ---- Cell values --------------------------------------------------------------------
+
+namespace {
+
+// The catalogue offers no cell values; a report object that does.
+class CellValueReport : public ICapeUnitReportImpl {
+public:
+  CellValueReport() : ICapeUnitReportImpl("Report Object") {
+    m_mapAvailableReports["Data/Cell Data/Pressure"] = "CellData_pressure";
+  }
+};
+
+}  // namespace
+
+TEST_F(ReportServantTest, CellValuesAreWarnedAboutExportedAndRewritten) {
+  ReportServantCase c = twoDimensional("2D cells");
+  c.m_astringRules.push_back(ReportServantCase::menuWrites(
+      "file export ascii\npressure.dat\n()\nyes\npressure\n()\nyes\n", "pressure.dat", kExport2D));
+  install(c);
+  std::unique_ptr<CellValueReport, ServantRelease> servant(new CellValueReport());
+
+  CapeArrayOctet_var answer = servant->GetImageReport("Data/Cell Data/Pressure");
+  const std::string rewritten = "2\n300.5\n301.5\n";
+  EXPECT_EQ(recordField("TORVA_Report_2") + recordField("14") + rewritten, bytes(answer.in()));
+  EXPECT_EQ(rewritten, readFile(workFile("pressure.dat")));
+
+  // The warning comes before anything is exported.
+  const std::vector<std::string> lines = traceLines();
+  const auto warning = std::find(lines.begin(), lines.end(),
+                                 "WARNING:  Requests for Cell Data unexpected.  Requests for Node Data are expected.");
+  ASSERT_NE(lines.end(), warning);
+  ASSERT_GE(warning - lines.begin(), 1);
+  ASSERT_GE(lines.end() - warning, 4);
+  EXPECT_EQ((std::vector<std::string>{"", "Requested Data Report:  CellData_pressure", "",
+                                      "Controller has requested cell values for:  pressure"}),
+            (std::vector<std::string>{*(warning - 1), *(warning + 1), *(warning + 2), *(warning + 3)}));
+  const auto exported = std::find(lines.begin(), lines.end(), "Entering Mirvak::saveCellData");
+  EXPECT_LT(warning, exported);
 }

@@ -1,0 +1,201 @@
+// The rewrite of a data report's export, as the report object does it (the
+// export read a window at a time, rewritten straight into the data record,
+// the rewritten file written), against a plain read of the same file into a
+// buffer of its size. The export is a generated 3D node export of 2 million
+// nodes (about 130 MB), in the page cache for both. Prints the time per
+// megabyte of each, the peak resident memory of one rewrite against the
+// export's size, and last the two ratios.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "ReportExportRewriter.h"
+#include "ReportFailure.h"
+#include "ReportFile.h"
+#include "ReportRecords.h"
+
+namespace {
+
+const char kPlainRead[] = "PlainRead";
+const char kRewrite[] = "ExportRewrite";
+const int kNodes = 2000000;
+
+std::string g_stringExport;
+std::string g_stringOutput;
+std::size_t g_nExportSize = 0;
+
+// A node export as the solver writes it: a header, then per node its
+// number, three coordinates and the value.
+bool writeExport(const std::string& p_stringPath) {
+  std::FILE* file = std::fopen(p_stringPath.c_str(), "wb");
+  if (!file) return false;
+  std::fputs("nodenumber,  x-coordinate,  y-coordinate,  z-coordinate,      pressure\n", file);
+  unsigned long long state = 88172645463325252ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<double>(state % 2000001ull) / 1000000.0 - 1.0;
+  };
+  for (int node = 1; node <= kNodes; ++node) {
+    std::fprintf(file, "%10d,%13.6e,%13.6e,%13.6e,%13.6e\n", node, next(), next(), next(),
+                 next() * 1.0e5);
+  }
+  return std::fclose(file) == 0;
+}
+
+std::size_t fileSize(const std::string& p_stringPath) {
+  struct stat info;
+  return ::stat(p_stringPath.c_str(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
+
+// The file whole into a buffer of its size.
+void PlainRead(benchmark::State& state) {
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(g_stringExport.c_str(), "rb");
+    std::unique_ptr<char[]> buffer(new char[g_nExportSize]);
+    const std::size_t got = std::fread(buffer.get(), 1, g_nExportSize, file);
+    std::fclose(file);
+    if (got != g_nExportSize) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(buffer.get());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
+}
+
+void rewriteOnce() {
+  ReportFile exported(g_stringExport);
+  std::unique_ptr<ReportRecords::CapeArrayOctet> record(ReportRecords::rewrittenData(
+      exported, true, ReportExportRewriter::VALUES, g_stringOutput));
+  benchmark::DoNotOptimize(record.get());
+}
+
+void ExportRewrite(benchmark::State& state) {
+  for (auto _ : state) {
+    try {
+      rewriteOnce();
+    } catch (const ReportFailure& failure) {
+      state.SkipWithError(failure.what());
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
+}
+
+BENCHMARK(PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportRewrite)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A line of /proc/self/status in kB.
+long statusKilobytes(const char* p_szKey) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(p_szKey) + ":";
+  while (std::getline(status, line)) {
+    if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+  }
+  return -1;
+}
+
+// The resident memory one rewrite adds at its peak, in bytes; -1 when the
+// kernel does not let the peak be reset.
+double peakOfOneRewrite() {
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    if (!reset.flush()) return -1;
+  }
+  const long before = statusKilobytes("VmRSS");
+  rewriteOnce();
+  const long peak = statusKilobytes("VmHWM");
+  if (before < 0 || peak < 0) return -1;
+  return static_cast<double>(peak - before) * 1024.0;
+}
+
+// Keeps the median time per iteration over the repetitions of each.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+  explicit MedianReporter(OutputOptions options) : ConsoleReporter(options) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration) {
+        m_times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+      }
+    }
+  }
+  bool median(const char* p_szName, double& p_dOut) const {
+    const auto found = m_times.find(p_szName);
+    if (found == m_times.end() || found->second.empty()) return false;
+    std::vector<double> times = found->second;
+    std::sort(times.begin(), times.end());
+    p_dOut = times[times.size() / 2];
+    return true;
+  }
+
+private:
+  std::map<std::string, std::vector<double>> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/torva-export-XXXXXX";
+  if (!::mkdtemp(&folder[0])) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  g_stringExport = folder + "/pressure.dat";
+  g_stringOutput = folder + "/pressure-rewritten.dat";
+  if (!writeExport(g_stringExport)) {
+    std::fprintf(stderr, "cannot write %s\n", g_stringExport.c_str());
+    return 1;
+  }
+  g_nExportSize = fileSize(g_stringExport);
+
+  // Repetitions run interleaved, so that both see the same load.
+  std::vector<char*> args = {argv[0]};
+  char repetitions[] = "--benchmark_repetitions=5";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.end(), {repetitions, interleave});
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  MedianReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                 : benchmark::ConsoleReporter::OO_None);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const double peak = peakOfOneRewrite();
+  std::remove(g_stringOutput.c_str());
+  std::remove(g_stringExport.c_str());
+  ::rmdir(folder.c_str());
+
+  double read = 0, rewrite = 0;
+  if (!reporter.median(kPlainRead, read) || !reporter.median(kRewrite, rewrite) || read <= 0 ||
+      peak < 0) {
+    std::fprintf(stderr, "the benchmarks gave no result\n");
+    return 1;
+  }
+  const double megabytes = static_cast<double>(g_nExportSize) / 1.0e6;
+  std::printf("\nexport of %.1f MB: plain read %.2f ms per MB, rewrite %.2f ms per MB (medians)\n",
+              megabytes, read / megabytes, rewrite / megabytes);
+  std::printf("peak resident memory of one rewrite: %.1f MB (goal: at most 2.2 times the export)\n",
+              peak / 1.0e6);
+  std::printf("time goal: at most 1.5 times the plain read\n");
+  std::printf("export rewrite: peak/size = %.2f, time/plain read = %.2f\n",
+              peak / static_cast<double>(g_nExportSize), rewrite / read);
+  return 0;
+}
