@@ -6,31 +6,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <omniORB4/CORBA.h>
 
+#include "DemoClient.h"
 #include "TORVA.hh"
 
 namespace {
 
 const char kIorVariable[] = "co-simulation/ior_ICoKirvenUnit";
 
-int g_nFailures = 0;
-
-void check(bool p_bOk, const std::string& p_stringWhat) {
-  if (p_bOk) return;
-  ++g_nFailures;
-  std::cout << "  !! FAILED: " << p_stringWhat << '\n';
-}
+void check(bool p_bOk, const std::string& p_stringWhat) { DemoClient::check(p_bOk, p_stringWhat); }
 
 // Prints every line the server logs, as it arrives.
 class PrintingLogger : public POA_TORVA::ICoLogger {
@@ -47,25 +40,6 @@ public:
 private:
   int m_nLines = 0;
 };
-
-// The reference from the host's variable dump ("name value" lines).
-std::string waitForReference(const std::string& p_stringDump) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream in(p_stringDump);
-    std::string line;
-    while (std::getline(in, line)) {
-      const std::string prefix = std::string(kIorVariable) + " ";
-      if (line.compare(0, prefix.size(), prefix) == 0) {
-        std::string value = line.substr(prefix.size());
-        if (!value.empty() && value[0] == '\'') value.erase(0, 1);
-        if (value.compare(0, 4, "IOR:") == 0) return value;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
-}
 
 // Every text between <p_szTag> and </p_szTag>, in order.
 std::vector<std::string> elements(const std::string& p_stringXml, const std::string& p_stringTag) {
@@ -203,37 +177,10 @@ int main(int argc, char** argv) {
     std::cerr << "usage: torva_cosim_demo HOST_VARIABLE_DUMP REPORT_FOLDER\n";
     return 2;
   }
-  std::cout << "== Waiting for the unit's reference in " << argv[1] << '\n';
-  const std::string reference = waitForReference(argv[1]);
-  if (reference.empty()) {
-    std::cout << "  !! FAILED: no reference was published\n";
-    return 1;
-  }
-  std::cout << "  " << kIorVariable << " = " << reference.substr(0, 40) << "...\n";
-
-  const char* options[][2] = {{"giopMaxMsgSize", "67108864"},
-                              {"clientCallTimeOutPeriod", "60000"},
-                              {"endPoint", "giop:tcp:127.0.0.1:"},
-                              {nullptr, nullptr}};
-  int orbArgc = 1;
-  char* orbArgv[] = {argv[0], nullptr};
-  CORBA::ORB_var orb = CORBA::ORB_init(orbArgc, orbArgv, "omniORB4", options);
-  int status = 0;
-  try {
-    CORBA::Object_var poaObject = orb->resolve_initial_references("RootPOA");
-    PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObject.in());
-    PortableServer::POAManager_var manager = poa->the_POAManager();
-    manager->activate();
-    run(orb.in(), poa.in(), reference, argv[2]);
-  } catch (const CORBA::SystemException& e) {
-    std::cout << "  !! FAILED: " << e._name() << " (minor " << e.minor() << ")\n";
-    status = 1;
-  } catch (const CORBA::Exception& e) {
-    std::cout << "  !! FAILED: " << e._name() << '\n';
-    status = 1;
-  }
-  orb->destroy();
-  if (g_nFailures > 0) status = 1;
-  std::cout << "\n== " << (status == 0 ? "Demo completed" : "Demo FAILED") << '\n';
-  return status;
+  const std::string folder = argv[2];
+  return DemoClient::run(
+      argv[0], argv[1], kIorVariable,
+      [&folder](CORBA::ORB_ptr p_orb, PortableServer::POA_ptr p_poa,
+                const std::string& p_stringReference) { run(p_orb, p_poa, p_stringReference, folder); },
+      "Demo");
 }

@@ -1,5 +1,6 @@
 #include "SamplePipeModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,17 +9,18 @@
 #include <sstream>
 
 #include "JpegPicture.h"
+#include "SamplePipeField.h"
 
 namespace {
 
-// The pipe and the fluid (water near 300 K).
-const double kDiameter = 0.05;      // m
-const double kLength = 2.0;         // m
-const double kDensity = 998.2;      // kg/m3
-const double kHeatCapacity = 4182;  // J/(kg K)
-const double kViscosity = 1.002e-3; // Pa s
-const double kConductivity = 0.6;   // W/(m K)
+using Pipe = SamplePipeField;
 const double kPi = 3.14159265358979323846;
+const double kArea = kPi * Pipe::kDiameter * Pipe::kDiameter / 4.0;  // m2
+// A solve iterates until every residual is below this, at most so often.
+const double kSolveTolerance = 1e-4;
+const int kSolveLimit = 200;
+// The convergence status reports residuals below this as converged.
+const double kConvergedTolerance = 1e-3;
 
 const char* const kInputNames[] = {"inlet-velocity", "inlet-temperature", "wall-temperature",
                                    "outlet-pressure"};
@@ -62,25 +64,22 @@ SamplePipeModel::SamplePipeModel()
       m_residuals{{1.0, 1.0, 1.0}},
       m_nIterations(0),
       m_eDisplay(NOTHING),
-      m_bPressure(true),
+      m_stringVariable("pressure"),
       m_stringView("front") {}
 
 SamplePipeModel::Balance SamplePipeModel::balance() const {
   const double velocity = std::max(m_inputs.at("inlet-velocity"), 1e-6);
   const double inlet = m_inputs.at("inlet-temperature");
   const double wall = m_inputs.at("wall-temperature");
-  const double reynolds = kDensity * velocity * kDiameter / kViscosity;
-  const double friction = reynolds < 2300 ? 64.0 / reynolds : 0.316 * std::pow(reynolds, -0.25);
-  const double prandtl = kViscosity * kHeatCapacity / kConductivity;
-  const double nusselt =
-      reynolds < 2300 ? 3.66 : 0.023 * std::pow(reynolds, 0.8) * std::pow(prandtl, 0.4);
-  const double transfer = nusselt * kConductivity / kDiameter;
-  const double massFlow = kDensity * velocity * kPi * kDiameter * kDiameter / 4.0;
-  const double units = transfer * kPi * kDiameter * kLength / (massFlow * kHeatCapacity);
+  // Water's properties at the inlet temperature.
+  const double friction = Pipe::frictionFactor(velocity, inlet);
+  const double transfer = Pipe::heatTransferCoefficient(velocity, inlet);
+  const double massFlow = Pipe::kDensity * velocity * kArea;
+  const double units = transfer * kPi * Pipe::kDiameter * Pipe::kLength / (massFlow * Pipe::kHeatCapacity);
   Balance result;
   result.outletTemperature = wall - (wall - inlet) * std::exp(-units);
-  result.pressureDrop = friction * (kLength / kDiameter) * kDensity * velocity * velocity / 2.0;
-  result.heatTransferRate = massFlow * kHeatCapacity * (result.outletTemperature - inlet);
+  result.pressureDrop = friction * (Pipe::kLength / Pipe::kDiameter) * Pipe::kDensity * velocity * velocity / 2.0;
+  result.heatTransferRate = massFlow * Pipe::kHeatCapacity * (result.outletTemperature - inlet);
   return result;
 }
 
@@ -101,6 +100,25 @@ std::string SamplePipeModel::iterate(int p_nCount) {
     out << line;
   }
   return out.str();
+}
+
+bool SamplePipeModel::converged(double p_dTolerance) const {
+  for (double residual : m_residuals) {
+    if (!(residual < p_dTolerance)) return false;
+  }
+  return true;
+}
+
+double SamplePipeModel::massFlow() const {
+  return Pipe::kDensity * m_inputs.at("inlet-velocity") * kArea;
+}
+
+bool SamplePipeModel::setInput(const std::string& p_stringName, double p_dValue) {
+  const auto input = m_inputs.find(p_stringName);
+  if (input == m_inputs.end()) return false;
+  if (p_dValue != input->second) disturb();
+  input->second = p_dValue;
+  return true;
 }
 
 // A changed input puts the solution out of balance again.
@@ -165,7 +183,12 @@ bool SamplePipeModel::answerMenu(const std::string& p_stringText, std::string& p
   static const std::regex getValue("^\\(get-parameter-data \"([^\"]+)\" \"parameter-value\" \"value\"\\)$");
   static const std::regex setValue(
       "^\\(set-parameter-data \"([^\"]+)\" \"parameter-value\" \"value\" ([^ )]+)\\)$");
-  static const std::regex caseFile("^(rc|rd|wc|wd) \"([^\"]*)\"$");
+  static const std::regex exportAscii(
+      "^file export ascii\n([^\n]+)\n\\(\\)\nyes\n([^\n]+)\n\\(\\)\n(yes|no)\n$");
+  // A contour of a variable, or velocity vectors coloured by one.
+  static const std::regex display(
+      "^display (contour|vector (velocity|rel-velocity)) ([^ \n]+)[ \n]*$");
+  static const std::regex caseFile("^(rc|rd|wc|wd) \"([^\"]*)\"\n?$");
   std::smatch match;
   p_stringOutput.clear();
   if (p_stringText == "(get-Nr-of-Input-Parameters)" || p_stringText == "(get-Nr-of-Output-Parameters)") {
@@ -184,24 +207,34 @@ bool SamplePipeModel::answerMenu(const std::string& p_stringText, std::string& p
     const double result = value(match[1].str(), known);
     p_stringOutput = known ? format("%.6g", result) + "\n" : "#f\n";
   } else if (std::regex_match(p_stringText, match, setValue)) {
-    const auto input = m_inputs.find(match[1].str());
-    if (input == m_inputs.end()) {
+    if (!setInput(match[1].str(), std::strtod(match[2].str().c_str(), nullptr)))
       p_stringOutput = "Error: no input parameter " + match[1].str() + "\n";
-    } else {
-      const double number = std::strtod(match[2].str().c_str(), nullptr);
-      if (number != input->second) disturb();
-      input->second = number;
-    }
   } else if (startsWith(p_stringText, "solve iterate ")) {
     const long count = std::strtol(p_stringText.c_str() + 14, nullptr, 10);
     p_stringOutput = iterate(static_cast<int>(std::min(std::max(count, 0L), 10000L)));
   } else if (std::regex_match(p_stringText, match, caseFile)) {
     const std::string command = match[1].str();
-    const std::string path = match[2].str();
     const bool data = command[1] == 'd';
+    // A name without the extension gets the solver's own.
+    std::string path = match[2].str();
+    const std::string extension = data ? ".dat" : ".cas";
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, extension) != 0) path += extension;
     const bool ok = command[0] == 'r' ? readCase(path, data) : writeCase(path, data);
     p_stringOutput = ok ? (command[0] == 'r' ? "Reading \"" : "Writing \"") + path + "\"...\nDone.\n"
                         : "Error: cannot open \"" + path + "\"\n";
+  } else if (std::regex_match(p_stringText, match, exportAscii)) {
+    double probe = 0;
+    if (!field().value(match[2].str(), 0, 0, probe)) return false;
+    if (!field().writeExport(match[1].str(), match[2].str()))
+      p_stringOutput = "Error: cannot write " + match[1].str() + "\n";
+  } else if (p_stringText == "(%torva-grid-connectivity)") {
+    if (!field().writeConnectivity("TORVA_grid_connectivity.dat"))
+      p_stringOutput = "Error: cannot write TORVA_grid_connectivity.dat\n";
+  } else if (p_stringText == "(mvgetvar 'render/min)" || p_stringText == "(mvgetvar 'render/max)") {
+    double low = 0;
+    double high = 0;
+    range(low, high);
+    p_stringOutput = format("%.6g", p_stringText == "(mvgetvar 'render/min)" ? low : high) + "\n";
   } else if (p_stringText == "view list-views") {
     p_stringOutput = "front\nisometric\n";
   } else if (startsWith(p_stringText, "view restore-view ")) {
@@ -214,10 +247,11 @@ bool SamplePipeModel::answerMenu(const std::string& p_stringText, std::string& p
     m_eDisplay = RESIDUALS;
   } else if (startsWith(p_stringText, "display mesh")) {
     m_eDisplay = MESH;
-  } else if (startsWith(p_stringText, "display contour ") ||
-             startsWith(p_stringText, "display vector velocity ")) {
-    m_eDisplay = startsWith(p_stringText, "display contour ") ? CONTOURS : VECTORS;
-    m_bPressure = p_stringText.find("pressure") != std::string::npos;
+  } else if (std::regex_match(p_stringText, match, display)) {
+    double probe = 0;
+    if (!field().value(match[3].str(), 0, 0, probe)) return false;
+    m_eDisplay = match[1] == "contour" ? CONTOURS : VECTORS;
+    m_stringVariable = match[3].str();
   } else if (startsWith(p_stringText, "display hard-copy ")) {
     const std::string path = trimmed(p_stringText.substr(18));
     if (!hardCopy(path)) p_stringOutput = "Error: cannot write " + path + "\n";
@@ -226,6 +260,68 @@ bool SamplePipeModel::answerMenu(const std::string& p_stringText, std::string& p
     std::ofstream out(path);
     out << boundaryConditions();
     if (!out) p_stringOutput = "Error: cannot write " + path + "\n";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SamplePipeModel::answerCommand(const std::string& p_stringCommand,
+                                    std::string& p_stringAnswer) {
+  static const std::regex setCondition(
+      "^\\(co-exec co-set-port-condition 'inlet \"([^\"]+)\" ([^ )]+)\\)$");
+  static const std::regex massFractions("^\\(co-exec co-set-port-mass-fracs 'inlet '\\([^)]*\\) 0\\)$");
+  static const std::regex portVariable(
+      "^\\(co-exec co-get-port-variable '(inlet|outlet) \"(pressure|temperature|massFlow)\"\\)$");
+  static const std::regex getParameter("^\\(co-exec co-get-parameter-value '([^ )]+)\\)$");
+  static const std::regex setParameter("^\\(co-exec co-set-parameter-value '([^ )]+) ([^ )]+)\\)$");
+  std::smatch match;
+  if (std::regex_match(p_stringCommand, match, setCondition)) {
+    const double number = std::strtod(match[2].str().c_str(), nullptr);
+    if (match[1] == "massFlow") {
+      setInput("inlet-velocity", number / (Pipe::kDensity * kArea));
+    } else if (match[1] == "temperature") {
+      setInput("inlet-temperature", number);
+    } else if (match[1] != "pressure") {
+      // The pressure of a mass-flow inlet follows from the flow.
+      return false;
+    }
+    p_stringAnswer = "#t";
+  } else if (std::regex_match(p_stringCommand, match, massFractions)) {
+    p_stringAnswer = "#t";  // one species
+  } else if (p_stringCommand == "(co-calculate)") {
+    // As many iterations as the residuals need to fall below the tolerance.
+    std::array<double, 3> residuals = m_residuals;
+    int count = 0;
+    while (count < kSolveLimit && *std::max_element(residuals.begin(), residuals.end()) >= kSolveTolerance) {
+      for (int k = 0; k < 3; ++k) residuals[k] *= kDecay[k];
+      ++count;
+    }
+    p_stringAnswer = iterate(count);
+  } else if (p_stringCommand == "(co-exec co-get-convergence-status)") {
+    p_stringAnswer = converged(kConvergedTolerance) ? "#t" : "#f";
+  } else if (std::regex_match(p_stringCommand, match, portVariable)) {
+    const bool inlet = match[1] == "inlet";
+    double result = 0;
+    if (match[2] == "pressure") {
+      result = m_inputs.at("outlet-pressure") - Pipe::kOperatingPressure +
+               (inlet ? m_current.pressureDrop : 0.0);
+    } else if (match[2] == "temperature") {
+      result = inlet ? m_inputs.at("inlet-temperature") : m_current.outletTemperature;
+    } else {
+      result = inlet ? massFlow() : -massFlow();
+    }
+    p_stringAnswer = format("%.9g", result);
+  } else if (p_stringCommand == "(co-exec co-get-species-mass-flow 'outlet)") {
+    p_stringAnswer = "(" + format("%.9g", -massFlow()) + ")";
+  } else if (std::regex_match(p_stringCommand, match, getParameter)) {
+    bool known = false;
+    const double result = value(match[1].str(), known);
+    if (!known) return false;
+    p_stringAnswer = format("%.9g", result);
+  } else if (std::regex_match(p_stringCommand, match, setParameter)) {
+    if (!setInput(match[1].str(), std::strtod(match[2].str().c_str(), nullptr))) return false;
+    p_stringAnswer = "";
   } else {
     return false;
   }
@@ -283,41 +379,45 @@ void SamplePipeModel::project(double p_dS, double p_dR, int& p_nX, int& p_nY) co
   p_nY = static_cast<int>(std::lround(y));
 }
 
-double SamplePipeModel::fieldAt(double p_dS, double p_dR, bool p_bPressure) const {
-  if (p_bPressure) {
-    const double outlet = m_inputs.at("outlet-pressure");
-    return outlet + m_current.pressureDrop * (1.0 - p_dS);
-  }
-  const double inlet = m_inputs.at("inlet-temperature");
-  const double wall = m_inputs.at("wall-temperature");
-  double ratio = wall != inlet ? (wall - m_current.outletTemperature) / (wall - inlet) : 1.0;
-  ratio = std::min(std::max(ratio, 1e-9), 1.0);
-  const double bulk = wall - (wall - inlet) * std::pow(ratio, p_dS);
-  // Warmer towards the wall.
-  return bulk + (wall - bulk) * 0.8 * p_dR * p_dR;
+double SamplePipeModel::fieldAt(double p_dS, double p_dR) const {
+  double result = 0;
+  field().value(m_stringVariable, p_dS, p_dR, result);
+  return result;
+}
+
+SamplePipeField SamplePipeModel::field() const {
+  return SamplePipeField(SamplePipeField::State{
+      m_inputs.at("inlet-velocity"), m_inputs.at("inlet-temperature"),
+      m_inputs.at("wall-temperature"), m_inputs.at("outlet-pressure"),
+      m_current.outletTemperature, m_current.pressureDrop});
+}
+
+void SamplePipeModel::range(double& p_dLow, double& p_dHigh) const {
+  field().range(m_stringVariable, p_dLow, p_dHigh);
 }
 
 void SamplePipeModel::drawField(JpegPicture& p_picture, bool p_bVectors) const {
-  const bool pressure = m_bPressure;
-  double low = fieldAt(1.0, 0.0, pressure), high = fieldAt(0.0, 0.0, pressure);
-  if (!pressure) {
-    low = m_inputs.at("inlet-temperature");
-    high = std::max(m_inputs.at("wall-temperature"), low + 1e-9);
-  }
+  double low = 0;
+  double high = 0;
+  range(low, high);
   if (high - low < 1e-9) high = low + 1e-9;
-  const int samplesS = 320, samplesR = 100;
+  // Every second pixel along and across, each drawn as a block of four.
+  const int samplesS = 160, samplesR = 50;
+  std::vector<double> values;
+  const SamplePipeField pipe = field();
+  pipe.sample(m_stringVariable, samplesS, samplesR, values);
   for (int i = 0; i <= samplesS; ++i) {
     for (int j = 0; j <= samplesR; ++j) {
       const double s = static_cast<double>(i) / samplesS;
       const double r = -1.0 + 2.0 * j / samplesR;
       int x, y;
       project(s, r, x, y);
-      const double fraction = (fieldAt(s, r, pressure) - low) / (high - low);
+      const double fraction =
+          (values[static_cast<std::size_t>(i * (samplesR + 1) + j)] - low) / (high - low);
       if (p_bVectors) {
-        p_picture.set(x, y, JpegPicture::Colour{240, 240, 245});
+        p_picture.fillRectangle(x, y, x + 1, y + 1, JpegPicture::Colour{240, 240, 245});
       } else {
-        p_picture.set(x, y, JpegPicture::scale(fraction));
-        p_picture.set(x + 1, y, JpegPicture::scale(fraction));
+        p_picture.fillRectangle(x, y, x + 1, y + 1, JpegPicture::scale(fraction));
       }
     }
   }
@@ -331,7 +431,7 @@ void SamplePipeModel::drawField(JpegPicture& p_picture, bool p_bVectors) const {
         project(s, r, x0, y0);
         project(s + length, r, x1, y1);
         const JpegPicture::Colour colour =
-            JpegPicture::scale((fieldAt(s, r, pressure) - low) / (high - low));
+            JpegPicture::scale((fieldAt(s, r) - low) / (high - low));
         p_picture.line(x0, y0, x1, y1, colour);
         p_picture.line(x1, y1, x1 - 4, y1 - 3, colour);
         p_picture.line(x1, y1, x1 - 4, y1 + 3, colour);

@@ -25,9 +25,9 @@
 //   write PATH TEXT      the current rule writes TEXT into the file PATH
 //                        (relative to the working directory) when it fires
 //   end                  ends the current rule (optional)
-//   model NAME           a computed case answers the text commands that no
-//                        rule takes: "pipe", the sample pipe
-//                        (host/SamplePipeModel.h)
+//   model NAME           a computed case answers the text and Scheme
+//                        commands that no rule takes: "pipe", the sample
+//                        pipe (host/SamplePipeModel.h)
 //   param NAME SPEC-TYPE TEXT
 //       A case parameter: the variables cape-open/param/NAME (the value
 //       TEXT) and cape-open/param-spec/NAME ("((spec-type . SPEC-TYPE))").
@@ -553,6 +553,7 @@ std::string ScriptedSolver::handle(const char* text, bool wantAnswer) {
     answer = menuText + output;
     handled = true;
   }
+  if (!handled && !menu && m_pModel && m_pModel->answerCommand(command, answer)) handled = true;
   if (!handled) {
     SchemeDatum value;
     if (menu) {

@@ -290,3 +290,49 @@ TEST_F(ScriptedSolverTest, ImmediateAnswerSkipsRulesAndRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+double number(const std::string& p_stringText) { return std::stod(p_stringText); }
+
+}  // namespace
+
+// The sample pipe as a CAPE-OPEN unit's case: what the unit writes moves
+// what it reads back after a solve, and the fixture's rules still win.
+TEST_F(ScriptedSolverTest, SamplePipeAnswersTheUnitsSolveAndRulesComeFirst) {
+  load("model pipe\ncommand exact (co-exec co-get-port-variable 'inlet \"temperature\")\n"
+       "answer 1234\n");
+  const auto outlet = [this](const char* p_szVariable) {
+    return number(ask(std::string("(co-exec co-get-port-variable 'outlet \"") + p_szVariable +
+                      "\")"));
+  };
+  ask("(co-exec co-set-port-condition 'inlet \"massFlow\" 1)");
+  ask("(co-exec co-set-port-condition 'inlet \"temperature\" 295)");
+  EXPECT_EQ("#f", ask("(co-exec co-get-convergence-status)"));
+  ask("(co-calculate)");
+  EXPECT_EQ("#t", ask("(co-exec co-get-convergence-status)"));
+  const double cool = outlet("temperature");
+  const double drop = number(ask("(co-exec co-get-port-variable 'inlet \"pressure\")")) -
+                      outlet("pressure");
+  EXPECT_GT(cool, 295.0);
+  EXPECT_LT(cool, 360.0);  // the case's wall
+  EXPECT_GT(drop, 0.0);
+  EXPECT_DOUBLE_EQ(-1.0, outlet("massFlow"));
+  EXPECT_DOUBLE_EQ(-1.0, number(ask("(co-exec co-get-species-mass-flow 'outlet)").substr(1)));
+
+  // A warmer feed leaves warmer, and thinner water loses less pressure.
+  ask("(co-exec co-set-port-condition 'inlet \"temperature\" 325)");
+  EXPECT_EQ("#f", ask("(co-exec co-get-convergence-status)"));
+  ask("(co-calculate)");
+  EXPECT_GT(outlet("temperature"), cool);
+  EXPECT_LT(number(ask("(co-exec co-get-port-variable 'inlet \"pressure\")")) - outlet("pressure"),
+            drop);
+  // The case's parameters are the model's inputs and outputs.
+  ask("(co-exec co-set-parameter-value 'wall-temperature 370)");
+  EXPECT_EQ("370", ask("(co-exec co-get-parameter-value 'wall-temperature)"));
+  EXPECT_DOUBLE_EQ(outlet("temperature"),
+                   number(ask("(co-exec co-get-parameter-value 'outlet-temperature)")));
+
+  EXPECT_EQ("1234", ask("(co-exec co-get-port-variable 'inlet \"temperature\")"));
+  EXPECT_TRUE(solver.unhandled().empty());
+}
