@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "CommandText.h"
+
 namespace {
 
 bool endsWith(const std::string& text, const char* suffix) {
@@ -30,6 +32,14 @@ std::string CaseFileNames::dataName(const std::string& p_sCasePath) {
   if (endsWith(p_sCasePath, ".cas.GZ")) return p_sCasePath.substr(0, size - 7) + ".dat.GZ";
   if (endsWith(p_sCasePath, ".cas")) return p_sCasePath.substr(0, size - 4) + ".dat";
   return p_sCasePath;
+}
+
+bool CaseFileNames::canBeSent(const std::string& p_sCasePath) {
+  std::string escaped;
+  for (const std::string& name : {caseName(p_sCasePath), dataName(p_sCasePath)}) {
+    if (name.empty() || !CommandText::escapeForMenuString(name.c_str(), escaped)) return false;
+  }
+  return true;
 }
 
 bool CaseFileNames::isCaseWrittenSince(const std::string& p_sCaseName, const timespec& p_since) {

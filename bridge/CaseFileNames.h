@@ -14,6 +14,9 @@ public:
   // The name for "rd"/"wd": the case suffix at the end of the path becomes
   // the matching data suffix.
   static std::string dataName(const std::string& p_sCasePath);
+  // Both names can go into a read command: neither is empty or holds a
+  // control character.
+  static bool canBeSent(const std::string& p_sCasePath);
 
   // The solver wrote the file for a name sent with "wc" or "wd" at or after
   // the given time. A name without its suffix gets it from the solver; the

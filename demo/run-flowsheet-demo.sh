@@ -20,6 +20,7 @@ cd "$run/case"
 echo "== Starting kirven-host with TORVA_SERVER_TYPE=ICapeUnit in $run/case"
 TORVA_SERVER_TYPE=ICapeUnit TORVA_MODEL_REPOSITORY="$run/repository" KIRVEN_INC="$run/install" \
   VKR_ADMIN_USER=demo-admin VKR_ADMIN_PASSWORD=demo-admin \
+  VKR_SOLVER_USER=demo-solver VKR_SOLVER_PASSWORD=demo-solver \
   "$build/host/kirven-host" --dump-vars host-variables.txt --records host-records.txt \
   --strays "$run/strays.txt" --time-limit 180 -- -multithreaded >host-stdout.txt 2>host-stderr.txt &
 host=$!

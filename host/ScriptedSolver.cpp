@@ -24,6 +24,10 @@
 //   set NAME TEXT        the current rule sets a case variable when it fires
 //   write PATH TEXT      the current rule writes TEXT into the file PATH
 //                        (relative to the working directory) when it fires
+//   case PATH            when the current rule fires, the fixture file PATH
+//                        (relative to the working directory) replaces every
+//                        rule, case variable and model, as reading a case
+//                        file replaces the solver's case; records stay
 //   end                  ends the current rule (optional)
 //   model NAME           a computed case answers the text and Scheme
 //                        commands that no rule takes: "pipe", the sample
@@ -313,6 +317,9 @@ bool ScriptedSolver::loadFixtureTextLocked(const std::string& text, const std::s
       if (!fields.field(effect.path)) return fail("write needs a path");
       effect.content = fields.text();
       current->effects.push_back(effect);
+    } else if (keyword == "case") {
+      if (!current) return fail("case outside a rule");
+      if (!fields.field(current->caseFixture)) return fail("case needs a path");
     } else if (keyword == "param") {
       std::string name, specType;
       if (!fields.field(name) || !fields.field(specType)) return fail("param needs a name and a type");
@@ -612,9 +619,35 @@ bool ScriptedSolver::fireRule(const std::string& command, const std::string* men
     } else {
       answer = hasOutput ? output : "#f";
     }
+    // Last, as it replaces the rule that fired.
+    if (!rule.caseFixture.empty()) replaceCase(rule.caseFixture);
     return true;
   }
   return false;
+}
+
+void ScriptedSolver::replaceCase(const std::string& path) {
+  std::string text;
+  if (!readTextFile(path, text)) {
+    addError("cannot read the case fixture " + path);
+    return;
+  }
+  std::vector<ActiveRule> rules;
+  std::map<std::string, std::string> variables;
+  std::unique_ptr<CaseModel> model;
+  m_rules.swap(rules);
+  m_variables.swap(variables);
+  m_pModel.swap(model);
+  std::string error;
+  if (!loadFixtureTextLocked(text, path, &error)) {
+    // The old case stays, as a solver keeps its case when a read fails.
+    m_rules.swap(rules);
+    m_variables.swap(variables);
+    m_pModel.swap(model);
+    addError(error);
+    return;
+  }
+  writeDump();
 }
 
 // The built-in forms. False when the expression uses anything else.

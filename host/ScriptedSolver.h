@@ -47,6 +47,9 @@ public:
     std::vector<FileEffect> effects;
     // Variables set when the rule fires.
     std::map<std::string, std::string> setVariables;
+    // A fixture that takes the place of every rule, variable and model when
+    // the rule fires, as reading a case file replaces the solver's case.
+    std::string caseFixture;
   };
 
   enum RecordKind { RECORD_COMMAND, RECORD_COMMAND_TO_STRING, RECORD_MESSAGE, RECORD_WAKE_UP,
@@ -150,6 +153,7 @@ private:
   bool evaluate(const SchemeDatum& expression, SchemeDatum& value);
   bool evaluateCaseProcedure(const std::vector<SchemeDatum>& items, SchemeDatum& value);
   static bool specProperty(const SchemeDatum& list, const std::string& key, SchemeDatum& value);
+  void replaceCase(const std::string& path);
   bool loadFixtureTextLocked(const std::string& text, const std::string& origin,
                              std::string* error);
   void addRuleLocked(const Rule& rule);

@@ -16,6 +16,9 @@ ICapeCollectionImpl::ICapeCollectionImpl(const char* p_szName)
 
 void ICapeCollectionImpl::createParameters() {
   log(3, "Entering ICapeCollectionImpl::createParameters");
+  // The parameters of the case restored before go; the logger's reference,
+  // which no case gives, stays.
+  dropItemsExcept(CParameterNames::kLoggerIOR);
   for (const std::string& name : CHostAnswer::takeList(Mirvak::getParameters(4))) {
     PortableServer::Servant_var<ICapeParameterImpl> parameter =
         new ICapeParameterImpl(name.c_str());
@@ -60,6 +63,8 @@ int ICapeCollectionImpl::countPCAZones() {
 
 void ICapeCollectionImpl::createPorts() {
   log(3, "Entering ICapeCollectionImpl::createPorts");
+  // The ports of the case restored before go.
+  dropItemsExcept(nullptr);
   const bool uniqueInlets = Mirvak::doUniquePortsExist(0);
   const bool uniqueOutlets = Mirvak::doUniquePortsExist(1);
   try {

@@ -8,7 +8,8 @@
 
 // The unit's port collection ("Port Collection") and parameter collection
 // ("Parameter Collection"), filled from the case the solver has loaded. A
-// second fill adds to the first; an item of the same name replaces the old.
+// second fill replaces the items of the first (the logger's reference
+// parameter stays); an item of the same name replaces the old.
 class ICapeCollectionImpl : public ICapeCollectionImplGeneric {
  public:
   explicit ICapeCollectionImpl(const char* p_szName);

@@ -99,8 +99,36 @@ void ICapeCollectionImplGeneric::createTorvaSolverLoggerIorParameter() {
 
 void ICapeCollectionImplGeneric::addParameter(const std::string& p_stringName,
                                               ICapeParameterImplGeneric* p_pParameter) {
-  // The map entry's old reference, if any, is released by the assignment.
-  m_mapItems[p_stringName] = p_pParameter->_this();
+  CORBA::Object_var reference = p_pParameter->_this();
+  CORBA::Object_var& entry = m_mapItems[p_stringName];
+  if (!CORBA::is_nil(entry.in())) retireParameter(entry.in());
+  entry = reference._retn();
+}
+
+void ICapeCollectionImplGeneric::dropItemsExcept(const char* p_szKeep) {
+  for (auto item = m_mapItems.begin(); item != m_mapItems.end();) {
+    if (p_szKeep != nullptr && item->first == p_szKeep) {
+      ++item;
+      continue;
+    }
+    const auto port = m_mapPortImpls.find(item->first);
+    if (port != m_mapPortImpls.end()) {
+      retirePort(port->second);
+      m_mapPortImpls.erase(port);
+    } else {
+      retireParameter(item->second.in());
+    }
+    item = m_mapItems.erase(item);
+  }
+}
+
+void ICapeCollectionImplGeneric::retireParameter(CORBA::Object_ptr p_pParameter) {
+  try {
+    PortableServer::ObjectId_var id = rootPoa->reference_to_id(p_pParameter);
+    rootPoa->deactivate_object(id.in());
+  } catch (const CORBA::Exception&) {
+    // Not one of this POA's objects, or not active any more: nothing to deactivate.
+  }
 }
 
 void ICapeCollectionImplGeneric::addPort(const std::string& p_stringName,

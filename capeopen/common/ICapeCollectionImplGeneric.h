@@ -41,8 +41,13 @@ class ICapeCollectionImplGeneric
 
  protected:
   // Activates the parameter and holds its reference under the name; the
-  // caller keeps (and gives up) its own servant reference.
+  // caller keeps (and gives up) its own servant reference. A parameter it
+  // replaces is deactivated.
   void addParameter(const std::string& p_stringName, ICapeParameterImplGeneric* p_pParameter);
+  // Drops every item but the one of that name (every item for null): each
+  // is deactivated, so that a reference a client still holds answers
+  // OBJECT_NOT_EXIST, as for a released object.
+  void dropItemsExcept(const char* p_szKeep);
   // Activates the port and holds it by reference and by servant, taking over
   // the creator's servant reference.
   void addPort(const std::string& p_stringName, ICapeUnitPortImpl* p_pPort);
@@ -57,6 +62,8 @@ class ICapeCollectionImplGeneric
   // A port replaced under its name: no client can reach it any more, and
   // the collection's servant reference goes.
   static void retirePort(ICapeUnitPortImpl* p_pPort);
+  // A parameter, which the POA owns, dropped from the collection.
+  void retireParameter(CORBA::Object_ptr p_pParameter);
 };
 
 #endif

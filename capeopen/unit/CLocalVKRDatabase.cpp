@@ -1,5 +1,7 @@
 #include "CLocalVKRDatabase.h"
 
+#include <stdlib.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -164,8 +166,7 @@ int CLocalVKRDatabase::downloadInstance(const char* p_szModelPath, const char* p
   if (!fs::is_directory(source, error)) throw std::runtime_error("no such instance");
   int copied = 0;
   for (const std::string& name : filesIn(source)) {
-    fs::copy_file(source / name, fs::path(text(p_szDirectory)) / name,
-                  fs::copy_options::overwrite_existing);
+    copyFile((source / name).string(), (fs::path(text(p_szDirectory)) / name).string());
     ++copied;
   }
   return copied;
@@ -174,19 +175,44 @@ int CLocalVKRDatabase::downloadInstance(const char* p_szModelPath, const char* p
 int CLocalVKRDatabase::uploadInstance(const char* p_szModelPath, const char* p_szSolver, int& p_iInstance,
                                       const char* p_szDirectory) {
   requireLogin("uploadInstance");
+  if (!isTorvaDatabaseInstantiated()) throw std::runtime_error("no TORVA database");
   const fs::path models(instanceFolder(p_szModelPath, p_szSolver));
-  const fs::path base = models / instanceName(p_iInstance);
+  const fs::path directory(text(p_szDirectory));
   std::error_code error;
-  if (!fs::is_directory(base, error)) throw std::runtime_error("no such instance");
-  const std::set<std::string> names = filesIn(base);
-  for (const std::string& name : names) {
-    if (!fs::is_regular_file(fs::path(text(p_szDirectory)) / name, error)) {
-      throw std::runtime_error("a file of the instance is missing");
-    }
-  }
+  if (!fs::is_directory(directory, error)) throw std::runtime_error("no folder to upload");
+  const std::set<std::string> names = filesIn(directory);
+  if (names.empty()) throw std::runtime_error("no file to upload");
 
-  int key = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(models)) {
+  // Written aside and renamed into place, so that a download never meets
+  // half an instance; the first instance of a model makes its folders.
+  fs::create_directories(models);
+  std::string pattern = (models / ".upload-XXXXXX").string();
+  if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("no room for the upload");
+  const fs::path partial(pattern);
+  struct Leftover {
+    const fs::path& path;
+    ~Leftover() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } leftover{partial};
+  for (const std::string& name : names) copyFile((directory / name).string(), (partial / name).string());
+
+  int key = nextInstance(models);
+  while (fs::exists(models / std::to_string(key), error)) ++key;
+  fs::rename(partial, models / std::to_string(key));
+  p_iInstance = key;
+  return static_cast<int>(names.size());
+}
+
+void CLocalVKRDatabase::copyFile(const std::string& p_stringFrom, const std::string& p_stringTo) {
+  fs::copy_file(p_stringFrom, p_stringTo, fs::copy_options::overwrite_existing);
+}
+
+int CLocalVKRDatabase::nextInstance(const std::string& p_stringModels) {
+  // One past the highest number filed, 1 for the first instance.
+  int key = 1;
+  for (const fs::directory_entry& entry : fs::directory_iterator(p_stringModels)) {
     const std::string name = entry.path().filename().string();
     char* end = nullptr;
     const long number = std::strtol(name.c_str(), &end, 10);
@@ -194,11 +220,5 @@ int CLocalVKRDatabase::uploadInstance(const char* p_szModelPath, const char* p_s
       key = static_cast<int>(number) + 1;
     }
   }
-  const fs::path target = models / std::to_string(key);
-  fs::create_directory(target);
-  for (const std::string& name : names) {
-    fs::copy_file(fs::path(text(p_szDirectory)) / name, target / name);
-  }
-  p_iInstance = key;
-  return static_cast<int>(names.size());
+  return key;
 }

@@ -15,7 +15,8 @@
 //   access.log               one line per login: user, project, count and
 //                            result (never the password)
 //   Repository/torvadb/      present once the TORVA database is set up
-//     M1/M2/M3/SOLVER/N/     the files of instance N of a model
+//     M1/M2/M3/SOLVER/N/     the files of instance N of a model (an upload
+//                            in progress lies in a hidden folder beside)
 //
 // A client speaks one protocol version and logs in only to a server of
 // that version; only the project "Default" exists. Model paths and solver
@@ -43,9 +44,10 @@ public:
   // the repository or an instance that does not exist.
   int downloadInstance(const char* p_szModelPath, const char* p_szSolver, int& p_iInstance,
                        const char* p_szDirectory);
-  // Files the directory's copies of the given instance's files as a new
-  // instance, whose number it leaves in p_iInstance. Raises as above, and
-  // when a file is missing from the directory.
+  // Files every file of the directory as a new instance of the model,
+  // whose number it leaves in p_iInstance (one past the highest filed, 1
+  // for the first); the number passed in is not read. Raises as above, and
+  // when the directory holds no file. A failed upload files nothing.
   int uploadInstance(const char* p_szModelPath, const char* p_szSolver, int& p_iInstance,
                      const char* p_szDirectory);
 
@@ -53,9 +55,12 @@ public:
 
 protected:
   int serverVersion() const;
+  // Copies one file of an instance, replacing the target.
+  virtual void copyFile(const std::string& p_stringFrom, const std::string& p_stringTo);
 
 private:
   std::string instanceFolder(const char* p_szModelPath, const char* p_szSolver) const;
+  static int nextInstance(const std::string& p_stringModels);
   void requireLogin(const char* p_szOperation) const;
   void readConfiguration();
   void recordLogin(const char* p_szUser, const char* p_szProject, int p_iCount, bool p_bAccepted) const;

@@ -1,6 +1,7 @@
 #include "CStorageString.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -64,21 +65,20 @@ bool CStorageString::isPlainSegment(const std::string& p_stringSegment) {
 }
 
 bool CStorageString::localPathStaysInWorkingDirectory() const {
+  namespace fs = std::filesystem;
   const std::string& path = m_stringLocalPath;
-  if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
-  // A drive letter ("C:...") or any other colon names another place.
-  if (path.find(':') != std::string::npos) return false;
-  std::string::size_type start = 0;
-  while (start <= path.size()) {
-    const std::string::size_type end = path.find_first_of("/\\", start);
-    const std::string component =
-        path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (component == "..") return false;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  if (path.empty()) return false;
+  // A backslash separates folders where the simulator runs.
   for (const char c : path) {
-    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
   }
-  return true;
+  std::error_code error;
+  const fs::path directory = fs::current_path(error);
+  if (error) return false;
+  const fs::path resolved = fs::weakly_canonical(directory / path, error);
+  if (error || !resolved.has_filename()) return false;
+  const fs::path here = fs::weakly_canonical(directory, error);
+  if (error) return false;
+  const std::string name = resolved.filename().string();
+  return name != "." && name != ".." && resolved.parent_path() == here;
 }

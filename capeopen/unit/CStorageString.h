@@ -31,8 +31,9 @@ public:
   // Every model segment and the solver name is one plain path segment, so
   // the repository path cannot leave the repository.
   bool hasPlainSegments() const;
-  // The local path stays inside the working directory: relative, without
-  // drive, root or "..".
+  // The local path, resolved against the working directory (links, "."
+  // and ".." included), names a file whose folder is the working directory
+  // itself: where the flat download of an instance puts its files.
   bool localPathStaysInWorkingDirectory() const;
 
   static bool isPlainSegment(const std::string& p_stringSegment);

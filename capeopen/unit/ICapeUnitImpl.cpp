@@ -45,6 +45,7 @@ ICapeUnitImpl::ICapeUnitImpl(const char* p_szName)
       m_bMolecularWeightsSet(false),
       m_bDenseDiscretePhaseModel(false),
       m_bCalculateSetUp(false),
+      m_bSolverDidNotIterate(false),
       m_clNrComponents(0),
       m_fMolecularWeightFactor(0.001),
       m_fMassFlowFactor(0.001) {
@@ -107,6 +108,10 @@ void ICapeUnitImpl::Initialize() {
     log(3, "Calling attemptTorvaLoggerConnection in ICapeUnitImpl::Initialize");
     m_bLoggerConnected = attemptTorvaLoggerConnection();
   }
+  resetCalculationState();
+}
+
+void ICapeUnitImpl::resetCalculationState() {
   m_clNrComponents = 0;
   m_bCalculateSetUp = false;
   m_bUnsteady = false;
@@ -119,6 +124,9 @@ void ICapeUnitImpl::Initialize() {
   m_bPostProcessPollutants = false;
   m_bCalculatePressureDrop = false;
   m_bUsePVFFlash = false;
+  m_bSolverDidNotIterate = false;
+  m_flowBalance.clear();
+  m_timeAverageStore.reset();
 }
 
 void ICapeUnitImpl::Terminate() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CAPEOPEN100.hh"
+#include "CScopeGuard.h"
 #include "FlowBalanceList.h"
 #include "ICapeUnitImplGeneric.h"
 #include "PropertyTable2D.h"
@@ -40,13 +41,16 @@ public:
   // ---- Restore, Save and the model database -----------------------------
   void Restore(const char* p_szStorage) override;
   void Save(const char* p_szStorage) override;
-  // Fills m_storageFileNames from the local case path; false when the
-  // path names no ".cas" file.
-  bool generateStorageFileNames(std::string p_stringCasePath);
-  // Heap copies of the model database's administrator account, freed with
+  // The case and data file names of a local case path; false when it names
+  // no ".cas" file. Restore takes them on once the case is loaded.
+  bool generateStorageFileNames(const std::string& p_stringCasePath, StorageFileNames& p_names);
+  // Heap copies of the model database's administrator and solver accounts
+  // (each a setting, or the build's default when unset), freed with
   // freeVKRCredentials (either may be null).
   static char* getVKRAdminUser();
   static char* getVKRAdminPassword();
+  static char* getVKRSolverUser();
+  static char* getVKRSolverPassword();
   static void freeVKRCredentials(char* p_szUser, char* p_szPassword);
 
   // ---- Calculate ----------------------------------------------------------
@@ -108,15 +112,21 @@ public:
 
 protected:
   // Restore and Save.
-  // Downloads the stored instance and names the local case path it
-  // arrives in.
-  void restoreFromInstance(const CStorageString& p_storage);
+  // The local path and the model segments of an instance's storage string.
+  void checkInstanceStorage(const CStorageString& p_storage);
+  // Downloads the stored instance into the working directory; raises, the
+  // directory unchanged, unless its case file arrived under the local name.
+  void restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names);
+  // Files the case and data files just saved as a new instance.
   void uploadToInstance(const CStorageString& p_storage);
+  // The case file exists and its names can go into the read commands.
+  void requireLoadableCase(const StorageFileNames& p_names);
   // The login steps shared by Restore and Save; false (the client then
   // closed) when the unit cannot log in or the database is not set up.
   bool logIntoModelDatabase(CModelDatabase& p_database);
   void reportDatabaseLocation();
-  void loadRestoredCase();
+  // Loads the case and its data and takes on their names.
+  void loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance);
   void setInstanceKey(int p_iInstance);
 
   // Calculate.
@@ -126,6 +136,9 @@ protected:
     AVERAGE_NEVER,                // the flow pass of the pollutant solve
     AVERAGE_AFTER_RUN             // the pollutant pass: once, after the last step
   };
+  // What one calculation leaves behind: the set-up flags, the flow balance,
+  // the time-average store. Never fails.
+  void resetCalculationState();
   void setUpCalculation();
   void switchTimeAveraging();
   void runOrdinarySolve(char*& p_szAnswer, bool p_bWriteBackAverages);
@@ -140,6 +153,9 @@ protected:
   void writeBackAveragedParameters();
   void switchTransportEquations(const std::vector<std::string>& p_astringEquations,
                                 bool p_bPollutantsOn);
+  void switchTransportEquationsOn(const std::vector<std::string>& p_astringEquations);
+  // Logs a solver setting that a guard could not switch back.
+  CScopeGuard::FailureLog settingFailureLog();
   void setConvergedParameter(const std::string& p_stringStatus);
 
   // Report object: creates it unless the unit has one.
@@ -177,6 +193,8 @@ protected:
   bool m_bMolecularWeightsSet;
   bool m_bDenseDiscretePhaseModel;
   bool m_bCalculateSetUp;
+  // A solver command of this calculation was refused as busy for good.
+  bool m_bSolverDidNotIterate;
   CORBA::Long m_clNrComponents;
   CapeArrayString m_astringMaterialNames;
   CapeArrayDouble m_adMolecularWeights;

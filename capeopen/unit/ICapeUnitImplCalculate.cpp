@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "CHostAnswer.h"
+#include "CNumberText.h"
+#include "CScopeGuard.h"
 #include "CSolverRetryWait.h"
 #include "CapeErrors.h"
 #include "ICapeCollectionImpl.h"
@@ -66,6 +68,10 @@ void ICapeUnitImpl::Calculate() {
     log(3, "Calling attemptTorvaLoggerConnection in ICapeUnitImpl::Calculate");
     m_bLoggerConnected = attemptTorvaLoggerConnection();
   }
+  // However this call ends, the next one starts as on a freshly restored
+  // case: set-up read again, no flows, samples or verdicts of this one.
+  CScopeGuard freshStart("the calculation state", [this] { resetCalculationState(); },
+                         settingFailureLog());
 
   try {
     if (!m_bCalculateSetUp) setUpCalculation();
@@ -95,10 +101,16 @@ void ICapeUnitImpl::Calculate() {
     Mirvak::updateCase();
 
     if (m_bGeometryParameterization && remeshGeometry()) {
+      // The request is spent only by a remesh that happened: a failed one
+      // stays requested for the next calculation.
+      CScopeGuard request("the geometry-parameterization request",
+                          [] { Mirvak::setParameterValue("geometry-parameterization", "1"); },
+                          settingFailureLog());
       Mirvak::writeBoundaryFile();
       Mirvak::createParameterizatonFile();
       Mirvak::buildNewMesh();
       Mirvak::readNewMesh();
+      request.dismiss();
       if (m_bGeometryUserJournal && isOne("geometry-user-journal-activate")) {
         Mirvak::readUserJournalFile(valueOf("geometry-user-journal-name").c_str());
       }
@@ -134,7 +146,9 @@ void ICapeUnitImpl::Calculate() {
     setOutletBoundaryConds();
 
     log(3, "Calling getConvergenceStatus() in ICapeUnitImpl::Calculate");
-    const std::string status = CHostAnswer::takeText(getConvergenceStatus());
+    std::string status = CHostAnswer::takeText(getConvergenceStatus());
+    // A solver that never iterated has converged nothing, whatever its residuals say.
+    if (m_bSolverDidNotIterate) status = "#f";
     setConvergedParameter(status);
 
     log(3, "Calling SetSelectedReport in ICapeUnitImpl::Calculate");
@@ -251,6 +265,12 @@ void ICapeUnitImpl::switchTimeAveraging() {
     log(3, "Enabling data sampling for time-averaged PCA Reports.");
     Mirvak::enableDataSampling();
   }
+  // Averages come from time steps. A case that gives no step falls back to a
+  // steady solve, whose outlets carry the solver's own values.
+  if (m_bMaximumTimestepsDefined && intValueOf("maximum-timesteps") <= 0) {
+    m_bMaximumTimestepsDefined = false;
+  }
+  if (!m_bUnsteady || !m_bTimestepDefined || !m_bMaximumTimestepsDefined) m_bTimeAverageOutputs = false;
 }
 
 void ICapeUnitImpl::setMaterialNames() {
@@ -300,6 +320,12 @@ void ICapeUnitImpl::runPollutantSolve(char*& p_szAnswer) {
     return;
   }
 
+  // Every listed equation is on for the case as it stands; the passes below
+  // switch some off, and the case gets them all back however the passes end.
+  CScopeGuard equationsBackOn(
+      "the transport equations", [this, &equations] { switchTransportEquationsOn(equations); },
+      settingFailureLog());
+
   // The flow without the pollutants.
   switchTransportEquations(equations, false);
   runSolverCommands(p_szAnswer, "Calling Mirvak::Calculate() in ICapeUnitImpl::Calculate", AVERAGE_NEVER);
@@ -311,9 +337,16 @@ void ICapeUnitImpl::runPollutantSolve(char*& p_szAnswer) {
     dpmIterations = Mirvak::getIterationsPerDPMTracking();
     Mirvak::setIterationsPerDPMTracking(0);
   }
+  CScopeGuard trackingBack(
+      "the particle tracking",
+      [dpmIterations] {
+        if (Mirvak::isDPMModelEnabled()) Mirvak::setIterationsPerDPMTracking(dpmIterations);
+      },
+      settingFailureLog());
   runSolverCommands(p_szAnswer, "Calling Mirvak::calculate() in ICapeUnitImpl::Calculate",
                     AVERAGE_AFTER_RUN);
-  if (Mirvak::isDPMModelEnabled()) Mirvak::setIterationsPerDPMTracking(dpmIterations);
+  trackingBack.run();
+  equationsBackOn.run();
 }
 
 void ICapeUnitImpl::switchTransportEquations(const std::vector<std::string>& p_astringEquations,
@@ -328,6 +361,19 @@ void ICapeUnitImpl::switchTransportEquations(const std::vector<std::string>& p_a
       Mirvak::disableTransportEquation(equation.c_str());
     }
   }
+}
+
+void ICapeUnitImpl::switchTransportEquationsOn(const std::vector<std::string>& p_astringEquations) {
+  for (const std::string& equation : p_astringEquations) {
+    logDetail(3, "Enabling transport equation:  ", equation.c_str());
+    Mirvak::enableTransportEquation(equation.c_str());
+  }
+}
+
+CScopeGuard::FailureLog ICapeUnitImpl::settingFailureLog() {
+  return [this](const std::string& p_stringWhat) {
+    logQuietly(0, ("ERROR:  KIRVEN could not be given back " + p_stringWhat + ".").c_str());
+  };
 }
 
 void ICapeUnitImpl::runSolverCommands(char*& p_szAnswer, const char* p_szSteadyTrace,
@@ -363,6 +409,7 @@ void ICapeUnitImpl::runSteadyWithRetry(char*& p_szAnswer) {
     ++attempts;
     if (attempts == kSteadyAttempts && isBusy(p_szAnswer)) {
       log(0, "ERROR:  Five attempts to execute KIRVEN failed.  Giving up...");
+      m_bSolverDidNotIterate = true;
     }
   }
 }
@@ -374,7 +421,10 @@ void ICapeUnitImpl::runUnsteadyCommand(char*& p_szAnswer) {
   }
   replaceAnswer(p_szAnswer, nullptr);
   p_szAnswer = Mirvak::calculateUnsteady();
-  if (isBusy(p_szAnswer)) log(0, "ERROR:  KIRVEN reported the application was busy and DID NOT ITERATE.");
+  if (isBusy(p_szAnswer)) {
+    log(0, "ERROR:  KIRVEN reported the application was busy and DID NOT ITERATE.");
+    m_bSolverDidNotIterate = true;
+  }
   if (m_bUnsteadyEndUserJournal && isOne("unsteady-end-user-journal-activate")) {
     log(3, "Calling user journal file after Mirvak::calculateUnsteady()");
     const std::string journal = valueOf("unsteady-end-user-journal-name");
@@ -421,7 +471,9 @@ void ICapeUnitImpl::writeBackAveragedParameters() {
     if (CHostAnswer::property(name, "access-mode") == "write-only") continue;
     // A parameter added after the last sample has no average to write.
     if (i >= averages.size()) break;
-    Mirvak::setParameterValue(name, Mirvak::format("%f", averages[i]).c_str());
+    // The shortest text that reads back as the same number: "%f" would turn
+    // a time step of 1e-07 into 0.
+    Mirvak::setParameterValue(name, CNumberText::fromDouble(averages[i]).c_str());
   }
 }
 

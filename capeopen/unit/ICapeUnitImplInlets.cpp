@@ -229,12 +229,13 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
     }
   }
 
-  m_flowBalance.addInflow(p_szDomain ? p_szDomain : "", massFlow);
   log(3, "Setting the KIRVEN boundary conditions in ICapeUnitImpl::setInletBoundaryConds");
-
+  // The inflow counts once the solver has taken the inlet's conditions.
+  const std::string domain = p_szDomain ? p_szDomain : "";
   if (isAModelPort(name.c_str())) {
     setModelPortInletBoundaryConds(p_pPort, pressure, temperature, massFlow, fractions.data(),
                                    count);
+    m_flowBalance.addInflow(domain, massFlow);
     return;
   }
   const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(name.c_str()));
@@ -249,6 +250,7 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
     setMassFlowInletBC(name.c_str(), massFlow, temperature, pressure);
   }
   if (!Mirvak::isPDFModelEnabled()) Mirvak::setPortMassFracs(name.c_str(), fractions.data(), count);
+  m_flowBalance.addInflow(domain, massFlow);
 }
 
 // ---- Boundary kinds ------------------------------------------------------------------

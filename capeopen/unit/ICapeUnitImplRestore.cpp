@@ -2,14 +2,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "CaseFileNames.h"
 #include "CModelDatabase.h"
 #include "CModelDatabaseEndpoint.h"
 #include "CParameterNames.h"
 #include "CStorageString.h"
+#include "CTransferFolder.h"
 #include "CapeErrors.h"
 #include "ICapeCollectionImpl.h"
 #include "ICapeUnitImpl.h"
@@ -21,6 +24,12 @@
 #ifndef TORVA_VKR_DEFAULT_ADMIN_PASSWORD
 #error "TORVA_VKR_DEFAULT_ADMIN_PASSWORD must be set by the build (see README.md)"
 #endif
+#ifndef TORVA_VKR_DEFAULT_SOLVER_USER
+#error "TORVA_VKR_DEFAULT_SOLVER_USER must be set by the build (see README.md)"
+#endif
+#ifndef TORVA_VKR_DEFAULT_SOLVER_PASSWORD
+#error "TORVA_VKR_DEFAULT_SOLVER_PASSWORD must be set by the build (see README.md)"
+#endif
 
 using namespace CAPEOPEN100::Common::Error;
 using CAPEOPEN100::Common::Parameter::ICapeParameter;
@@ -29,10 +38,9 @@ using CAPEOPEN100::Common::Parameter::ICapeParameter_var;
 namespace {
 
 const char kProject[] = "Default";
-// The solver's own account on the model database.
-const char kSolverAccount[] = "plomkin";
 const char kWorkingDirectory[] = ".";
 const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database";
+const char kCaseFileFailure[] = "Unable to load the KIRVEN case file. \n";
 const char kUploadFailure[] = "ERROR:  Unable to upload instance to Model database";
 const char kSaveFailure[] = "ERROR:  Unable to save the KIRVEN case/data files.";
 
@@ -43,6 +51,12 @@ char* heapCopy(const char* p_szText) {
   return copy;
 }
 
+// A heap copy of the setting, or of the build's default when it is unset.
+char* setting(const char* p_szVariable, const char* p_szDefault) {
+  const char* value = std::getenv(p_szVariable);
+  return heapCopy(value != nullptr ? value : p_szDefault);
+}
+
 // Overwrites the text before it goes, so that no password lingers in freed memory.
 void wipeAndFree(char* p_szText) {
   if (p_szText == nullptr) return;
@@ -51,6 +65,21 @@ void wipeAndFree(char* p_szText) {
   delete[] p_szText;
 }
 
+// An account's credentials for one login, wiped and freed however it ends.
+class Credentials {
+public:
+  Credentials(char* p_szUser, char* p_szPassword) : m_szUser(p_szUser), m_szPassword(p_szPassword) {}
+  ~Credentials() { ICapeUnitImpl::freeVKRCredentials(m_szUser, m_szPassword); }
+  Credentials(const Credentials&) = delete;
+  Credentials& operator=(const Credentials&) = delete;
+  const char* user() const { return m_szUser; }
+  const char* password() const { return m_szPassword; }
+
+private:
+  char* m_szUser;
+  char* m_szPassword;
+};
+
 bool endsWith(const std::string& p_stringText, const char* p_szSuffix) {
   const std::size_t size = std::strlen(p_szSuffix);
   return p_stringText.size() >= size &&
@@ -58,6 +87,8 @@ bool endsWith(const std::string& p_stringText, const char* p_szSuffix) {
 }
 
 bool canOpen(const std::string& p_stringPath) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(p_stringPath, error)) return false;
   std::FILE* file = std::fopen(p_stringPath.c_str(), "r");
   if (file == nullptr) return false;
   std::fclose(file);
@@ -85,16 +116,22 @@ void logoutQuietly(CModelDatabase& p_database) {
 
 }  // namespace
 
-// ---- Administrator account -------------------------------------------------
+// ---- Accounts ------------------------------------------------------------------
 
 char* ICapeUnitImpl::getVKRAdminUser() {
-  const char* user = std::getenv("VKR_ADMIN_USER");
-  return heapCopy(user != nullptr ? user : TORVA_VKR_DEFAULT_ADMIN_USER);
+  return setting("VKR_ADMIN_USER", TORVA_VKR_DEFAULT_ADMIN_USER);
 }
 
 char* ICapeUnitImpl::getVKRAdminPassword() {
-  const char* password = std::getenv("VKR_ADMIN_PASSWORD");
-  return heapCopy(password != nullptr ? password : TORVA_VKR_DEFAULT_ADMIN_PASSWORD);
+  return setting("VKR_ADMIN_PASSWORD", TORVA_VKR_DEFAULT_ADMIN_PASSWORD);
+}
+
+char* ICapeUnitImpl::getVKRSolverUser() {
+  return setting("VKR_SOLVER_USER", TORVA_VKR_DEFAULT_SOLVER_USER);
+}
+
+char* ICapeUnitImpl::getVKRSolverPassword() {
+  return setting("VKR_SOLVER_PASSWORD", TORVA_VKR_DEFAULT_SOLVER_PASSWORD);
 }
 
 void ICapeUnitImpl::freeVKRCredentials(char* p_szUser, char* p_szPassword) {
@@ -104,28 +141,24 @@ void ICapeUnitImpl::freeVKRCredentials(char* p_szUser, char* p_szPassword) {
 
 // ---- Case and data file names ---------------------------------------------
 
-bool ICapeUnitImpl::generateStorageFileNames(std::string p_stringCasePath) {
+bool ICapeUnitImpl::generateStorageFileNames(const std::string& p_stringCasePath,
+                                             StorageFileNames& p_names) {
   log(3, "Entering ICapeUnitImpl::generateStorageFileNames");
-  m_storageFileNames.m_bStorageFileNamesSet = false;
   const std::size_t size = p_stringCasePath.size();
-  std::string caseFile;
   std::string dataFile;
   // The extension must end the path: the stem is what precedes it.
   if (endsWith(p_stringCasePath, ".cas.gz")) {
-    caseFile = p_stringCasePath;
     dataFile = p_stringCasePath.substr(0, size - 7) + ".dat.gz";
   } else if (endsWith(p_stringCasePath, ".cas.GZ")) {
-    caseFile = p_stringCasePath;
     dataFile = p_stringCasePath.substr(0, size - 7) + ".dat.GZ";
   } else if (endsWith(p_stringCasePath, ".cas")) {
-    caseFile = p_stringCasePath;
     dataFile = p_stringCasePath.substr(0, size - 4) + ".dat";
   } else {
     return false;
   }
-  m_storageFileNames.m_stringCaseFile = caseFile;
-  m_storageFileNames.m_stringDataFile = dataFile;
-  m_storageFileNames.m_bStorageFileNamesSet = true;
+  p_names.m_stringCaseFile = p_stringCasePath;
+  p_names.m_stringDataFile = dataFile;
+  p_names.m_bStorageFileNamesSet = true;
   return true;
 }
 
@@ -139,18 +172,16 @@ void ICapeUnitImpl::reportDatabaseLocation() {
 }
 
 bool ICapeUnitImpl::logIntoModelDatabase(CModelDatabase& p_database) {
-  char* user = getVKRAdminUser();
-  char* password = getVKRAdminPassword();
-  try {
-    p_database.login(user, password, kProject, 0);
-  } catch (...) {
-    freeVKRCredentials(user, password);
-    throw;
+  {
+    const Credentials administrator(getVKRAdminUser(), getVKRAdminPassword());
+    p_database.login(administrator.user(), administrator.password(), kProject, 0);
   }
-  freeVKRCredentials(user, password);
   const int count = p_database.getNrCFDUsers();
   p_database.logout();
-  p_database.login(kSolverAccount, kSolverAccount, kProject, count);
+  {
+    const Credentials solver(getVKRSolverUser(), getVKRSolverPassword());
+    p_database.login(solver.user(), solver.password(), kProject, count);
+  }
 
   const char* failure = nullptr;
   if (!p_database.isLoggedIn()) {
@@ -166,15 +197,13 @@ bool ICapeUnitImpl::logIntoModelDatabase(CModelDatabase& p_database) {
   return false;
 }
 
-void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage) {
+void ICapeUnitImpl::checkInstanceStorage(const CStorageString& p_storage) {
   traceInstance(*this, p_storage);
-
-  // The instance arrives in the working directory and must be looked for there.
+  // The instance arrives in the working directory and is looked for there.
   if (!p_storage.localPathStaysInWorkingDirectory()) {
     logDetail(0, "ERROR:  The local case file of a stored instance must lie in the working directory:  ",
               p_storage.localCasePath().c_str());
-    throw CapeErrors::make<ECapeUnknown>(1, "Unable to load the KIRVEN case file. \n", "ICapeUnit",
-                                         "Restore");
+    throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
   }
   if (!p_storage.hasPlainSegments()) {
     logDetail(0, "ERROR:  The storage string names no model instance:  ", p_storage.instancePart().c_str());
@@ -182,27 +211,32 @@ void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage) {
     throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
                                          "ICapeUnit", "Restore");
   }
+}
 
+void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names) {
+  // The instance lands aside: a file that lies under the case's name in the
+  // working directory never passes for the download, and a download that
+  // fails leaves the working directory as it was.
+  std::unique_ptr<CTransferFolder> arrived;
   std::unique_ptr<CModelDatabase> database(new CModelDatabase());
   int instance = p_storage.instanceNumber();
-  bool loggedIn = false;
+  bool downloaded = false;
   try {
     const int version = CModelDatabase::detectVersion(nullptr);
     log(3, Mirvak::format("getVKRServerVersion returned %d", version).c_str());
     log(3, database->open(version, nullptr) ? "pVKRDatabase->open(iVKRVersion) was successfull"
                                             : "pVKRDatabase->open(iVKRVersion) was NOT successfull");
-    loggedIn = logIntoModelDatabase(*database);
-    if (loggedIn) {
+    if (logIntoModelDatabase(*database)) {
+      arrived.reset(new CTransferFolder());
       database->downloadInstance(p_storage.modelPath().c_str(), p_storage.solver().c_str(), instance,
-                                 kWorkingDirectory);
+                                 arrived->path().c_str());
       database->logout();
+      downloaded = true;
     }
   } catch (...) {
-    loggedIn = false;
     logoutQuietly(*database);
   }
-  if (!loggedIn) {
-    // Without a download there is no case to load: stop here.
+  if (!downloaded) {
     log(0, kDownloadFailure);
     throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
                                          "ICapeUnit", "Restore");
@@ -210,13 +244,22 @@ void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage) {
   database->close();
   database.reset();
 
-  if (canOpen(p_storage.localCasePath())) {
-    log(3, "KIRVEN case file successfully downloaded");
-    log(3, Mirvak::format("Instance = %d", instance).c_str());
-  } else {
+  if (!arrived->holds(std::filesystem::path(p_names.m_stringCaseFile).filename().string())) {
     log(0, "ERROR:  The KIRVEN case was not successfully donwloaded");
     reportDatabaseLocation();
+    throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
+                                         "ICapeUnit", "Restore");
   }
+  try {
+    arrived->moveFilesInto(kWorkingDirectory);
+  } catch (const std::exception& e) {
+    logDetail(0, "ERROR:  The downloaded files could not be put in the working directory:  ", e.what());
+    log(0, kDownloadFailure);
+    throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
+                                         "ICapeUnit", "Restore");
+  }
+  log(3, "KIRVEN case file successfully downloaded");
+  log(3, Mirvak::format("Instance = %d", instance).c_str());
 }
 
 void ICapeUnitImpl::uploadToInstance(const CStorageString& p_storage) {
@@ -227,23 +270,26 @@ void ICapeUnitImpl::uploadToInstance(const CStorageString& p_storage) {
     log(0, kUploadFailure);
     throw std::runtime_error("no model instance");
   }
+  // Exactly the files this Save wrote.
+  CTransferFolder files;
+  files.add(m_storageFileNames.m_stringCaseFile);
+  files.add(m_storageFileNames.m_stringDataFile);
 
   std::unique_ptr<CModelDatabase> database(new CModelDatabase());
   int instance = p_storage.instanceNumber();
-  bool loggedIn = false;
+  bool uploaded = false;
   try {
     database->open(CModelDatabase::detectVersion(nullptr), nullptr);
-    loggedIn = logIntoModelDatabase(*database);
-    if (loggedIn) {
+    if (logIntoModelDatabase(*database)) {
       database->uploadInstance(p_storage.modelPath().c_str(), p_storage.solver().c_str(), instance,
-                               kWorkingDirectory);
+                               files.path().c_str());
       database->logout();
+      uploaded = true;
     }
   } catch (...) {
-    loggedIn = false;
     logoutQuietly(*database);
   }
-  if (!loggedIn) {
+  if (!uploaded) {
     log(0, kUploadFailure);
     throw std::runtime_error("upload failed");
   }
@@ -278,24 +324,25 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
     m_bLoggerConnected = attemptTorvaLoggerConnection();
   }
 
+  // Nothing of the unit changes until the new case is loaded: a Restore
+  // that fails before leaves the unit with the case it had.
   const std::string storage = p_szStorage != nullptr ? p_szStorage : "";
   const CStorageString parsed(storage);
-  m_bRestoredFromInstance = parsed.namesInstance();
-  std::string casePath = m_bRestoredFromInstance ? std::string() : storage;
+  const bool fromInstance = parsed.namesInstance();
+  const std::string casePath = fromInstance ? parsed.localCasePath() : storage;
   logDetail(3, "The \"storage\" parameter contains:  ", storage.c_str());
+  if (fromInstance) checkInstanceStorage(parsed);
 
-  if (m_bRestoredFromInstance) {
-    restoreFromInstance(parsed);
-    casePath = parsed.localCasePath();
+  StorageFileNames names;
+  if (!generateStorageFileNames(casePath, names)) {
+    log(3, "An unknown exception thrown in ICapeUnitImpl::Restore");
+    throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
   }
+  if (fromInstance) restoreFromInstance(parsed, names);
+  requireLoadableCase(names);
 
   Mirvak::startTranscript();
-  if (!generateStorageFileNames(casePath)) {
-    log(3, "An unknown exception thrown in ICapeUnitImpl::Restore");
-    throw CapeErrors::make<ECapeUnknown>(1, "Unable to load the KIRVEN case file. \n", "ICapeUnit",
-                                         "Restore");
-  }
-  loadRestoredCase();
+  loadRestoredCase(names, fromInstance);
 
   log(3, "Filling parameter collection");
   try {
@@ -321,11 +368,27 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
   log(3, "Leaving ICapeUnitImpl::Restore");
 }
 
-void ICapeUnitImpl::loadRestoredCase() {
+void ICapeUnitImpl::requireLoadableCase(const StorageFileNames& p_names) {
+  const std::string& caseFile = p_names.m_stringCaseFile;
+  const char* failure = nullptr;
+  if (!CaseFileNames::canBeSent(caseFile)) {
+    failure = "ERROR:  The name of the KIRVEN case file cannot be sent to KIRVEN.";
+  } else if (!canOpen(caseFile)) {
+    failure = "ERROR:  The KIRVEN case file cannot be read:  ";
+  }
+  if (failure == nullptr) return;
+  logDetail(0, failure, CaseFileNames::canBeSent(caseFile) ? caseFile.c_str() : nullptr);
+  throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
+}
+
+void ICapeUnitImpl::loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance) {
   try {
     Mirvak::runJournalOnRestore();
-    Mirvak::loadCase(m_storageFileNames.m_stringCaseFile.c_str());
-    Mirvak::loadData(m_storageFileNames.m_stringCaseFile.c_str());
+    Mirvak::loadCase(p_names.m_stringCaseFile.c_str());
+    Mirvak::loadData(p_names.m_stringCaseFile.c_str());
+    // The solver holds the new case: from here on the unit names it.
+    m_storageFileNames = p_names;
+    m_bRestoredFromInstance = p_bFromInstance;
     if (!s_bGraphicsInitialised) {
       Mirvak::initGraphics();
       s_bGraphicsInitialised = true;

@@ -592,8 +592,9 @@ TEST_F(CapeRemoteTest, RestoringAgainReplacesThePortsAndTheOldOnesAreGone) {
   EXPECT_EQ(3, m_ports->Count());
   EXPECT_THROW(before->GetDirection(), CORBA::OBJECT_NOT_EXIST);
   EXPECT_EQ(CAPE_OUTLET, port("product")->GetDirection());
-  // A replaced parameter is only let go: whoever holds it may still use it.
-  EXPECT_EQ("inlet-pressure", nameOf(parameterBefore.in()));
+  // A replaced parameter goes as a replaced port does; its successor answers.
+  EXPECT_THROW(nameOf(parameterBefore.in()), CORBA::OBJECT_NOT_EXIST);
+  EXPECT_EQ("inlet-pressure", nameOf(parameter("inlet-pressure").in()));
 }
 
 TEST_F(CapeRemoteTest, AFailedInletListReachesTheClientAsTheBridgeRaisedIt) {

@@ -113,6 +113,28 @@ TEST_F(ScriptedSolverTest, RuleEffectsSetVariablesAndWriteFiles) {
   EXPECT_TRUE(solver.unhandled().empty());
 }
 
+TEST_F(ScriptedSolverTest, ACaseRuleReplacesTheWholeCase) {
+  TempDir dir;
+  dir.write("duct", "var rp-3d #t\ncommand exact (ports)\nanswer (a b c)\n");
+  dir.write("broken", "answer outside\n");
+  load("var rp-3d #f\nvar pipe-only 1\n"
+       "command exact (ports)\nanswer (feed product)\n"
+       "command exact (broken)\ncase " + dir.file("broken") + "\n"
+       "menu prefix rc \"duct\ncase " + dir.file("duct") + "\n");
+  // A fixture that does not load leaves the case as it was.
+  ask("(broken)");
+  EXPECT_EQ("(feed product)", ask("(ports)"));
+  EXPECT_EQ(1u, solver.errors().size());
+
+  solver.interpret("(ti-menu-load-string \"rc \\\"duct.cas\\\"\n\")");
+  EXPECT_EQ("(a b c)", ask("(ports)"));
+  EXPECT_EQ("#t", ask("(rpgetvar 'rp-3d)"));
+  EXPECT_FALSE(solver.hasVariable("pipe-only"));
+  // The rule that fired went with its case.
+  ask("(broken)");
+  EXPECT_EQ(1u, solver.unhandled().size());
+}
+
 TEST_F(ScriptedSolverTest, FixtureEscapesAndVariables) {
   load("var operating-pressure 101325\n"
        "var name \"abc\"\n"
@@ -134,6 +156,7 @@ TEST_F(ScriptedSolverTest, FixtureErrorsNameTheLineAndLoadNothing) {
       {"command regex (x\n", "fixture:1: bad regular expression"},
       {"var x 1\nreply 3\n", "fixture:2: unknown directive reply"},
       {"command exact (x)\nanswer*0 3\n", "fixture:2: bad answer count"},
+      {"var x 1\ncase other\n", "fixture:2: case outside a rule"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -2,6 +2,7 @@
 // what reaches the simulator.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -162,7 +163,7 @@ TEST_F(CalculateTest, TimeAveragedRunsAverageTheStepsAfterTheSkippedOnes) {
     EXPECT_EQ(1, countWith("solve set data-sampling"));
     // The averages reach the outlet and the real parameters.
     EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
-    EXPECT_EQ("0.010000", caseParameter("timestep"));
+    EXPECT_DOUBLE_EQ(0.01, std::stod(caseParameter("timestep")));
   }
 }
 
@@ -213,8 +214,9 @@ TEST_F(CalculateTest, PollutantsAreSolvedApartOnTheSolvedFlow) {
     if (start != std::string::npos) switches.push_back(command.substr(start + 20, command.find('\n') - start - 20));
     if (iterations != std::string::npos) switches.push_back("dpm " + command.substr(iterations + 13, 1));
   }
+  // Then the case gets back its particle tracking and every equation.
   EXPECT_EQ((std::vector<std::string>{"flow yes", "pollutant-no no", "energy yes", "flow no", "pollutant-no yes",
-                                      "energy no", "dpm 0", "dpm 5"}),
+                                      "energy no", "dpm 0", "dpm 5", "flow yes", "pollutant-no yes", "energy yes"}),
             switches);
   EXPECT_EQ(2, countWith("(co-calculate)"));
   EXPECT_TRUE(traceHas("Calling Mirvak::Calculate() in ICapeUnitImpl::Calculate"));
@@ -264,6 +266,24 @@ TEST_F(CalculateTest, SetUpFlagsFollowTheCaseParameters) {
             std::find(commands.begin(), commands.end(), "(co-calculate)"));
 }
 
+TEST_F(CalculateTest, AnInletCountsItsInflowOnceTheSolverTookItsConditions) {
+  restoreAndConnect(UnitCase());
+  m_pUnit->setMaterialNames();
+  m_pUnit->flowBalance().init(Mirvak::getDomainNames());
+  CAPEOPEN100::Common::Collection::ICapeCollection_var ports = m_pUnit->GetPorts();
+  CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var feed =
+      CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort::_narrow(CORBA::Object_var(ports->ItemByName("feed")));
+  // The solver is not sent a temperature that is no number.
+  m_feed->load("temperature nan");
+  EXPECT_THROW(m_pUnit->setInletBoundaryConds(feed.in(), "fluid"), ECapeSolvingError);
+  EXPECT_TRUE(traceHas("Successfully set the inlet mass flow for feed"));
+  EXPECT_EQ(0.0, m_pUnit->flowBalance().sumInflows("fluid"));
+
+  m_feed->load("temperature 300");
+  m_pUnit->setInletBoundaryConds(feed.in(), "fluid");
+  EXPECT_NEAR(0.721, m_pUnit->flowBalance().sumInflows("fluid"), 1e-6);
+}
+
 TEST_F(CalculateTest, PressureDropCarriesTheFeedPressureToTheProduct) {
   struct Case {
     const char* label;
@@ -309,8 +329,8 @@ TEST_F(CalculateTest, PressureDropCarriesTheFeedPressureToTheProduct) {
 }
 
 TEST_F(CalculateTest, FailuresReachTheSimulatorAsCapeOpenErrors) {
-  // The inlet's own error passes unchanged; the set-up stays done, so the
-  // next calculation does not read it again.
+  // The inlet's own error passes unchanged; the next calculation starts
+  // afresh and reads the set-up again.
   restore(UnitCase());
   try {
     m_pUnit->Calculate();
@@ -320,10 +340,10 @@ TEST_F(CalculateTest, FailuresReachTheSimulatorAsCapeOpenErrors) {
     EXPECT_STREQ("ERROR:  The material connection to feed is invalid.", e.description.in());
     EXPECT_STREQ("Calculate - setInletBoundaryConds", e.operation.in());
   }
-  EXPECT_TRUE(m_pUnit->isCalculateSetUp());
+  EXPECT_FALSE(m_pUnit->isCalculateSetUp());
   connect();
   m_pUnit->Calculate();
-  EXPECT_EQ(1, traceCount("Initializing in ICapeUnitImpl::Calculate"));
+  EXPECT_EQ(2, traceCount("Initializing in ICapeUnitImpl::Calculate"));
 
   // Anything not of the listed kinds becomes the wrapper's error.
   m_product->load(

@@ -5,8 +5,16 @@
 
 namespace fs = std::filesystem;
 
+std::string ModelRepository::administrator() {
+  return std::string("account ") + TORVA_VKR_DEFAULT_ADMIN_USER + " " + TORVA_VKR_DEFAULT_ADMIN_PASSWORD + "\n";
+}
+
+std::string ModelRepository::solver() {
+  return std::string("account ") + TORVA_VKR_DEFAULT_SOLVER_USER + " " + TORVA_VKR_DEFAULT_SOLVER_PASSWORD + "\n";
+}
+
 ModelRepository::ModelRepository() {
-  writeConfiguration("# test repository\nversion 3\ncfd-users 4\naccount root mazu907\naccount plomkin plomkin\n");
+  writeConfiguration("# test repository\nversion 3\ncfd-users 4\n" + administrator() + solver());
   fs::create_directories(fs::path(root()) / "Repository" / "torvadb");
 }
 
@@ -30,6 +38,16 @@ std::string ModelRepository::instanceFile(const std::string& p_stringModel, int 
 
 bool ModelRepository::hasInstance(const std::string& p_stringModel, int p_iInstance) const {
   return fs::is_directory(fs::path(root()) / "Repository" / "torvadb" / p_stringModel / std::to_string(p_iInstance));
+}
+
+std::set<std::string> ModelRepository::instanceFiles(const std::string& p_stringModel, int p_iInstance) const {
+  std::set<std::string> names;
+  std::error_code error;
+  const fs::path folder = fs::path(root()) / "Repository" / "torvadb" / p_stringModel / std::to_string(p_iInstance);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
 }
 
 void ModelRepository::removeTorvaDatabase() const {

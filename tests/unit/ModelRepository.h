@@ -2,6 +2,7 @@
 #define TORVA_TESTS_MODEL_REPOSITORY_H
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "TempDir.h"
@@ -10,9 +11,14 @@
 // its configuration, the TORVA database and stored instances.
 class ModelRepository {
 public:
-  // A version-3 server with the administrator root/mazu907, the solver's
-  // account and four CFD users, the TORVA database set up.
+  // A version-3 server with the administrator's and the solver's accounts
+  // as the build sets them and four CFD users, the TORVA database set up.
   ModelRepository();
+
+  // "account USER PASSWORD" lines of the configuration: the two accounts as
+  // the build sets them.
+  static std::string administrator();
+  static std::string solver();
 
   const std::string& root() const { return m_dir.path(); }
   void writeConfiguration(const std::string& p_stringText) const;
@@ -22,6 +28,8 @@ public:
   std::string instanceFile(const std::string& p_stringModel, int p_iInstance,
                            const std::string& p_stringFile) const;
   bool hasInstance(const std::string& p_stringModel, int p_iInstance) const;
+  // The names of the instance's files, in order.
+  std::set<std::string> instanceFiles(const std::string& p_stringModel, int p_iInstance) const;
   std::string accessLog() const { return m_dir.read("access.log"); }
   void removeTorvaDatabase() const;
 

@@ -7,6 +7,10 @@ using MaterialObject = CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMa
 
 void PipeFixture::SetUp() {
   UnitServantTest::SetUp();
+  // The case's files on disk, which Restore requires before it loads them.
+  for (const char* file : {"pipe.cas", "pipe.dat", "pipe.cas.gz", "pipe.dat.gz"}) {
+    m_directory.write(file, "stored");
+  }
   m_feed = new SimulatorMaterialObject("feed");
   m_feed->load(kPipeFeedScript);
   m_product = new SimulatorMaterialObject("product");

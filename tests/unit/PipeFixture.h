@@ -8,7 +8,8 @@
 #include "UnitServantTest.h"
 
 // The pipe case restored in a unit of this process, with a feed of 25 mol/s
-// of air at 2 bar and 300 K on "feed" and an empty stream on "product".
+// of air at 2 bar and 300 K on "feed" and an empty stream on "product". The
+// working directory holds the case's files, plain and compressed.
 class PipeFixture : public UnitServantTest {
 protected:
   void SetUp() override;

@@ -1,11 +1,13 @@
 // Storage strings of Restore and Save, and the model database's endpoint.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "CModelDatabaseEndpoint.h"
 #include "CStorageString.h"
 #include "ScopedEnvironment.h"
+#include "ScopedWorkingDirectory.h"
 #include "TempDir.h"
 
 namespace {
@@ -35,7 +37,6 @@ TEST(StorageString, TheInstancePartGivesModelPathSolverAndNumber) {
   EXPECT_EQ("12", storage.instanceText());
   EXPECT_EQ(12, storage.instanceNumber());
   EXPECT_TRUE(storage.hasPlainSegments());
-  EXPECT_TRUE(storage.localPathStaysInWorkingDirectory());
 
   // Every colon after the first belongs to the local path; a number that is
   // none reads as 0, leading digits as themselves.
@@ -54,18 +55,26 @@ TEST(StorageString, InstancePathsThatWouldLeaveTheRepositoryAreRefused) {
   }
 }
 
-TEST(StorageString, TheLocalPathOfAnInstanceStaysInTheWorkingDirectory) {
+TEST(StorageString, TheLocalFileOfAnInstanceLiesInTheWorkingDirectoryItself) {
+  TempDir work;
+  TempDir elsewhere;
+  std::filesystem::create_directory(work.file("cases"));
+  std::filesystem::create_symlink(elsewhere.write("pump.cas", "elsewhere"), work.file("linked.cas"));
+  const ScopedWorkingDirectory inWork(work.path());
   struct Case {
-    const char* local;
+    std::string local;
     bool inside;
   };
-  for (const Case& c : {Case{"pump.cas", true}, Case{"cases/pump.cas", true}, Case{"a..b.cas", true},
-                        Case{"", false}, Case{"/tmp/pump.cas", false}, Case{"../pump.cas", false},
-                        Case{"cases/../../pump.cas", false}, Case{"cases\\..\\pump.cas", false},
-                        Case{"C:\\cases\\pump.cas", false}, Case{"\\\\server\\pump.cas", false},
+  // The flat download fills the working directory and nothing below it.
+  for (const Case& c : {Case{"pump.cas", true}, Case{"./pump.cas", true}, Case{work.file("pump.cas"), true},
+                        Case{work.path() + "/cases/../pump.cas", true}, Case{"cases/../pump.cas", true},
+                        Case{"a..b.cas", true}, Case{"cases/pump.cas", false}, Case{"missing/pump.cas", false},
+                        Case{elsewhere.file("pump.cas"), false}, Case{"../pump.cas", false},
+                        Case{"linked.cas", false}, Case{"", false}, Case{".", false}, Case{"pump.cas/", false},
+                        Case{"cases\\pump.cas", false}, Case{"C:\\cases\\pump.cas", false},
                         Case{"pump\n.cas", false}}) {
     SCOPED_TRACE(c.local);
-    EXPECT_EQ(c.inside, CStorageString(std::string("a/b/c/kirven/1:") + c.local).localPathStaysInWorkingDirectory());
+    EXPECT_EQ(c.inside, CStorageString("a/b/c/kirven/1:" + c.local).localPathStaysInWorkingDirectory());
   }
 }
 

@@ -35,7 +35,8 @@ void UnitCase::addParameter(const std::string& p_stringName, const std::string& 
 std::string UnitCase::fixture() const {
   std::string out = "# " + label + "\n";
   out += std::string("var rp-unsteady ") + (unsteady ? "#t" : "#f") + "\n";
-  out += "var rp-3d #f\nvar rp-axi #f\nvar sg-pdf #f\nvar sg-dpm #f\nvar rp-ke #f\nvar rp-kw #f\n";
+  out += std::string("var rp-3d ") + (threeD ? "#t" : "#f") + "\n";
+  out += "var rp-axi #f\nvar sg-pdf #f\nvar sg-dpm #f\nvar rp-ke #f\nvar rp-kw #f\n";
   out += "var sg-disco #f\nvar sg-p1 #f\nvar sg-rosseland #f\n";
   out += "var operating-pressure " + std::to_string(operatingPressure) + "\n";
   for (const UnitCaseParameter& parameter : parameters) {

@@ -26,6 +26,7 @@ extern const char kPipeProductScript[];
 struct UnitCase {
   std::string label = "pipe";
   bool unsteady = false;
+  bool threeD = false;
   std::vector<UnitCaseParameter> parameters = {{"converged", "integer", "0"}};
   // Answers of the steady solve, in order; the last repeats.
   std::vector<std::string> calculateAnswers = {"iter  continuity\\n  1  1.0e-04\\n"};

@@ -120,15 +120,26 @@ bool UnitHost::terminate(std::string* p_pError) {
 }
 
 int UnitHost::commandCount(const std::string& p_stringPart) {
-  if (m_pProcess->isRunning()) m_pProcess->stop();
-  std::istringstream records(m_pProcess->records());
-  std::string line;
   int count = 0;
-  while (std::getline(records, line)) {
-    if (line.compare(0, 2, "[T") != 0 || line.find("] command") == std::string::npos) continue;
-    if (line.find(p_stringPart) != std::string::npos) ++count;
+  for (const std::string& command : commands()) {
+    if (command.find(p_stringPart) != std::string::npos) ++count;
   }
   return count;
+}
+
+std::vector<std::string> UnitHost::commands() {
+  if (m_pProcess->isRunning()) m_pProcess->stop();
+  std::istringstream records(m_pProcess->records());
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(records, line)) {
+    if (line.compare(0, 2, "[T") != 0) continue;
+    const std::size_t kind = line.find("] command");
+    if (kind == std::string::npos) continue;
+    const std::size_t text = line.find("  ", kind);
+    out.push_back(text == std::string::npos ? std::string() : line.substr(text + 2));
+  }
+  return out;
 }
 
 std::string UnitHost::variable(const std::string& p_stringName) {

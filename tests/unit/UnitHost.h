@@ -42,6 +42,9 @@ public:
   // Ends the host if need be; then how many commands the solver received
   // whose text (as the records print it) contains the part.
   int commandCount(const std::string& p_stringPart);
+  // Ends the host if need be; then the texts of the commands the solver
+  // received, in order, as the records print them.
+  std::vector<std::string> commands();
   // A case variable of the host, as last dumped.
   std::string variable(const std::string& p_stringName);
 

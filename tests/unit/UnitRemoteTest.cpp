@@ -12,8 +12,7 @@
 #include "ModelRepository.h"
 #include "SimulatorLogger.h"
 #include "UnitCase.h"
-#include "UnitHost.h"
-#include "SimulatorMaterialObject.h"
+#include "UnitRemoteFixture.h"
 
 using namespace CAPEOPEN100::Common::Error;
 using namespace CAPEOPEN100::Business::UnitOp::Unit;
@@ -33,88 +32,13 @@ const char kInstance[] = "pumps/centrifugal/stage1/kirven/7:pipe.cas";
 const char kModelFolder[] = "pumps/centrifugal/stage1/kirven";
 const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database.\n";
 
-template <class E>
-void expectMembers(const E& p_error, CORBA::Long p_lCode, const char* p_szDescription, const char* p_szInterface,
-                   const char* p_szOperation) {
-  EXPECT_EQ(p_lCode, p_error.code);
-  EXPECT_STREQ(p_szDescription, p_error.description.in());
-  EXPECT_STREQ("", p_error.scope.in());
-  EXPECT_STREQ(p_szInterface, p_error.interfaceName.in());
-  EXPECT_STREQ(p_szOperation, p_error.operation.in());
-  EXPECT_STREQ("", p_error.moreInfo.in());
-}
+std::string nameOf(CORBA::Object_ptr p_pObject) { return UnitRemoteFixture::nameOf(p_pObject); }
 
-#define EXPECT_CAPE_ERROR(statement, Type, code, description, interfaceName, operation) \
-  try {                                                                                 \
-    statement;                                                                          \
-    ADD_FAILURE() << "no " #Type " from " #statement;                                   \
-  } catch (const Type& e) {                                                             \
-    expectMembers(e, code, description, interfaceName, operation);                      \
-  }
-
-std::string nameOf(CORBA::Object_ptr p_pObject) {
-  ICapeIdentification_var identified = ICapeIdentification::_narrow(p_pObject);
-  CORBA::String_var name = identified->GetComponentName();
-  return name.in();
-}
-
-class UnitRemoteTest : public ::testing::Test {
+class UnitRemoteTest : public UnitRemoteFixture {
 protected:
-  void SetUp() override {
-    m_feed = new SimulatorMaterialObject("feed");
-    m_feed->load(kPipeFeedScript);
-    m_product = new SimulatorMaterialObject("product");
-    m_product->load(kPipeProductScript);
-  }
-
-  void start(const std::string& p_stringFixture, const std::map<std::string, std::string>& p_environment = {},
-             const std::vector<std::string>& p_astringArguments = {}) {
-    m_pHost.reset(new UnitHost(p_stringFixture, p_environment, p_astringArguments));
-    std::string error;
-    ASSERT_TRUE(m_pHost->start(&error)) << error;
-    m_unit = ICapeUnit::_duplicate(m_pHost->unit());
-  }
-
   std::vector<std::string> names(ICapeCollection_var& p_collection) {
-    std::vector<std::string> out;
-    const CORBA::Long count = p_collection->Count();
-    for (CORBA::Long i = 0; i < count; ++i) out.push_back(nameOf(CORBA::Object_var(p_collection->ItemByIndex(i))));
-    return out;
+    return UnitRemoteFixture::names(p_collection.in());
   }
-
-  ICapeParameter_var parameter(const char* p_szName) {
-    ICapeCollection_var parameters = m_unit->GetParameters();
-    return ICapeParameter::_narrow(CORBA::Object_var(parameters->ItemByName(p_szName)));
-  }
-
-  CORBA::Long longValue(const char* p_szName) {
-    CORBA::Any_var value = parameter(p_szName)->GetValue();
-    CORBA::Long number = -12345;
-    EXPECT_TRUE(value.in() >>= number) << p_szName << " holds no long";
-    return number;
-  }
-
-  ICapeUnitPort_var port(const char* p_szName) {
-    ICapeCollection_var ports = m_unit->GetPorts();
-    return ICapeUnitPort::_narrow(CORBA::Object_var(ports->ItemByName(p_szName)));
-  }
-
-  void connect() {
-    MaterialObject::_var_type feed = m_feed->_this();
-    MaterialObject::_var_type product = m_product->_this();
-    port("feed")->Connect(feed.in());
-    port("product")->Connect(product.in());
-  }
-
-  void terminate() {
-    std::string error;
-    EXPECT_TRUE(m_pHost->terminate(&error)) << error;
-  }
-
-  std::unique_ptr<UnitHost> m_pHost;
-  ICapeUnit_var m_unit;
-  PortableServer::Servant_var<SimulatorMaterialObject> m_feed;
-  PortableServer::Servant_var<SimulatorMaterialObject> m_product;
 };
 
 TEST_F(UnitRemoteTest, ANewUnitHasOnlyItsLoggerParameterAndNoPorts) {
@@ -245,13 +169,19 @@ TEST_F(UnitRemoteTest, AnUnsteadyRunHandsOverTheAveragesOfItsTimeSteps) {
   terminate();
   EXPECT_EQ(3, m_pHost->commandCount("solve dual-time-iterate 1 20"));
   EXPECT_EQ(0, m_pHost->commandCount("(co-calculate)"));
-  EXPECT_EQ("3.000000", m_pHost->variable("cape-open/param/wall-flux"));
+  EXPECT_EQ("3", m_pHost->variable("cape-open/param/wall-flux"));
 }
 
 TEST_F(UnitRemoteTest, RestoreFromAStoredInstanceAndSaveANewOne) {
+  // Both accounts as settings, which nothing may write down.
   ModelRepository repository;
+  repository.writeConfiguration("version 3\ncfd-users 4\naccount chief adm1n-secret\naccount solver s0lver-secret\n");
   repository.addInstance(kModelFolder, 7, {{"pipe.cas", "stored case"}, {"pipe.dat", "stored data"}});
-  start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()}});
+  start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()},
+                               {"VKR_ADMIN_USER", "chief"},
+                               {"VKR_ADMIN_PASSWORD", "adm1n-secret"},
+                               {"VKR_SOLVER_USER", "solver"},
+                               {"VKR_SOLVER_PASSWORD", "s0lver-secret"}});
   m_unit->Restore(kInstance);
   EXPECT_EQ("stored case", m_pHost->dir().read("pipe.cas"));
   EXPECT_EQ("stored data", m_pHost->dir().read("pipe.dat"));
@@ -261,8 +191,7 @@ TEST_F(UnitRemoteTest, RestoreFromAStoredInstanceAndSaveANewOne) {
   EXPECT_TRUE(m_pHost->traceHas("KIRVEN case file successfully downloaded"));
   EXPECT_TRUE(m_pHost->traceHas("Instance = 7"));
   // The administrator's login tells the count the solver's login passes.
-  EXPECT_EQ("login root Default 0 accepted\nlogin plomkin Default 4 accepted\n", repository.accessLog());
-  EXPECT_EQ(std::string::npos, m_pHost->trace().find("mazu907"));
+  EXPECT_EQ("login chief Default 0 accepted\nlogin solver Default 4 accepted\n", repository.accessLog());
   ICapeCollection_var ports = m_unit->GetPorts();
   EXPECT_EQ(2, ports->Count());
 
@@ -273,44 +202,20 @@ TEST_F(UnitRemoteTest, RestoreFromAStoredInstanceAndSaveANewOne) {
   EXPECT_TRUE(m_pHost->traceHas("The instance key is 8"));
   EXPECT_EQ(8, longValue("TorvaSolver_Instance"));
   terminate();
-}
-
-TEST_F(UnitRemoteTest, RestoreFailuresRaiseTheirExceptions) {
-  ModelRepository repository;
-  repository.addInstance(kModelFolder, 7, {{"pipe.cas", "stored case"}, {"pipe.dat", "stored data"}});
-  start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()}});
-
-  EXPECT_CAPE_ERROR(m_unit->Restore("pump.CAS"), ECapeUnknown, 1, "Unable to load the KIRVEN case file. \n",
-                    "ICapeUnit", "Restore");
-  EXPECT_CAPE_ERROR(m_unit->Restore("pumps/centrifugal/stage1/kirven/7:../pipe.cas"), ECapeUnknown, 1,
-                    "Unable to load the KIRVEN case file. \n", "ICapeUnit", "Restore");
-  EXPECT_TRUE(m_pHost->traceHas(
-      "ERROR:  The local case file of a stored instance must lie in the working directory:  ../pipe.cas"));
-  for (const char* storage : {"pumps/../stage1/kirven/7:pipe.cas", "pumps/centrifugal/stage1/kirven/99:pipe.cas"}) {
-    SCOPED_TRACE(storage);
-    EXPECT_CAPE_ERROR(m_unit->Restore(storage), ECapeUnknown, 12, kDownloadFailure, "ICapeUnit", "Restore");
+  for (const std::string& log : {m_pHost->trace(), repository.accessLog(), m_pHost->process().records()}) {
+    EXPECT_EQ(std::string::npos, log.find("secret"));
   }
-  EXPECT_EQ(2, m_pHost->traceCount("ERROR:  Unable to download instance from VKR database"));
-  EXPECT_FALSE(m_pHost->dir().exists("pipe.cas"));
-
-  // The instance arrives without the named case file: reported, and the
-  // restore goes on.
-  m_unit->Restore("pumps/centrifugal/stage1/kirven/7:other.cas");
-  EXPECT_TRUE(m_pHost->traceHas("ERROR:  The KIRVEN case was not successfully donwloaded"));
-  EXPECT_TRUE(m_pHost->traceHas("No database URL set for this machine"));
-  EXPECT_TRUE(m_pHost->dir().exists("pipe.cas"));
-  terminate();
 }
 
 TEST_F(UnitRemoteTest, ADatabaseThatRefusesTheUnitIsReported) {
   struct Case {
-    const char* configuration;
+    std::string configuration;
     bool database;
     const char* error;
   };
-  for (const Case& c : {Case{"version 3\naccount root mazu907\n", true, "ERROR:  Unable to log into VKR database"},
-                        Case{"version 3\naccount root mazu907\naccount plomkin plomkin\n", false,
-                             "ERROR:  TORVA Database is not instantiated"}}) {
+  const std::string version = "version 3\n" + ModelRepository::administrator();
+  for (const Case& c : {Case{version, true, "ERROR:  Unable to log into VKR database"},
+                        Case{version + ModelRepository::solver(), false, "ERROR:  TORVA Database is not instantiated"}}) {
     SCOPED_TRACE(c.error);
     ModelRepository repository;
     repository.addInstance(kModelFolder, 7, {{"pipe.cas", "stored case"}});
@@ -323,7 +228,7 @@ TEST_F(UnitRemoteTest, ADatabaseThatRefusesTheUnitIsReported) {
     EXPECT_TRUE(m_pHost->traceHas("The server is looking in the following model database:"));
     EXPECT_TRUE(m_pHost->traceHas("db.example:8080"));
     EXPECT_TRUE(m_pHost->traceHas("Make certain the Controller is looking in the same database"));
-    EXPECT_FALSE(m_pHost->dir().exists("pipe.cas"));
+    EXPECT_EQ("case on disk", m_pHost->dir().read("pipe.cas"));
     terminate();
   }
 }
@@ -340,7 +245,7 @@ TEST_F(UnitRemoteTest, SaveFailuresBecomeOneException) {
 
   // The upload is refused once the solver's account is gone.
   m_unit->Restore(kInstance);
-  repository.writeConfiguration("version 3\naccount root mazu907\n");
+  repository.writeConfiguration("version 3\n" + ModelRepository::administrator());
   EXPECT_CAPE_ERROR(m_unit->Save(kInstance), ECapeUnknown, 1, kSaveFailure, "ICapeUnit", "Save");
   EXPECT_TRUE(m_pHost->traceHas("ERROR:  Unable to upload instance to Model database"));
   EXPECT_FALSE(repository.hasInstance(kModelFolder, 8));

@@ -57,6 +57,7 @@ std::string twoCasesFixture() {
 
 TEST(UnitReportRestoreTest, TheReportObjectFollowsEveryRestore) {
   UnitHost host(twoCasesFixture());
+  for (const char* file : {"pipe2d.cas", "pipe2d.dat", "pipe3d.cas", "pipe3d.dat"}) host.dir().write(file, "case");
   std::string error;
   ASSERT_TRUE(host.start(&error)) << error;
   ICapeUnit_var unit = ICapeUnit::_duplicate(host.unit());
