@@ -5,20 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "SimulatorMaterialObject.h"
 #include "SimulatorProcess.h"
 #include "UnitCase.h"
-#include "UnitHost.h"
+#include "UnitRemoteFixture.h"
 
 using namespace CAPEOPEN100::Business::UnitOp::Unit;
 using CAPEOPEN100::Common::Collection::ICapeCollection_var;
-using CAPEOPEN100::Common::Parameter::ICapeParameter;
-using CAPEOPEN100::Common::Parameter::ICapeParameter_var;
-using MaterialObject = CAPEOPEN100::Business::PhyProp::Thrm::Cose::ICapeThermoMaterialObject;
 
 namespace {
 
@@ -29,37 +25,14 @@ int countContaining(const std::vector<std::string>& p_astringCalls, const std::s
 }
 
 // The parameter is the threading mode: true for "-multithreaded".
-class UnitLoggerFailureTest : public ::testing::TestWithParam<bool> {
+class UnitLoggerFailureTest : public UnitRemoteFixture, public ::testing::WithParamInterface<bool> {
 protected:
-  void SetUp() override {
-    m_feed = new SimulatorMaterialObject("feed");
-    m_feed->load(kPipeFeedScript);
-    m_product = new SimulatorMaterialObject("product");
-    m_product->load(kPipeProductScript);
-  }
-
-  void start(const std::map<std::string, std::string>& p_environment = {}) {
-    m_pHost.reset(new UnitHost(UnitCase().fixture(), p_environment,
-                               GetParam() ? std::vector<std::string>{"-multithreaded"}
-                                          : std::vector<std::string>{}));
-    std::string error;
-    ASSERT_TRUE(m_pHost->start(&error)) << error;
-    m_unit = ICapeUnit::_duplicate(m_pHost->unit());
+  // The pipe restored, its streams connected.
+  void startPipe(const std::map<std::string, std::string>& p_environment = {}) {
+    start(UnitCase().fixture(), p_environment,
+          GetParam() ? std::vector<std::string>{"-multithreaded"} : std::vector<std::string>{});
     m_unit->Restore("pipe.cas");
-    MaterialObject::_var_type feed = m_feed->_this();
-    MaterialObject::_var_type product = m_product->_this();
-    port("feed")->Connect(feed.in());
-    port("product")->Connect(product.in());
-  }
-
-  ICapeParameter_var parameter(const char* p_szName) {
-    ICapeCollection_var parameters = m_unit->GetParameters();
-    return ICapeParameter::_narrow(CORBA::Object_var(parameters->ItemByName(p_szName)));
-  }
-
-  ICapeUnitPort_var port(const char* p_szName) {
-    ICapeCollection_var ports = m_unit->GetPorts();
-    return ICapeUnitPort::_narrow(CORBA::Object_var(ports->ItemByName(p_szName)));
+    connect();
   }
 
   void setLogger(const std::string& p_stringIOR) {
@@ -89,15 +62,10 @@ protected:
     text = report->GetSelectedReport();
     m_unit->Save("pipe.cas");
   }
-
-  std::unique_ptr<UnitHost> m_pHost;
-  ICapeUnit_var m_unit;
-  PortableServer::Servant_var<SimulatorMaterialObject> m_feed;
-  PortableServer::Servant_var<SimulatorMaterialObject> m_product;
 };
 
 TEST_P(UnitLoggerFailureTest, ALoggerKilledAfterAttachingFailsNoOperation) {
-  start();
+  startPipe();
   SimulatorProcess first("logger log\n");
   ASSERT_TRUE(first.isReady()) << first.standardError();
   setLogger(first.reference("log"));
@@ -131,7 +99,7 @@ TEST_P(UnitLoggerFailureTest, ALoggerKilledAfterAttachingFailsNoOperation) {
 }
 
 TEST_P(UnitLoggerFailureTest, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
-  start({{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}});
+  startPipe({{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}});
   // Takes the lines of the attachment, then no call is ever answered.
   SimulatorProcess hanging("logger log\nhang logMessage@8+\n");
   ASSERT_TRUE(hanging.isReady()) << hanging.standardError();
