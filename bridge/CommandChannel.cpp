@@ -73,7 +73,9 @@ CommandChannel::PostStatus CommandChannel::dispatch(bool wantResult) {
 }
 
 int CommandChannel::executePendingCommand() {
-  if (m_mutex.acquire() != 0) return -1;
+  // Tried, never waited for: a host that pumps its event loop inside a
+  // command calls NextEvent again on the thread that holds the lock.
+  if (m_mutex.tryacquire() != 0) return -1;
   const bool multithreaded = m_bMultithreaded.load();
   if (multithreaded) {
     if (!m_bPending.load()) {

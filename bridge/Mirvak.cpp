@@ -406,11 +406,15 @@ bool Mirvak::escapeSchemeString(const char* text, std::string& out) {
   return true;
 }
 
+// An allow-list: readers differ in what else ends a symbol or opens a
+// list ("[", "{", "|", ","), so nothing else is let through.
 bool Mirvak::isSchemeSymbol(const char* name) {
   if (!name || !*name) return false;
   for (const char* p = name; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (isControl(c) || std::strchr(" '\"`\\();#", c) != nullptr) return false;
+    const char c = *p;
+    const bool letterOrDigit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && std::strchr("-_.+*/<>=!?:$%&~^", c) == nullptr) return false;
   }
   return true;
 }

@@ -57,8 +57,9 @@ public:
   // backslash). False, and out untouched, for a null text or one holding a
   // control character, which cannot be made safe.
   static bool escapeSchemeString(const char* text, std::string& out);
-  // A name that may stand after a quote as a Scheme symbol: not empty, no
-  // blank, quote, backslash, parenthesis, semicolon, hash or control character.
+  // A name that may stand after a quote as a Scheme symbol: not empty, and
+  // only ASCII letters, digits and "-_.+*/<>=!?:$%&~^". The one name rule of
+  // the library: the report catalogue filters the case's names with it too.
   static bool isSchemeSymbol(const char* name);
 
   // The failure pattern: log the message as an error and raise E with it as
@@ -84,7 +85,9 @@ public:
   static char* getParameterProperty(const char* p_szName, const char* p_szProperty);
   static char** getStringArrayProperty(const char* p_szName, const char* p_szProperty);
   static char* getParameterValue(const char* p_szName);
-  static void setParameterValue(const char* p_szName, const char* p_szValue);
+  // False when the name or the value was refused: nothing was sent, and the
+  // refusal was logged.
+  static bool setParameterValue(const char* p_szName, const char* p_szValue);
   static char* getModelInfo(const char* p_szKey);
   static bool doesParameterExist(const char* p_szName);
   static bool doCustomFieldFunctionsExist();
@@ -135,8 +138,11 @@ public:
   static void getPiecewiseLinearValues(const char* p_szSpecies, const char* p_szProperty,
                                        const float* p_fTemperatures, const float* p_fValues,
                                        int p_iCount, int p_iPhase);
-  static void setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue);
-  static void setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue,
+  // False when a name, the property or the value was refused (or the case
+  // answered no usable material or mixture name): nothing was set, and the
+  // refusal was logged.
+  static bool setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue);
+  static bool setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue,
                                   int p_iPhase);
 
   // Kinetic reactions.
@@ -408,9 +414,13 @@ public:
   // Inputs and run of the TOLVAR mesh generator in the working folder. A
   // missing model name, a case value that is not of its kind (plain file
   // name, finite number, dotted version), a missing KIRVEN_INC, a file that
-  // cannot be written, or a generator that fails or leaves no output raise
-  // ECapeUnknown (interface "Mirvak API in Quellmont", operation the method's
-  // name). copyTolvarJournalFiles only logs its errors.
+  // cannot be written, a master journal that was not copied, or a generator
+  // that fails, leaves no output or runs longer than
+  // TORVA_MESH_GENERATOR_TIMEOUT_S seconds (3600 by default; then its whole
+  // process group is ended) raise ECapeUnknown (interface "Mirvak API in
+  // Quellmont", operation the method's name). copyTolvarJournalFiles only
+  // logs its errors, and leaves the working copy of a template it could not
+  // copy empty (or removes it).
   static void copyTolvarJournalFiles();
   static void writeBoundaryFile();
   static void createParameterizatonFile();

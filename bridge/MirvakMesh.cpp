@@ -1,6 +1,8 @@
 // Mesh regeneration: the inputs of the TOLVAR mesh generator, its run, and
 // the solver's reading of the new mesh.
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,6 +24,11 @@ const char kDefaultTolvarVersion[] = "2.4.6";
 const char kParameterizationJournal[] = "parameterization_inputs.jou";
 const char kRunScript[] = "run_tolvar.cmd";
 const char kGeneratorDatabase[] = "output.dbs";
+const char kMasterJournal[] = "master_journal.jou";
+const char* const kJournalTemplates[] = {kMasterJournal, "kirven_journal.jou"};
+const char kTimeoutSetting[] = "TORVA_MESH_GENERATOR_TIMEOUT_S";
+const long kDefaultTimeoutSeconds = 3600;
+const long kMaximumTimeoutSeconds = 7 * 24 * 3600;
 
 using HeapText = std::unique_ptr<char, void (*)(void*)>;
 using HeapTextArray = std::unique_ptr<char*, int (*)(char**)>;
@@ -101,8 +108,41 @@ std::string journalVariable(const char* name) {
   return variable;
 }
 
-const char* describe(const ShellScriptRunner::Outcome& outcome, std::string& text) {
+// How long the generator may run: the setting's whole number of seconds, or
+// the default (with a warning) when it is unset or unusable.
+long generatorTimeoutSeconds() {
+  const char* value = std::getenv(kTimeoutSetting);
+  if (value == nullptr || *value == '\0') return kDefaultTimeoutSeconds;
+  char* end = nullptr;
+  errno = 0;
+  const long seconds = std::strtol(value, &end, 10);
+  if (*value < '0' || *value > '9' || errno != 0 || *end != '\0' || seconds < 1 ||
+      seconds > kMaximumTimeoutSeconds) {
+    Mirvak::logError(Mirvak::format("WARNING:  %s is not a whole number of seconds from 1 to %ld; "
+                                    "the generator may run %ld seconds",
+                                    kTimeoutSetting, kMaximumTimeoutSeconds,
+                                    kDefaultTimeoutSeconds)
+                         .c_str(),
+                     nullptr);
+    return kDefaultTimeoutSeconds;
+  }
+  return seconds;
+}
+
+// Empties the working copy of a template that could not be copied, or
+// removes it when it cannot be emptied: an earlier copy must not stay.
+void clearJournal(const char* name) {
+  if (!WorkingFiles::writeExact(name, std::string())) WorkingFiles::removeStale(name);
+}
+
+const char* describe(const ShellScriptRunner::Outcome& outcome, long timeoutSeconds,
+                     std::string& text) {
   switch (outcome.kind) {
+    case ShellScriptRunner::TIMED_OUT:
+      text = Mirvak::format(
+          "ERROR:  The Tolvar run script did not end within %ld seconds and was stopped",
+          timeoutSeconds);
+      break;
     case ShellScriptRunner::EXITED:
       text =
           Mirvak::format("ERROR:  The Tolvar run script ended with exit status %d", outcome.value);
@@ -125,23 +165,26 @@ void Mirvak::copyTolvarJournalFiles() {
   logMessage("Entering Mirvak::copyTolvarJournalFiles", nullptr);
   std::string folder;
   std::string error;
-  // Without the folder nothing is copied; the generator run then finds no
-  // journal and fails rather than running on an empty one.
+  // Without the folder nothing is copied, and no earlier copy stays: the
+  // generator run then refuses to start rather than run a stale journal.
   if (!templateFolder(folder, error)) {
     logError(error.c_str(), nullptr);
+    for (const char* name : kJournalTemplates) clearJournal(name);
     return;
   }
   logMessage("Tolvar journal files will be copied to ", folder.c_str());
-  for (const char* name : {"master_journal.jou", "kirven_journal.jou"}) {
+  for (const char* name : kJournalTemplates) {
     switch (WorkingFiles::copy(folder + "/" + name, name)) {
       case WorkingFiles::COPY_OK:
         break;
       case WorkingFiles::COPY_SOURCE_UNREADABLE:
         logError((std::string("ERROR:  Tolvar journal file ") + name + " not found").c_str(),
                  nullptr);
+        clearJournal(name);
         break;
       default:
         logError("ERROR:  The Tolvar journal file could not be written:  ", name);
+        clearJournal(name);
         break;
     }
   }
@@ -294,16 +337,22 @@ void Mirvak::buildNewMesh() {
   if (!WorkingFiles::removeStale(kGeneratorDatabase))
     failMesh(operation,
              std::string("ERROR:  An earlier file could not be removed:  ") + kGeneratorDatabase);
+  // Without a template its working copy is empty, or gone.
+  if (!WorkingFiles::hasContent(kMasterJournal))
+    failMesh(operation, std::string("ERROR:  Tolvar journal file ") + kMasterJournal +
+                            " not found; the mesh generator was not run");
 
+  const long timeoutSeconds = generatorTimeoutSeconds();
   logMessage("Calling Tolvar run script", nullptr);
-  const ShellScriptRunner::Outcome outcome = ShellScriptRunner::run(kRunScript);
+  const ShellScriptRunner::Outcome outcome =
+      ShellScriptRunner::run(kRunScript, std::chrono::seconds(timeoutSeconds));
   const bool produced = WorkingFiles::exists(kGeneratorDatabase);
 
   logMessage("Removing Tolvar .dbs file", nullptr);
   WorkingFiles::removeStale(kGeneratorDatabase);
 
   std::string failure;
-  if (!outcome.succeeded()) failMesh(operation, describe(outcome, failure));
+  if (!outcome.succeeded()) failMesh(operation, describe(outcome, timeoutSeconds, failure));
   if (!produced)
     failMesh(operation, std::string("ERROR:  The Tolvar mesh generator left no output file ") +
                             kGeneratorDatabase);

@@ -226,39 +226,49 @@ void Mirvak::getPiecewiseLinearValues(const char* p_szSpecies, const char* p_szP
                       p_fValues, p_iCount);
 }
 
-void Mirvak::setMaterialProperty(const char* p_szSpecies, const char* p_szProperty,
+bool Mirvak::setMaterialProperty(const char* p_szSpecies, const char* p_szProperty,
                                  float p_fValue) {
   logMessage("Entering Mirvak::setMaterialProperty", nullptr);
   std::string property;
   if (!CommandText::requireSymbol(p_szSpecies) || !CommandText::requireString(p_szProperty, property) ||
       !CommandText::requireFinite(p_fValue)) {
-    return;
+    return false;
   }
   char* material = copyString(execSchemeToString("(co-exec co-get-material-name '%s)", p_szSpecies));
-  if (CommandText::requireSymbol(material)) {
+  const bool sent = CommandText::requireSymbol(material);
+  if (sent) {
     execScheme("(co-exec co-set-material-property '%s \"%s\" %-.15g)", material, property.c_str(),
                static_cast<double>(p_fValue));
   }
   freeString(material);
+  return sent;
 }
 
-void Mirvak::setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue,
+bool Mirvak::setMaterialProperty(const char* p_szSpecies, const char* p_szProperty, float p_fValue,
                                  int p_iPhase) {
   logMessage("Entering Mirvak::setMaterialProperty", nullptr);
   std::string property;
   if (!CommandText::requireSymbol(p_szSpecies) || !CommandText::requireString(p_szProperty, property) ||
       !CommandText::requireFinite(p_fValue)) {
-    return;
+    return false;
   }
   char* material = copyString(execSchemeToString("(co-exec co-get-material-name '%s)", p_szSpecies));
   char* mixture = getMixtureName(p_iPhase);
   std::string quotedMaterial;
-  if (CommandText::requireSymbol(mixture) && CommandText::requireString(material, quotedMaterial)) {
+  // The failure answer is no material name, though it would pass as a string.
+  if (std::strcmp(material, "#f") == 0) {
+    logError("ERROR:  KIRVEN knows no material of the species, the command was not sent:  ",
+             p_szSpecies);
+  }
+  const bool sent = std::strcmp(material, "#f") != 0 && CommandText::requireSymbol(mixture) &&
+                    CommandText::requireString(material, quotedMaterial);
+  if (sent) {
     execScheme("(set-mp-mixture-species-property '%s \"%s\" \"%s\" %-.15g)", mixture,
                quotedMaterial.c_str(), property.c_str(), static_cast<double>(p_fValue));
   }
   freeString(mixture);
   freeString(material);
+  return sent;
 }
 
 // ---- Reactions -------------------------------------------------------------------

@@ -85,11 +85,11 @@ char* Mirvak::getParameterValue(const char* p_szName) {
   return copyString(execSchemeToString("(co-exec co-get-parameter-value '%s)", p_szName));
 }
 
-void Mirvak::setParameterValue(const char* p_szName, const char* p_szValue) {
+bool Mirvak::setParameterValue(const char* p_szName, const char* p_szValue) {
   logMessage("Entering Mirvak::setParameterValue", nullptr);
-  if (!CommandText::requireSymbol(p_szName)) return;
+  if (!CommandText::requireSymbol(p_szName)) return false;
   // The case keeps its phases itself.
-  if (std::strcmp(p_szName, "defined-eulerian-phases") == 0) return;
+  if (std::strcmp(p_szName, "defined-eulerian-phases") == 0) return true;
   bool quoted = false;
   if (std::strcmp(p_szName, "operating-pressure") != 0) {
     char* spec = getParameterProperty(p_szName, "spec-type");
@@ -98,17 +98,18 @@ void Mirvak::setParameterValue(const char* p_szName, const char* p_szValue) {
   }
   if (quoted) {
     std::string value;
-    if (!CommandText::requireString(p_szValue, value)) return;
+    if (!CommandText::requireString(p_szValue, value)) return false;
     execScheme("(co-exec co-set-parameter-value '%s \"%s\")", p_szName, value.c_str());
-    return;
+    return true;
   }
   // Unquoted, the value is evaluated: only plain data may go there.
   if (!CommandText::isPlainDatum(p_szValue)) {
     logError("ERROR:  Not a number, a name or a quoted list, the value was not sent:  ",
              p_szValue);
-    return;
+    return false;
   }
   execScheme("(co-exec co-set-parameter-value '%s %s)", p_szName, p_szValue);
+  return true;
 }
 
 char* Mirvak::getModelInfo(const char* p_szKey) {

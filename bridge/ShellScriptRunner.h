@@ -1,13 +1,15 @@
 #ifndef TORVA_SHELL_SCRIPT_RUNNER_H
 #define TORVA_SHELL_SCRIPT_RUNNER_H
 
+#include <chrono>
 #include <string>
 
 // Runs a POSIX shell script with /bin/sh in the current working folder and
-// waits for it; never through a command line that a shell would parse.
+// waits for it, at most for a given time; never through a command line that
+// a shell would parse.
 class ShellScriptRunner {
 public:
-  enum Kind { EXITED, KILLED, NOT_STARTED };
+  enum Kind { EXITED, KILLED, NOT_STARTED, TIMED_OUT };
 
   struct Outcome {
     Kind kind;
@@ -15,10 +17,17 @@ public:
     bool succeeded() const { return kind == EXITED && value == 0; }
   };
 
-  static Outcome run(const std::string& scriptPath);
+  // The script runs in a process group of its own. When it has not ended
+  // within the time limit, the whole group (the script and whatever it
+  // started) is sent SIGTERM, then SIGKILL after a grace period, and the
+  // outcome is TIMED_OUT.
+  static Outcome run(const std::string& scriptPath, std::chrono::milliseconds timeLimit);
 
   // The text as one single-quoted shell word.
   static std::string quote(const std::string& text);
+
+  // How long the group may take to end on SIGTERM before it gets SIGKILL.
+  static const std::chrono::milliseconds kTerminationGrace;
 
 private:
   ShellScriptRunner() = delete;

@@ -51,6 +51,11 @@ bool WorkingFiles::exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool WorkingFiles::hasContent(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
 bool WorkingFiles::removeStale(const std::string& path) {
   // unlink, not remove: a folder of that name must not go, and it stays
   // an obstacle the caller reports.

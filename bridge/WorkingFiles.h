@@ -18,6 +18,8 @@ public:
   static bool writeExact(const std::string& path, const std::string& content);
   // A regular file of that name exists.
   static bool exists(const std::string& path);
+  // A regular file of that name that holds at least one byte.
+  static bool hasContent(const std::string& path);
   // Removes a file of that name; true when none is left afterwards.
   static bool removeStale(const std::string& path);
   // Creates the folder; an existing folder counts as success.

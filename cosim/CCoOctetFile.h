@@ -7,9 +7,13 @@
 // exceptions (CoSimErrors), never a result that looks like an empty file.
 class CCoOctetFile {
 public:
-  // The file's bytes, in a sequence that owns its buffer.
+  // The file's bytes up to its end, whatever size it tells, in a sequence
+  // that owns its buffer.
   static TORVA::CoOctetBuffer* read(const char* p_szFileName);
-  // Creates or truncates the file and writes every octet.
+  // Writes every octet to a new file in the same folder and renames it over
+  // the file (keeping the earlier file's permissions), so that a failed
+  // write leaves the earlier file whole. A device or a pipe is written in
+  // place.
   static void write(const char* p_szFileName, const TORVA::CoOctetBuffer& p_content);
 
 private:

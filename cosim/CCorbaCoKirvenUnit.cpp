@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CCorbaSchemeController.h"
@@ -30,6 +31,23 @@ const char* orEmpty(const char* p_szText) { return p_szText ? p_szText : ""; }
 const char* afterEcho(const char* p_szAnswer, std::size_t p_nEcho) {
   if (std::strlen(p_szAnswer) < p_nEcho) return nullptr;
   return p_szAnswer + p_nEcho;
+}
+
+// The value as the solver reads it back: "%f" where that gives the same
+// float (2.5 stays "2.500000"), otherwise the shortest text that does, so
+// that a small value such as 1.25e-7 does not become 0.
+std::string inputValueText(float p_fValue) {
+  const auto readsBack = [p_fValue](const std::string& p_stringText) {
+    return strtof_l(p_stringText.c_str(), nullptr, CLocaleScope::cLocale()) == p_fValue;
+  };
+  const std::string fixed = Mirvak::format("%f", static_cast<double>(p_fValue));
+  if (readsBack(fixed)) return fixed;
+  for (int digits = 1; digits < 9; ++digits) {
+    const std::string text = Mirvak::format("%.*g", digits, static_cast<double>(p_fValue));
+    if (readsBack(text)) return text;
+  }
+  // Nine significant digits always give a float back exactly.
+  return Mirvak::format("%.9g", static_cast<double>(p_fValue));
 }
 
 // As atoi reads it, without its overflow.
@@ -190,7 +208,7 @@ void CCorbaCoKirvenUnit::setInputParameterValueByName(const char* parameterName,
   if (!std::isfinite(value)) throw CORBA::BAD_PARAM(CoSimErrors::NOT_FINITE, CORBA::COMPLETED_NO);
   const std::string command = std::string("(set-parameter-data \\\"") + parameterName +
                               "\\\" \\\"parameter-value\\\" \\\"value\\\" " +
-                              Mirvak::format("%f", static_cast<double>(value)) + ")";
+                              inputValueText(value) + ")";
   m_pSchemeController->doMenuCommand(command.c_str());
 }
 

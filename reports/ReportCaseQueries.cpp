@@ -1,6 +1,5 @@
 #include "ReportCaseQueries.h"
 
-#include <cstring>
 
 #include "Mirvak.h"
 #include "ReportCatalogueLog.h"
@@ -37,14 +36,9 @@ std::string printable(const std::string& p_stringName) {
 
 ReportCaseQueries::ReportCaseQueries(const ReportCatalogueLog& p_log) : m_log(p_log) {}
 
+// The bridge's name rule, less "/", which separates the segments of a path.
 bool ReportCaseQueries::isSafePathName(const std::string& p_stringName) {
-  if (p_stringName.empty()) return false;
-  for (char c : p_stringName) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) return false;
-    if (std::strchr("/\"'\\()", c) != nullptr) return false;
-  }
-  return true;
+  return Mirvak::isSchemeSymbol(p_stringName.c_str()) && p_stringName.find('/') == std::string::npos;
 }
 
 bool ReportCaseQueries::acceptName(const std::string& p_stringName, const char* p_szKind) const {

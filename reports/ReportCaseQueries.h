@@ -21,8 +21,8 @@ struct ReportPhase {
 // cannot change meanwhile.
 //
 // Names become parts of report paths, later of solver commands and file
-// names, so a name that holds "/", a quote, a backslash, a parenthesis or a
-// control character is left out with a warning.
+// names, so a name the bridge would refuse (Mirvak::isSchemeSymbol), or one
+// holding "/", is left out with a warning.
 class ReportCaseQueries {
 public:
   explicit ReportCaseQueries(const ReportCatalogueLog& p_log);

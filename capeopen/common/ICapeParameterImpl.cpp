@@ -180,7 +180,9 @@ void ICapeParameterImpl::SetValue(const CORBA::Any& p_anyValue) {
   if (write && !CParameterValue::toHostText(type, p_anyValue, text, reason)) refuseValue(reason);
   // Kept before the case is asked, so that it survives a failing write.
   m_anyValue = p_anyValue;
-  if (write) writeToHost(text);
+  if (write && !writeToHost(text)) {
+    refuseValue("KIRVEN cannot take the name or the value, nothing was written");
+  }
 }
 
 CapeParamMode ICapeParameterImpl::GetMode() {
@@ -205,7 +207,12 @@ void ICapeParameterImpl::Reset() {
   log(3, "Entering ICapeParameterImpl::Reset");
   if (!hasSpecification()) return;
   std::string text;
-  if (defaultValueText(specificationType(), text) && !isPrivate()) writeToHost(text);
+  if (!defaultValueText(specificationType(), text) || isPrivate() || writeToHost(text)) return;
+  const std::string message = std::string("ERROR:  The default value of ") + m_szComponentName.in() +
+                              " could not be written: KIRVEN cannot take the name or the value.";
+  log(0, message.c_str());
+  throw CapeErrors::make<CAPEOPEN100::Common::Error::ECapeUnknown>(1, message.c_str(),
+                                                                   "ICapeParameter", "Reset");
 }
 
 bool ICapeParameterImpl::defaultValueText(CapeParamType p_eType, std::string& p_stringText) {
@@ -246,8 +253,8 @@ bool ICapeParameterImpl::defaultValueText(CapeParamType p_eType, std::string& p_
   }
 }
 
-void ICapeParameterImpl::writeToHost(const std::string& p_stringText) {
-  if (isPrivate()) return;
+bool ICapeParameterImpl::writeToHost(const std::string& p_stringText) {
+  if (isPrivate()) return true;
   // The bridge quotes the text only for a case option parameter; a
   // computed value the case does not define as one would be evaluated.
   // ("defined-eulerian-phases" the bridge never writes.)
@@ -257,9 +264,9 @@ void ICapeParameterImpl::writeToHost(const std::string& p_stringText) {
               "WARNING:  The KIRVEN case does not define this option parameter; its value "
               "was not written:  ",
               m_szComponentName.in());
-    return;
+    return true;
   }
-  Mirvak::setParameterValue(m_szComponentName.in(), p_stringText.c_str());
+  return Mirvak::setParameterValue(m_szComponentName.in(), p_stringText.c_str());
 }
 
 void ICapeParameterImpl::refuseValue(const std::string& p_stringReason) {

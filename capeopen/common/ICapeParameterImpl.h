@@ -42,8 +42,9 @@ class ICapeParameterImpl : public ICapeParameterImplGeneric {
   ICapeOptionParameterSpecImpl* adoptSpecificationOfType(CapeParamType p_eType);
   // Writes a value text to the case, unless the parameter is private. A
   // computed parameter's text goes only where the case takes it as a
-  // string (an option parameter): it is never evaluated.
-  void writeToHost(const std::string& p_stringText);
+  // string (an option parameter): it is never evaluated. False when the
+  // bridge refused the name or the text and nothing was written.
+  bool writeToHost(const std::string& p_stringText);
   [[noreturn]] void refuseValue(const std::string& p_stringReason);
   // The default of the specification as the case's text; false for none.
   bool defaultValueText(CapeParamType p_eType, std::string& p_stringText);

@@ -135,9 +135,12 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
         for (const auto& target : p_aTargets) components.push_back(target.second);
         requireUsableWeights(components);
         for (const auto& target : p_aTargets) {
-          Mirvak::setMaterialProperty(target.first->c_str(), p_szProperty,
-                                      static_cast<float>(m_adMolecularWeights[target.second]),
-                                      p_iPhase);
+          if (!Mirvak::setMaterialProperty(target.first->c_str(), p_szProperty,
+                                           static_cast<float>(m_adMolecularWeights[target.second]),
+                                           p_iPhase)) {
+            fail("ERROR:  The molecular weight of the species " + *target.first +
+                 " could not be sent to KIRVEN.");
+          }
         }
       };
   bool anySelected = selection.isOne(kMolecularWeightParameter);

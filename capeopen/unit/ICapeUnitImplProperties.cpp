@@ -38,6 +38,18 @@ ECapeSolvingError transferError(const std::string& p_stringDescription, const ch
                            p_szMoreInfo);
 }
 
+// A molecular weight the bridge refused to send fails the transfer.
+void sendMolecularWeight(ICapeUnitImpl& p_unit, const char* p_szSpecies, double p_dWeight) {
+  if (Mirvak::setMaterialProperty(p_szSpecies, "molecularWeight", static_cast<float>(p_dWeight))) {
+    return;
+  }
+  const std::string message = std::string("ERROR:  The molecular weight of the species ") +
+                              (p_szSpecies ? p_szSpecies : "<NULL>") +
+                              " could not be sent to KIRVEN.";
+  p_unit.log(0, message.c_str());
+  throw transferError(message, "");
+}
+
 // Every component's molecular weight can be given to the solver; checked
 // before the first one, or the first value converted with them, is sent.
 void requireUsableWeights(ICapeUnitImpl& p_unit, const CapeArrayString& p_astringNames,
@@ -166,8 +178,7 @@ void ICapeUnitImpl::transferMaterialProperties() {
     requireCount(*this, n, m_adMolecularWeights.length(), "molecular weights");
     requireUsableWeights(*this, m_astringMaterialNames, m_adMolecularWeights, n);
     for (int k = 0; k < n; ++k) {
-      Mirvak::setMaterialProperty(m_astringMaterialNames[k].in(), "molecularWeight",
-                                  static_cast<float>(m_adMolecularWeights[k]));
+      sendMolecularWeight(*this, m_astringMaterialNames[k].in(), m_adMolecularWeights[k]);
     }
   }
 
@@ -234,8 +245,7 @@ void ICapeUnitImpl::transferMaterialProperties() {
       requireCount(*this, n, m_adMolecularWeights.length(), "molecular weights");
       requireUsableWeights(*this, m_astringMaterialNames, m_adMolecularWeights, n);
       for (int i = 0; i < n; ++i) {
-        Mirvak::setMaterialProperty(m_astringMaterialNames[i].in(), "molecularWeight",
-                                    static_cast<float>(m_adMolecularWeights[i]));
+        sendMolecularWeight(*this, m_astringMaterialNames[i].in(), m_adMolecularWeights[i]);
       }
       continue;
     }

@@ -15,7 +15,11 @@
 // model named by $geometry_model_name in the parameter journal; the mesh
 // holds every "$" line of that journal. TOLVAR_STANDIN_OUTPUT=none makes it
 // write nothing. It exits with TOLVAR_STANDIN_EXIT (default 0).
+// TOLVAR_STANDIN_HANG=1 makes it hang instead, once its outputs are written:
+// it starts a helper process that ignores SIGTERM, appends "pid=<pid>" of
+// itself and of the helper to the record, and both wait until killed.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -116,6 +120,19 @@ int main(int argc, char** argv) {
   if (!(output && std::string(output) == "none") && !writeOutputs(id)) {
     std::cerr << "tolvar-standin: cannot write the output files\n";
     return 3;
+  }
+  const char* hang = std::getenv("TOLVAR_STANDIN_HANG");
+  if (hang && std::string(hang) == "1") {
+    const pid_t helper = ::fork();
+    if (helper == 0) {
+      std::signal(SIGTERM, SIG_IGN);
+      for (;;) ::pause();
+    }
+    const char* path = std::getenv("TOLVAR_STANDIN_RECORD");
+    std::ofstream out(path ? path : "tolvar-standin.rec", std::ios::binary | std::ios::app);
+    out << "pid=" << ::getpid() << "\npid=" << helper << "\n";
+    out.close();
+    for (;;) ::pause();
   }
   const char* status = std::getenv("TOLVAR_STANDIN_EXIT");
   return status ? std::atoi(status) : 0;

@@ -138,6 +138,43 @@ TEST_F(ChannelTest, EchoPutsCommandAndAnswerOnTheConsoleInOrder) {
   }
 }
 
+// A host that pumps its event loop while it evaluates a command calls
+// NextEvent from inside MV_Interpret_String: that call runs nothing and
+// answers -1 in the multi-threaded mode (the channel is busy), 0 in the
+// single-threaded one; the command itself runs once and answers.
+std::vector<int>* g_pReentrantResults = nullptr;
+
+TEST_F(ChannelTest, NextEventFromInsideACommandRunsNothing) {
+  std::vector<int> results;
+  g_pReentrantResults = &results;
+  CommandChannel& channel = CommandChannel::instance();
+  channel.m_pfnInterpretString = [](const char* command) {
+    g_pReentrantResults->push_back(NextEvent());
+    ScriptedSolver::instance().interpret(command);
+  };
+  channel.m_pfnInterpretStringToString = [](const char* command) -> char* {
+    g_pReentrantResults->push_back(NextEvent());
+    return ScriptedSolver::instance().interpretToString(command);
+  };
+  for (const bool multithreaded : {false, true}) {
+    SCOPED_TRACE(multithreaded ? "multi-threaded" : "single-threaded");
+    results.clear();
+    solver().clearRecords();
+    {
+      std::unique_ptr<HostMainLoop> loop(multithreaded ? new HostMainLoop : nullptr);
+      Mirvak::execScheme("(rpsetvar 'x %d)", multithreaded ? 2 : 1);
+      EXPECT_STREQ(multithreaded ? "2" : "1", Mirvak::execSchemeToString("(rpgetvar 'x)"));
+      // The channel is free again for the next command.
+      Mirvak::execScheme("(rpsetvar 'y 3)");
+    }
+    const int busy = multithreaded ? -1 : 0;
+    EXPECT_EQ(std::vector<int>(3, busy), results);
+    EXPECT_EQ(3u, solver().commands().size());
+    EXPECT_FALSE(channel.isPending());
+  }
+  g_pReentrantResults = nullptr;
+}
+
 TEST_F(ChannelTest, NullAnswerFromTheHostBecomesFailureAnswer) {
   CommandChannel& channel = CommandChannel::instance();
   channel.m_pfnInterpretStringToString = [](const char*) -> char* { return nullptr; };

@@ -17,6 +17,7 @@
 #include "BridgeTest.h"
 #include "Mirvak.h"
 #include "ScopedEnvironment.h"
+#include "SymbolNameTable.h"
 #include "TempDir.h"
 
 namespace {
@@ -160,11 +161,10 @@ TEST_F(SchemeTextTest, EscapeSchemeString) {
 }
 
 TEST_F(SchemeTextTest, IsSchemeSymbol) {
-  const char* good[] = {"inlet-1", "co-simulation/ior_ICapeUnit", "a.b+c*d?", "x", "\xC3\xA9t\xC3\xA9"};
-  const char* bad[] = {"", "two words", "it's", "say\"", "back\\slash", "(x", "x)",
-                       "a;b", "#t", "tab\t", "new\nline", "`x", nullptr};
-  for (const char* name : good) EXPECT_TRUE(Mirvak::isSchemeSymbol(name)) << name;
-  for (const char* name : bad) EXPECT_FALSE(Mirvak::isSchemeSymbol(name)) << (name ? name : "null");
+  for (const SymbolName& name : symbolNameTable()) {
+    EXPECT_EQ(name.m_bAccepted, Mirvak::isSchemeSymbol(name.m_stringName.c_str())) << name.m_stringName;
+  }
+  EXPECT_FALSE(Mirvak::isSchemeSymbol(nullptr));
 }
 
 // glibc keeps the search path it parsed from LOCPATH each time it opens a

@@ -200,6 +200,50 @@ TEST_F(ParameterServantTest, AnOptionTextTheCaseCannotTakeIsRefusedNotDropped) {
   EXPECT_EQ("fixed", stringOf(valueOf(*option)));
 }
 
+// Renamed by the client to a real parameter of the case, an option
+// parameter's text goes unquoted, and the bridge refuses one that is no
+// plain datum: the write fails visibly, and a later good one succeeds.
+TEST_F(ParameterServantTest, AWriteTheBridgeRefusesIsAnErrorNotASuccess) {
+  CapeCase c = CapeCase::standard("2-D", false, 1, "");
+  for (CapeCaseParameter& parameter : c.m_aParameters) {
+    if (parameter.m_stringName == "inlet-mode") parameter.m_mapProperties["default-value"] = "fixed value";
+  }
+  solver().reset();
+  install(c);
+  Servant<ICapeParameterImpl> option = new ICapeParameterImpl("inlet-mode");
+  option->SetComponentName("inlet-pressure");
+  solver().clearRecords();
+  const std::string setValue =
+      "ERROR:  The value given to inlet-pressure was refused: KIRVEN cannot take the name or the "
+      "value, nothing was written.";
+  try {
+    option->SetValue(anyString("two words"));
+    ADD_FAILURE() << "not refused";
+  } catch (const ECapeInvalidArgument& e) {
+    EXPECT_EQ(setValue, e.description.in());
+    EXPECT_STREQ("ICapeParameter", e.interfaceName.in());
+    EXPECT_STREQ("SetValue", e.operation.in());
+  }
+  const std::string reset =
+      "ERROR:  The default value of inlet-pressure could not be written: KIRVEN cannot take the "
+      "name or the value.";
+  try {
+    option->Reset();
+    ADD_FAILURE() << "not refused";
+  } catch (const ECapeUnknown& e) {
+    EXPECT_EQ(reset, e.description.in());
+    EXPECT_STREQ("ICapeParameter", e.interfaceName.in());
+    EXPECT_STREQ("Reset", e.operation.in());
+  }
+  EXPECT_TRUE(writes().empty());
+  EXPECT_TRUE(traceHas(setValue));
+  EXPECT_TRUE(traceHas(reset));
+
+  option->SetValue(anyString("ramped"));
+  EXPECT_EQ(std::vector<std::string>{"(co-exec co-set-parameter-value 'inlet-pressure ramped)"},
+            writes());
+}
+
 TEST_F(ParameterServantTest, ValidationStartsUndecidedAndJudgesTheStoredValue) {
   Servant<ICapeParameterImpl> real = new ICapeParameterImpl("inlet-pressure");
   EXPECT_EQ(CAPE_NOT_VALIDATED, real->GetValStatus());

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -245,6 +247,33 @@ TEST_P(CoSimUnit, EveryOperationSendsItsCommands) {
   }
   terminate();
   EXPECT_EQ(all, m_pHost->commands());
+}
+
+// An input value reaches the solver as a text that reads back as the same
+// float: "%f" where that holds, otherwise the shortest such text.
+TEST_P(CoSimUnit, InputValuesReadBackAsTheFloatsGiven) {
+  const std::vector<std::pair<float, std::string>> cases = {
+      {2.5f, "2.500000"},
+      {-0.1f, "-0.100000"},
+      {123456789.0f, "123456792.000000"},
+      {1.25e-7f, "1.25e-07"},
+      {1.0f / 3.0f, "0.33333334"},
+      {0.1234567f, "0.1234567"},
+      {-6.5e-5f, "-0.000065"},
+      {-6.25e-5f, "-6.25e-05"},
+      {1e-40f, "1e-40"},
+  };
+  start();
+  std::vector<HostCommand> sent;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    unit()->setInputParameterValueByName("inlet-velocity", c.first);
+    sent.push_back(H::menu("(set-parameter-data \\\"inlet-velocity\\\" \\\"parameter-value\\\" "
+                           "\\\"value\\\" " + c.second + ")"));
+    EXPECT_EQ(c.first, std::strtof(c.second.c_str(), nullptr));
+  }
+  terminate();
+  EXPECT_EQ(sent, m_pHost->commands());
 }
 
 TEST_P(CoSimUnit, ReadsCountsNamesAndValuesAfterTheEcho) {
@@ -650,6 +679,10 @@ TEST_P(CoSimUnit, FilesMoveBothWaysByteForByte) {
   EXPECT_EQ("first\r\n", toString(written.in()));
   controller()->uploadFile(path.c_str(), toBuffer("2"));
   EXPECT_EQ("2", m_pHost->dir().read("written.txt"));
+  // A file that tells the size 0 and holds more: the server's own name.
+  const std::string comm = "/proc/" + std::to_string(m_pHost->process().pid()) + "/comm";
+  TORVA::CoOctetBuffer_var name = controller()->downloadFile(comm.c_str());
+  EXPECT_EQ("kirven-host\n", toString(name.in()));
 
   // Failures are system exceptions, never an empty file.
   EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_OPEN),

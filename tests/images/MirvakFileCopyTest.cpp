@@ -106,23 +106,29 @@ TEST_F(WorkingFolderTest, JournalTemplatesAreCopiedByteForByte) {
   }
 }
 
-TEST_F(WorkingFolderTest, MissingJournalTemplateIsAnErrorAndNoEmptyJournalIsLeft) {
+// A template that is missing leaves its working copy empty, never an
+// earlier copy that the generator would run as this call's.
+TEST_F(WorkingFolderTest, MissingJournalTemplateIsAnErrorAndLeavesAnEmptyCopy) {
   answerMenu("(getversion)", "6.3.26\n");
-  writeFile(installFolder() + kTemplateFolderName + "/master_journal.jou", "master\n");
+  writeFile(installFolder() + kTemplateFolderName + "/kirven_journal.jou", "kirven\n");
+  writeFile("master_journal.jou", "the master journal of an earlier case");
 
   Mirvak::copyTolvarJournalFiles();
 
-  EXPECT_EQ("master\n", readFile("master_journal.jou"));
-  EXPECT_FALSE(fileExists("kirven_journal.jou"));
-  EXPECT_EQ(std::vector<std::string>{"ERROR:  Tolvar journal file kirven_journal.jou not found"},
+  EXPECT_TRUE(fileExists("master_journal.jou"));
+  EXPECT_EQ("", readFile("master_journal.jou"));
+  EXPECT_EQ("kirven\n", readFile("kirven_journal.jou"));
+  EXPECT_EQ(std::vector<std::string>{"ERROR:  Tolvar journal file master_journal.jou not found"},
             errorLines());
 }
 
-TEST_F(WorkingFolderTest, JournalTemplatesWithoutKirvenIncCopyNothing) {
+TEST_F(WorkingFolderTest, JournalTemplatesWithoutKirvenIncCopyNothingAndKeepNoEarlierCopy) {
   setEnv("KIRVEN_INC", nullptr);
+  writeFile("master_journal.jou", "the master journal of an earlier case");
+  writeFile("kirven_journal.jou", "the kirven journal of an earlier case");
   Mirvak::copyTolvarJournalFiles();
-  EXPECT_FALSE(fileExists("master_journal.jou"));
-  EXPECT_FALSE(fileExists("kirven_journal.jou"));
+  EXPECT_EQ("", readFile("master_journal.jou"));
+  EXPECT_EQ("", readFile("kirven_journal.jou"));
   EXPECT_TRUE(solver().commands().empty());
   EXPECT_EQ(std::vector<std::string>{"ERROR:  KIRVEN_INC environment variable not found"},
             errorLines());

@@ -2,12 +2,18 @@
 // run script, the generator run with the stand-in generator, and the
 // solver's reading of the new mesh.
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,22 @@
 #include "WorkingFolderTest.h"
 
 namespace {
+
+// True once the process is gone or a zombie (ended, not yet reaped by the
+// parent it was handed to) within the time.
+bool endsWithin(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    if (!stat || close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z')
+      return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 const char kUnsteady[] = "(co-exec co-get-case-config 'rp-unsteady)";
 
@@ -438,7 +460,7 @@ TEST_F(MirvakMeshTest, GeneratorThatFailsOrLeavesNoOutputIsAFailure) {
          writeFile("output.dbs", "database of an earlier run");
        },
        "ERROR:  The Tolvar mesh generator left no output file output.dbs"},
-      {"journal missing", [] { std::filesystem::remove("master_journal.jou"); },
+      {"parameter journal missing", [] { std::filesystem::remove("parameterization_inputs.jou"); },
        "ERROR:  The Tolvar run script ended with exit status 4"},
       {"generator missing", [&generator] { std::filesystem::remove(generator); },
        "ERROR:  The Tolvar run script ended with exit status 127"},
@@ -476,4 +498,86 @@ TEST_F(MirvakMeshTest, RefusedGeneratorVersionRunsNothing) {
   EXPECT_FALSE(fileExists("run_tolvar.cmd"));
   EXPECT_FALSE(fileExists(recordFile()));
   EXPECT_FALSE(fileExists("pwned"));
+}
+
+// Without its template the master journal is left empty (an earlier copy
+// is cleared): the step fails before the generator could run a stale one.
+TEST_F(MirvakMeshTest, MissingTemplateOrKirvenIncFailsTheStepWithoutRunningTheGenerator) {
+  const char* const message =
+      "ERROR:  Tolvar journal file master_journal.jou not found; the mesh generator was not run";
+  const struct {
+    const char* name;
+    bool kirvenInc;
+    bool masterTemplate;
+  } cases[] = {{"no master template", true, false}, {"KIRVEN_INC unset", false, true}};
+  installGenerator("2.4.6");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(templateFolder() + "/master_journal.jou");
+    if (c.masterTemplate) writeFile(templateFolder() + "/master_journal.jou", "/ master journal\n");
+    writeFile(templateFolder() + "/kirven_journal.jou", "/ kirven journal\n");
+    setEnv("KIRVEN_INC", c.kirvenInc ? installFolder().c_str() : nullptr);
+    caseParameters({{"geometry-tolvar-version", "2.4.6"}});
+    // The journals of an earlier good run are still in the working folder.
+    journalsInPlace();
+    std::filesystem::remove(recordFile());
+    Mirvak::copyTolvarJournalFiles();
+    EXPECT_EQ("", readFile("master_journal.jou"));
+    m_log.clear();
+
+    EXPECT_CAPE_UNKNOWN(Mirvak::buildNewMesh(), message, "buildNewMesh");
+
+    EXPECT_EQ(std::vector<std::string>{message}, errorLines());
+    EXPECT_FALSE(fileExists(recordFile())) << "the generator ran";
+  }
+}
+
+// A generator that does not end is stopped with everything it started once
+// the setting's time is up; its output goes and the step fails.
+TEST_F(MirvakMeshTest, GeneratorThatDoesNotEndIsStoppedWithItsWholeGroup) {
+  installGenerator("2.4.6");
+  caseParameters({{"geometry-tolvar-version", "2.4.6"}});
+  journalsInPlace();
+  setEnv("TOLVAR_STANDIN_HANG", "1");
+  setEnv("TORVA_MESH_GENERATOR_TIMEOUT_S", "1");
+  const char* const message =
+      "ERROR:  The Tolvar run script did not end within 1 seconds and was stopped";
+
+  EXPECT_CAPE_UNKNOWN(Mirvak::buildNewMesh(), message, "buildNewMesh");
+
+  EXPECT_EQ(std::vector<std::string>{message}, errorLines());
+  EXPECT_FALSE(fileExists("output.dbs"));
+  std::vector<pid_t> pids;
+  std::istringstream lines(readFile(recordFile()));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 4, "pid=") == 0) pids.push_back(std::stoi(line.substr(4)));
+  }
+  ASSERT_EQ(2u, pids.size()) << "the generator and its helper";
+  for (const pid_t pid : pids) {
+    if (endsWithin(pid, std::chrono::seconds(60))) continue;
+    ADD_FAILURE() << "process " << pid << " still runs";
+    ::kill(pid, SIGKILL);  // the test leaves nothing behind
+  }
+
+  // The next run, with a generator that ends, succeeds.
+  setEnv("TOLVAR_STANDIN_HANG", nullptr);
+  m_log.clear();
+  EXPECT_NO_THROW(Mirvak::buildNewMesh());
+  EXPECT_TRUE(errorLines().empty());
+}
+
+TEST_F(MirvakMeshTest, UnusableTimeoutSettingFallsBackToTheDefault) {
+  installGenerator("2.4.6");
+  caseParameters({{"geometry-tolvar-version", "2.4.6"}});
+  for (const char* value : {"0", "-5", "ten", "1.5", "604801", "99999999999999999999"}) {
+    SCOPED_TRACE(value);
+    journalsInPlace();
+    setEnv("TORVA_MESH_GENERATOR_TIMEOUT_S", value);
+    m_log.clear();
+    EXPECT_NO_THROW(Mirvak::buildNewMesh());
+    EXPECT_EQ(std::vector<std::string>{"WARNING:  TORVA_MESH_GENERATOR_TIMEOUT_S is not a whole "
+                                       "number of seconds from 1 to 604800; the generator may run "
+                                       "3600 seconds"},
+              errorLines());
+  }
 }

@@ -1,4 +1,8 @@
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "BridgeFixture.h"
 
@@ -202,8 +206,8 @@ TEST_F(ModelsTest, MaterialPropertyGoesToTheSpeciesMaterialOrThePhaseMixture) {
   answer("(co-exec co-get-material-name 'o2)", "oxygen");
   answer("(co-exec co-get-domain-material-name 1)", "air-mix");
 
-  Mirvak::setMaterialProperty("o2", "molecular-weight", 31.9988f);
-  Mirvak::setMaterialProperty("o2", "molecularWeight", 0.1f, 1);
+  EXPECT_TRUE(Mirvak::setMaterialProperty("o2", "molecular-weight", 31.9988f));
+  EXPECT_TRUE(Mirvak::setMaterialProperty("o2", "molecularWeight", 0.1f, 1));
 
   EXPECT_EQ(sent(), (std::vector<std::string>{
                         "(co-exec co-get-material-name 'o2)",
@@ -214,6 +218,38 @@ TEST_F(ModelsTest, MaterialPropertyGoesToTheSpeciesMaterialOrThePhaseMixture) {
                         "(set-mp-mixture-species-property 'air-mix \"oxygen\" \"molecularWeight\" "
                         "0.100000001490116)",
                     }));
+}
+
+// A property that is not set is answered as such, whatever stopped it: the
+// caller must not go on as if the solver had the value.
+TEST_F(ModelsTest, MaterialPropertyThatIsNotSetAnswersFalse) {
+  answer("(co-exec co-get-material-name 'o2)", "oxygen");
+  answer("(co-exec co-get-material-name 'xx)", "#f");
+  answer("(co-exec co-get-domain-material-name 1)", "air-mix");
+  answer("(co-exec co-get-domain-material-name 2)", "#f");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* label;
+    std::function<bool()> call;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"species name", [] { return Mirvak::setMaterialProperty("o2[1]", "cp", 1.0f); }, {}},
+      {"property", [] { return Mirvak::setMaterialProperty("o2", "c\np", 1.0f, 1); }, {}},
+      {"value", [nan] { return Mirvak::setMaterialProperty("o2", "cp", nan); }, {}},
+      {"species the case lacks", [] { return Mirvak::setMaterialProperty("xx", "cp", 1.0f); },
+       {"(co-exec co-get-material-name 'xx)"}},
+      {"species of a phase the case lacks",
+       [] { return Mirvak::setMaterialProperty("xx", "cp", 1.0f, 1); },
+       {"(co-exec co-get-material-name 'xx)", "(co-exec co-get-domain-material-name 1)"}},
+      {"phase the case lacks", [] { return Mirvak::setMaterialProperty("o2", "cp", 1.0f, 2); },
+       {"(co-exec co-get-material-name 'o2)", "(co-exec co-get-domain-material-name 2)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    solver().clearRecords();
+    EXPECT_FALSE(c.call());
+    EXPECT_EQ(c.sent, sent());
+  }
 }
 
 TEST_F(ModelsTest, ReactionCommandsCarryTheirNumbersInTheirFormats) {

@@ -73,7 +73,7 @@ TEST_F(ParametersTest, NamesThatAreNoSymbolsAreNotSent) {
     EXPECT_EQ(takeStrings(Mirvak::getStringArrayProperty(name, "option-list")),
               std::vector<std::string>{"#f"});
     EXPECT_FALSE(Mirvak::doesParameterExist(name));
-    Mirvak::setParameterValue(name, "1");
+    EXPECT_FALSE(Mirvak::setParameterValue(name, "1"));
   }
   EXPECT_TRUE(sent().empty());
   EXPECT_TRUE(traced("ERROR:  Not a valid KIRVEN name, the command was not sent:  x)(exit"));
@@ -109,7 +109,7 @@ TEST_F(ParametersTest, SetValueQuotesOptionsOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " = " + c.value);
     solver().clearRecords();
-    Mirvak::setParameterValue(c.name, c.value);
+    EXPECT_TRUE(Mirvak::setParameterValue(c.name, c.value));
     EXPECT_EQ(sent(), c.commands);
   }
 }
@@ -121,14 +121,14 @@ TEST_F(ParametersTest, UnquotedValuesThatWouldRunCodeAreRefused) {
                             "'(1 2", "#.(exit)", "1\n"}) {
     SCOPED_TRACE(value);
     solver().clearRecords();
-    Mirvak::setParameterValue("timestep", value);
+    EXPECT_FALSE(Mirvak::setParameterValue("timestep", value));
     EXPECT_EQ(sent(), std::vector<std::string>{query});
   }
   EXPECT_TRUE(traced("ERROR:  Not a number, a name or a quoted list, the value was not sent:  (exit)"));
 
   answer("(co-exec co-get-parameter-property 'inlet-mode 'spec-type)", "option");
   solver().clearRecords();
-  Mirvak::setParameterValue("inlet-mode", "line\nbreak");
+  EXPECT_FALSE(Mirvak::setParameterValue("inlet-mode", "line\nbreak"));
   EXPECT_EQ(sent(), std::vector<std::string>{
                         "(co-exec co-get-parameter-property 'inlet-mode 'spec-type)"});
 }

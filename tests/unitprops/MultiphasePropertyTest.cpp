@@ -351,6 +351,21 @@ TEST_F(MultiphasePropertyTest, TableValueThatIsNoNumberReachesNoSpecies) {
   EXPECT_EQ(Strings{}, commandsStartingWith(kWrites));
 }
 
+TEST_F(MultiphasePropertyTest, AMolecularWeightThatIsNotSentFailsTheTransfer) {
+  loadFixture("command exact (co-exec co-get-material-name 'o2-g)\nanswer #f\n");
+  loadCase({{"molecular-weight-transferred", "1"}});
+  connectBoth();
+  const char* const message =
+      "ERROR:  The molecular weight of the species o2-g could not be sent to KIRVEN.";
+
+  expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); }, 1,
+                                     message, "Transferring material properties", "ICapeUnit",
+                                     "Calculate", "");
+  EXPECT_EQ(Strings{message}, logTexts(0));
+  EXPECT_EQ("(set-mp-mixture-species-property 'air-mix \"steam\" \"molecular-weight\" 18)",
+            joinedCommands(commandsStartingWith(kWrites)));
+}
+
 TEST_F(MultiphasePropertyTest, IdealGasDensityTakesMolecularWeightsPerSpecies) {
   loadCase({{"molecular-weight-transferred", "0"}, {"density-transferred", "1"}}, "gas",
            "ideal-gas");

@@ -579,6 +579,22 @@ TEST_F(PropertyTransferTest, FewerComponentsOrWeightsThanSpeciesAreRefused) {
   }
 }
 
+// A molecular weight the bridge does not send (the case knows no material
+// for the species) fails the transfer instead of passing for sent.
+TEST_F(PropertyTransferTest, AMolecularWeightThatIsNotSentFailsTheTransfer) {
+  loadFixture("command exact (co-exec co-get-material-name 'o2)\nanswer #f\n");
+  loadCase({{"molecular-weight-transferred", "1"}});
+  vapourFeed();
+  const char* const message = "ERROR:  The molecular weight of the species o2 could not be sent to KIRVEN.";
+
+  expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMaterialProperties(); }, 1, message,
+                                     kScope, "ICapeUnit", "Calculate", "");
+
+  EXPECT_EQ(Strings{message}, logTexts(0));
+  EXPECT_EQ(Strings{"(co-exec co-set-material-property 'methane \"molecularWeight\" 16)"},
+            commandsStartingWith(kWrites));
+}
+
 TEST_F(PropertyTransferTest, MaterialObjectErrorsPassUnchanged) {
   loadCase({{"viscosity-transferred", "1"}});
   SimulatorMaterialObject* material = vapourFeed();
