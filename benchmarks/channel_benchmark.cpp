@@ -16,11 +16,7 @@
 #include <ace/Thread_Semaphore.h>
 #include <benchmark/benchmark.h>
 
-#include "HostEventLoop.h"
-#include "Mirvak.h"
-#include "ScriptedSolver.h"
-
-extern "C" int NextEvent();
+#include "BareChannel.h"
 
 namespace {
 
@@ -28,24 +24,12 @@ const char kChannel[] = "ChannelRoundTrip";
 const char kBaseline[] = "SemaphoreHandOff";
 
 void ChannelRoundTrip(benchmark::State& state) {
-  ScriptedSolver& solver = ScriptedSolver::instance();
-  solver.reset();
-  if (!Mirvak::loadMirvakProcs()) {
+  BareChannel channel;
+  if (!channel.ready()) {
     state.SkipWithError("the host entry points are not linked in");
     return;
   }
-  solver.setImmediateAnswer("#t");
-  Mirvak::setMultithreaded(true);
-  HostEventLoop loop(solver, &NextEvent);
-  std::thread host([&loop] { loop.run(std::chrono::steady_clock::now() + std::chrono::hours(1)); });
-  for (auto _ : state) {
-    char* answer = Mirvak::execSchemeToString("(rp-host?)");
-    benchmark::DoNotOptimize(answer);
-  }
-  loop.stop();
-  host.join();
-  Mirvak::setMultithreaded(false);
-  solver.setImmediateAnswer(nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(BareChannel::roundTrip());
 }
 
 void SemaphoreHandOff(benchmark::State& state) {

@@ -276,7 +276,12 @@ bool SamplePipeModel::answerCommand(const std::string& p_stringCommand,
   static const std::regex getParameter("^\\(co-exec co-get-parameter-value '([^ )]+)\\)$");
   static const std::regex setParameter("^\\(co-exec co-set-parameter-value '([^ )]+) ([^ )]+)\\)$");
   std::smatch match;
-  if (std::regex_match(p_stringCommand, match, setCondition)) {
+  // Each expression is tried only on the commands that can match it.
+  const auto matches = [&p_stringCommand, &match](const char* p_szPrefix, const std::regex& p_regex) {
+    return startsWith(p_stringCommand, p_szPrefix) && std::regex_match(p_stringCommand, match, p_regex);
+  };
+  if (!startsWith(p_stringCommand, "(co-")) return false;
+  if (matches("(co-exec co-set-port-condition ", setCondition)) {
     const double number = std::strtod(match[2].str().c_str(), nullptr);
     if (match[1] == "massFlow") {
       setInput("inlet-velocity", number / (Pipe::kDensity * kArea));
@@ -287,7 +292,7 @@ bool SamplePipeModel::answerCommand(const std::string& p_stringCommand,
       return false;
     }
     p_stringAnswer = "#t";
-  } else if (std::regex_match(p_stringCommand, match, massFractions)) {
+  } else if (matches("(co-exec co-set-port-mass-fracs ", massFractions)) {
     p_stringAnswer = "#t";  // one species
   } else if (p_stringCommand == "(co-calculate)") {
     // As many iterations as the residuals need to fall below the tolerance.
@@ -300,7 +305,7 @@ bool SamplePipeModel::answerCommand(const std::string& p_stringCommand,
     p_stringAnswer = iterate(count);
   } else if (p_stringCommand == "(co-exec co-get-convergence-status)") {
     p_stringAnswer = converged(kConvergedTolerance) ? "#t" : "#f";
-  } else if (std::regex_match(p_stringCommand, match, portVariable)) {
+  } else if (matches("(co-exec co-get-port-variable ", portVariable)) {
     const bool inlet = match[1] == "inlet";
     double result = 0;
     if (match[2] == "pressure") {
@@ -314,12 +319,12 @@ bool SamplePipeModel::answerCommand(const std::string& p_stringCommand,
     p_stringAnswer = format("%.9g", result);
   } else if (p_stringCommand == "(co-exec co-get-species-mass-flow 'outlet)") {
     p_stringAnswer = "(" + format("%.9g", -massFlow()) + ")";
-  } else if (std::regex_match(p_stringCommand, match, getParameter)) {
+  } else if (matches("(co-exec co-get-parameter-value ", getParameter)) {
     bool known = false;
     const double result = value(match[1].str(), known);
     if (!known) return false;
     p_stringAnswer = format("%.9g", result);
-  } else if (std::regex_match(p_stringCommand, match, setParameter)) {
+  } else if (matches("(co-exec co-set-parameter-value ", setParameter)) {
     if (!setInput(match[1].str(), std::strtod(match[2].str().c_str(), nullptr))) return false;
     p_stringAnswer = "";
   } else {

@@ -391,6 +391,9 @@ void ScriptedSolver::setVariable(const std::string& name, const std::string& val
 }
 
 void ScriptedSolver::setVariableLocked(const std::string& name, const std::string& value) {
+  const auto found = m_variables.find(name);
+  // The dump follows changes: a value set again as it was leaves it alone.
+  if (found != m_variables.end() && found->second == value) return;
   m_variables[name] = value;
   writeDump();
 }

@@ -1,0 +1,37 @@
+#ifndef TORVA_BENCHMARKS_BENCH_PROCESS_H
+#define TORVA_BENCHMARKS_BENCH_PROCESS_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A server of a benchmark in a child process, started in a folder of its
+// own with the environment additions; its standard output goes to
+// "server-output.txt" there. The destructor waits five seconds for it to
+// end by itself, then kills it.
+class BenchProcess {
+public:
+  BenchProcess(const std::vector<std::string>& p_astringArguments,
+               const std::string& p_stringDirectory,
+               const std::vector<std::string>& p_astringEnvironment);
+  ~BenchProcess();
+  BenchProcess(const BenchProcess&) = delete;
+  BenchProcess& operator=(const BenchProcess&) = delete;
+
+  // Waits at most a minute for the process to end by itself; true when it
+  // ended with status 0.
+  bool waitForExit();
+
+  // The first object reference that appears in the file (a "name value"
+  // dump line, or a file that holds the reference alone), within a minute;
+  // empty when none came. With a name, only a reference on a line that
+  // begins with "name ".
+  static std::string waitForReference(const std::string& p_stringFile,
+                                      const std::string& p_stringName = "");
+
+private:
+  pid_t m_pid = -1;
+};
+
+#endif
