@@ -11,7 +11,8 @@ namespace {
 const std::size_t kMaxDepth = 1000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDelimiter(char c) { return isBlank(c) || std::strchr("()\";|", c) != nullptr; }
+// A zero byte is part of an atom: strchr would find the list's own end.
+bool isDelimiter(char c) { return isBlank(c) || (c != '\0' && std::strchr("()\";|", c) != nullptr); }
 
 bool looksNumeric(const std::string& text) {
   std::size_t i = 0;

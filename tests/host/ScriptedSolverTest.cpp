@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ScopedWorkingDirectory.h"
+#include "SchemeReader.h"
 #include "ScriptedSolver.h"
 #include "TempDir.h"
 
@@ -61,6 +62,17 @@ TEST(ScriptedSolverWellFormed, DeepNestingIsRefusedNotACrash) {
   EXPECT_FALSE(ScriptedSolver::isWellFormed(deep));
   const std::string fine = std::string(200, '(') + "a" + std::string(200, ')');
   EXPECT_TRUE(ScriptedSolver::isWellFormed(fine));
+}
+
+// Found by fuzzing: a zero byte was taken for a delimiter that the reader
+// never passed, and it piled up empty atoms until memory ran out.
+TEST(ScriptedSolverWellFormed, AZeroByteIsPartOfAnAtom) {
+  SchemeDatum datum;
+  ASSERT_TRUE(SchemeReader::readOne(std::string("(co-ex?ec\x12\0\0\0in co)", 19), datum));
+  ASSERT_EQ(SchemeDatum::LIST, datum.kind);
+  ASSERT_EQ(2u, datum.items.size());
+  EXPECT_EQ(std::string("co-ex?ec\x12\0\0\0in", 14), datum.items[0].text);
+  EXPECT_FALSE(ScriptedSolver::isWellFormed(std::string("(co-ex?ec\x12\0\0\0in co", 18)));
 }
 
 TEST_F(ScriptedSolverTest, RulesMatchInOrderWithQueuedAnswers) {

@@ -57,22 +57,24 @@ TEST_F(SolverRunsTest, SteadyRunCapturesOutputUnlessTheCaseShowsProgress) {
   }
 }
 
+// The case's maximum iterations per step (30) differ from the plain
+// iterations that follow the run (the literal 20), so that a mix-up shows.
 TEST_F(SolverRunsTest, UnsteadyRunIteratesAllStepsOrOneAveragedStep) {
   const struct {
     const char* averaging;  // answer of the existence test, value of the parameter
     const char* value;
     const char* iterate;
   } cases[] = {
-      {"#f", "1", "solve dual-time-iterate 100 20\n"},
-      {"#t", "0", "solve dual-time-iterate 100 20\n"},
-      {"#t", "1", "solve dual-time-iterate 1 20\n"},
+      {"#f", "1", "solve dual-time-iterate 100 30\n"},
+      {"#t", "0", "solve dual-time-iterate 100 30\n"},
+      {"#t", "1", "solve dual-time-iterate 1 30\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.averaging) + " " + c.value);
     solver().reset();
     parameters({{"timestep", "0.005"},
                 {"maximum-timesteps", "100"},
-                {"maximum-iterations", "20"},
+                {"maximum-iterations", "30"},
                 {"time-average-outputs", c.value}});
     menuOutput("(co-rpvar-exist? 'cape-open/param-spec/time-average-outputs)",
                std::string(c.averaging) + "\n");
@@ -94,10 +96,10 @@ TEST_F(SolverRunsTest, UnsteadyRunWithProgressShownSendsTheRunOnly) {
   parameters({{"display-kirven-iteration-progress", "1"},
               {"timestep", "0.005"},
               {"maximum-timesteps", "100"},
-              {"maximum-iterations", "20"}});
+              {"maximum-iterations", "30"}});
   menuOutput("(co-rpvar-exist? 'cape-open/param-spec/time-average-outputs)", "#f\n");
   EXPECT_EQ(takeText(Mirvak::calculateUnsteady()), "");
-  EXPECT_EQ(menuCommands().back(), menu("solve dual-time-iterate 100 20\n"));
+  EXPECT_EQ(menuCommands().back(), menu("solve dual-time-iterate 100 30\n"));
   EXPECT_EQ(solver().records().back().kind, ScriptedSolver::RECORD_COMMAND);
 }
 
@@ -113,13 +115,13 @@ TEST_F(SolverRunsTest, UnsteadyRunRaisesForAValueThatIsNoNumber) {
   } cases[] = {
       {"0.005", "100", "#f", "#f",
        "ERROR:  The case parameter maximum-iterations has no numeric value:  #f", 0},
-      {"#f", "100", "20", "#f", "ERROR:  The case parameter timestep has no numeric value:  #f", 0},
-      {"1 (exit)", "100", "20", "#f",
+      {"#f", "100", "30", "#f", "ERROR:  The case parameter timestep has no numeric value:  #f", 0},
+      {"1 (exit)", "100", "30", "#f",
        "ERROR:  The case parameter timestep has no numeric value:  1 (exit)", 0},
-      {"0.005", "#f", "20", "#f",
+      {"0.005", "#f", "30", "#f",
        "ERROR:  The case parameter maximum-timesteps has no numeric value:  #f", 2},
       // One averaged step does not need the number of steps.
-      {"0.005", "#f", "20", "#t", nullptr, 4},
+      {"0.005", "#f", "30", "#t", nullptr, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.timestep + std::string(" ") + c.timesteps + " " + c.iterations);
