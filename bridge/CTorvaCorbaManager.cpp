@@ -5,14 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include <omniORB4/omniORB.h>
 #include <omnithread.h>
+
+#include "TraceLog.h"
 
 namespace {
 
 const char kMaxMessageSizeSetting[] = "TORVA_ORB_MAX_MESSAGE_SIZE";
 const char kEndpointSetting[] = "TORVA_ORB_ENDPOINT";
 const char kCallTimeoutSetting[] = "TORVA_ORB_CALL_TIMEOUT_MS";
+const char kLoggerCallTimeoutSetting[] = "TORVA_LOGGER_CALL_TIMEOUT_MS";
+const char kNativeCharCodeSet[] = "UTF-8";
 const char kMainThreadPoaName[] = "TorvaMainThread";
 // Below this omniORB cannot even send a request header.
 const unsigned long kMinMaxMessageSize = 8192;
@@ -45,6 +51,20 @@ unsigned long readNumberSetting(const char* p_szName, unsigned long p_ulDefault,
   return static_cast<unsigned long>(value);
 }
 
+// Every call to a peer is made on the one thread that serves requests; the
+// most likely reason for one that times out is a peer waiting on a call of
+// its own into this server. The exception goes on to the caller.
+CORBA::Boolean reportTimeout(void*, CORBA::ULong, const CORBA::TIMEOUT&, CORBA::Object_ptr,
+                             const char* p_szOperation) {
+  const std::string line =
+      std::string("ERROR:  A call of ") + (p_szOperation ? p_szOperation : "an operation") +
+      " to a peer got no answer within its call timeout. The server serves one request at a "
+      "time, on the thread that waited: a peer that calls back into the server while the "
+      "server waits on it cannot be served.";
+  TraceLog::log(line.c_str());
+  return false;
+}
+
 }  // namespace
 
 const char* const CTorvaCorbaManager::kDefaultEndpoint = "giop:tcp:127.0.0.1:";
@@ -55,7 +75,7 @@ int CTorvaCorbaManager::s_iReferenceCount = 0;
 std::vector<std::string> CTorvaCorbaManager::s_astringOrbArguments;
 
 CTorvaCorbaManager::CTorvaCorbaManager()
-    : m_bFinished(false), m_bDestroying(false) {}
+    : m_ulLoggerCallTimeoutMs(kDefaultLoggerCallTimeoutMs), m_bFinished(false), m_bDestroying(false) {}
 
 bool CTorvaCorbaManager::setOrbArguments(int p_iArgc, char** p_ppszArgv) {
   std::lock_guard<std::mutex> lock(s_mutex);
@@ -147,6 +167,11 @@ void CTorvaCorbaManager::registerMainService(CORBA::Object_var p_pMainService) {
   m_pMainService = p_pMainService;
 }
 
+void CTorvaCorbaManager::limitLoggerCalls(CORBA::Object_ptr p_pLogger) const {
+  if (CORBA::is_nil(p_pLogger) || m_ulLoggerCallTimeoutMs == 0) return;
+  omniORB::setClientCallTimeout(p_pLogger, m_ulLoggerCallTimeoutMs);
+}
+
 void CTorvaCorbaManager::runOrb() {
   CORBA::ORB_var orb = CORBA::ORB::_duplicate(m_pOrb.in());
   // setMainThread needs an omni_thread; a thread the host or the C++ library
@@ -185,6 +210,10 @@ std::vector<std::string> CTorvaCorbaManager::buildOrbOptions(
     unsigned long timeout = readNumberSetting(kCallTimeoutSetting, kDefaultCallTimeoutMs, 0);
     options.push_back("clientCallTimeOutPeriod");
     options.push_back(std::to_string(timeout));
+  }
+  if (!hasArgument(p_astringArgs, "-ORBnativeCharCodeSet")) {
+    options.push_back("nativeCharCodeSet");
+    options.push_back(kNativeCharCodeSet);
   }
   return options;
 }
@@ -228,6 +257,9 @@ void CTorvaCorbaManager::initialise() {
     for (CORBA::ULong i = 0; i < policies.length(); ++i) policies[i]->destroy();
     poaManager->activate();
 
+    omniORB::installTimeoutExceptionHandlerExt(nullptr, reportTimeout);
+    m_ulLoggerCallTimeoutMs = static_cast<CORBA::ULong>(
+        readNumberSetting(kLoggerCallTimeoutSetting, kDefaultLoggerCallTimeoutMs, 0));
     m_pOrb = orb._retn();
     m_pMainThreadPoa = mainThreadPoa._retn();
     m_pMainService = CORBA::Object::_nil();

@@ -28,14 +28,25 @@
 //   TORVA_ORB_ENDPOINT          where the server listens
 //                               (default "giop:tcp:127.0.0.1:", loopback only,
 //                               a free port: peers are not authenticated)
-//   TORVA_ORB_CALL_TIMEOUT_MS   how long a call to a peer (logger, material
-//                               object) may take before it fails with
-//                               CORBA::TIMEOUT; 0 waits for ever
+//   TORVA_ORB_CALL_TIMEOUT_MS   how long a call to a peer (material or
+//                               reaction object) may take before it fails
+//                               with CORBA::TIMEOUT; 0 waits for ever
 //                               (default 600000)
+//   TORVA_LOGGER_CALL_TIMEOUT_MS  the same for a call to a logger, set on
+//                               each logger reference (limitLoggerCalls);
+//                               0 leaves loggers to the general timeout
+//                               (default 5000)
+// The ORB's native character code set is UTF-8 (-ORBnativeCharCodeSet
+// replaces it), so that names and texts outside Latin-1 survive.
+//
+// The thread that serves requests also makes every call to a peer, so a
+// peer that calls back into the server while the server waits on it cannot
+// be served: the call ends at its timeout, with a line in the trace file.
 class CTorvaCorbaManager {
 public:
   static const CORBA::ULong kDefaultMaxMessageSize = 1073741824UL;
   static const CORBA::ULong kDefaultCallTimeoutMs = 600000UL;
+  static const CORBA::ULong kDefaultLoggerCallTimeoutMs = 5000UL;
   static const char* const kDefaultEndpoint;
 
   // Arguments for ORB_init, as main gets them (the program name first), kept
@@ -60,6 +71,11 @@ public:
 
   void registerMainService(CORBA::Object_var p_pMainService);
 
+  // Gives calls through this reference (a logger's) the logger call
+  // timeout. A reference made from it by narrowing needs its own call.
+  void limitLoggerCalls(CORBA::Object_ptr p_pLogger) const;
+  CORBA::ULong getLoggerCallTimeoutMs() const { return m_ulLoggerCallTimeoutMs; }
+
   // Runs the ORB loop on the calling thread until the ORB is shut down, and
   // makes that thread the one every request is served on. A shut-down ORB
   // has destroyed its POAs and serves nothing more, so runOrb then ends the
@@ -82,6 +98,7 @@ private:
   CORBA::ORB_var m_pOrb;
   PortableServer::POA_var m_pMainThreadPoa;
   CORBA::Object_var m_pMainService;
+  CORBA::ULong m_ulLoggerCallTimeoutMs;
   bool m_bFinished;    // the ORB has been destroyed
   bool m_bDestroying;  // destroyOrb is running
 

@@ -11,6 +11,7 @@
 #include "CLocaleScope.h"
 #include "CTorvaCorbaManager.h"
 #include "CoSimErrors.h"
+#include "LogPrefixName.h"
 #include "Mirvak.h"
 
 namespace {
@@ -87,6 +88,12 @@ CCorbaCoKirvenUnit::CCorbaCoKirvenUnit()
       m_pSchemeController(new CCorbaSchemeController()),
       m_lNrIterations(10),
       m_reports(*m_pSchemeController) {
+  // The client may hand one logger to both servants: a failure in either
+  // drops it from both.
+  m_logQueue.setFailureHook(
+      [this](TORVA::ICoLogger_ptr p_pFailed) { m_pSchemeController->dropLoggerIfSame(p_pFailed); });
+  m_pSchemeController->setLoggerFailureHook(
+      [this](TORVA::ICoLogger_ptr p_pFailed) { m_logQueue.dropLoggerIfSame(p_pFailed); });
   log(10, "ICorbaKirven incarnated");
   try {
     CORBA::String_var ior = getIORString();
@@ -100,6 +107,7 @@ CCorbaCoKirvenUnit::CCorbaCoKirvenUnit()
       poa->deactivate_object(id.in());
     } catch (...) {
     }
+    m_pSchemeController->setLoggerFailureHook(nullptr);
     m_pSchemeController->_remove_ref();
     throw;
   }
@@ -109,8 +117,10 @@ CCorbaCoKirvenUnit::~CCorbaCoKirvenUnit() {
   try {
     log(10, "ICorbaKirven servant destroyed");
   } catch (...) {
-    // A logger that fails cannot stop the destruction.
+    // Nothing may stop the destruction.
   }
+  // The controller may outlive the unit.
+  m_pSchemeController->setLoggerFailureHook(nullptr);
   m_pSchemeController->_remove_ref();
 }
 
@@ -287,12 +297,14 @@ CORBA::Object_ptr CCorbaCoKirvenUnit::getCapeUnitControllerInstance() {
 void CCorbaCoKirvenUnit::setMaximumVerbosity(CORBA::Long) {}
 
 void CCorbaCoKirvenUnit::setLoggingObject(TORVA::ICoLogger_ptr logger) {
+  manager->limitLoggerCalls(logger);
   m_logQueue.setLogger(logger);
   log(2, "Logging Object has been retrieved in KIRVEN");
 }
 
 void CCorbaCoKirvenUnit::log(CORBA::Long p_lLevel, const std::string& p_stringText) {
-  m_logQueue.log(p_lLevel, "KIRVEN(" + m_stringComponentName + "):" + p_stringText);
+  m_logQueue.log(p_lLevel, "KIRVEN(" + LogPrefixName::of(m_stringComponentName) + "):",
+                 p_stringText);
 }
 
 void CCorbaCoKirvenUnit::publishIOR() {

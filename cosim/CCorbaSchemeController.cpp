@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "CCoOctetFile.h"
 #include "CoSimErrors.h"
@@ -99,10 +100,19 @@ TORVA::CoOctetBuffer* CCorbaSchemeController::downloadFile(const char* fileName)
 void CCorbaSchemeController::setMaximumVerbosity(CORBA::Long) {}
 
 void CCorbaSchemeController::setLoggingObject(TORVA::ICoLogger_ptr logger) {
+  manager->limitLoggerCalls(logger);
   m_logQueue.setLogger(logger);
   log(2, "Logging Object has been retrieved in KIRVEN");
 }
 
+void CCorbaSchemeController::dropLoggerIfSame(TORVA::ICoLogger_ptr p_pFailed) {
+  m_logQueue.dropLoggerIfSame(p_pFailed);
+}
+
+void CCorbaSchemeController::setLoggerFailureHook(CCoLogQueue::FailureHook p_hook) {
+  m_logQueue.setFailureHook(std::move(p_hook));
+}
+
 void CCorbaSchemeController::log(CORBA::Long p_lLevel, const char* p_szText) {
-  m_logQueue.log(p_lLevel, std::string(kLogPrefix) + orEmpty(p_szText));
+  m_logQueue.log(p_lLevel, kLogPrefix, orEmpty(p_szText));
 }

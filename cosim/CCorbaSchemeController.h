@@ -26,6 +26,11 @@ public:
   void setMaximumVerbosity(CORBA::Long verbosity) override;
   void setLoggingObject(TORVA::ICoLogger_ptr logger) override;
 
+  // For the unit: a logger that failed there is dropped here too, and one
+  // that fails here is reported back through the hook.
+  void dropLoggerIfSame(TORVA::ICoLogger_ptr p_pFailed);
+  void setLoggerFailureHook(CCoLogQueue::FailureHook p_hook);
+
 private:
   CCorbaSchemeController(const CCorbaSchemeController&) = delete;
   CCorbaSchemeController& operator=(const CCorbaSchemeController&) = delete;

@@ -11,6 +11,10 @@ bool KirvenHostOptions::parse(int argc, char** argv, std::string& error) {
       ++i;
       break;
     }
+    if (option == "--no-records") {
+      m_bNoRecords = true;
+      continue;
+    }
     std::string* target = nullptr;
     if (option == "--library") target = &m_strLibrary;
     else if (option == "--fixture") target = &m_strFixture;
@@ -49,10 +53,11 @@ bool KirvenHostOptions::isMultithreaded() const {
 
 const char* KirvenHostOptions::usage() {
   return "usage: kirven-host [--library PATH] [--fixture FILE] [--dump-vars FILE]\n"
-         "                   [--records FILE] [--strays FILE] [--time-limit SECONDS]\n"
-         "                   [--] [ARGUMENTS...]\n"
+         "                   [--records FILE] [--strays FILE] [--no-records]\n"
+         "                   [--time-limit SECONDS] [--] [ARGUMENTS...]\n"
          "Loads the library, calls its Run with ARGUMENTS and, in the multi-threaded mode,\n"
          "runs the solver's main loop until SIGTERM, SIGINT or the time limit (default 60 s).\n"
          "--strays names a file to which every unhandled or malformed command and every\n"
-         "solver error is appended as it happens.\n";
+         "solver error is appended as it happens. --no-records keeps no record of what the\n"
+         "solver receives, so that a long run's memory does not grow with it.\n";
 }

@@ -6,8 +6,8 @@
 
 // The command line of kirven-host:
 //   kirven-host [--library PATH] [--fixture FILE] [--dump-vars FILE]
-//               [--records FILE] [--strays FILE] [--time-limit SECONDS]
-//               [--] [ARGUMENTS...]
+//               [--records FILE] [--strays FILE] [--no-records]
+//               [--time-limit SECONDS] [--] [ARGUMENTS...]
 // The first argument that is not one of these options, or everything after
 // "--", is handed to the library's Run.
 class KirvenHostOptions {
@@ -24,6 +24,8 @@ public:
   std::string m_strRecordsFile;
   // Unhandled and malformed commands and solver errors, as they happen.
   std::string m_strStraysFile;
+  // Keep no record of what the solver receives (long benchmark runs).
+  bool m_bNoRecords = false;
   double m_dTimeLimit = kDefaultTimeLimit;
   std::vector<std::string> m_astrRunArguments;
 

@@ -226,6 +226,7 @@ void ScriptedSolver::reset() {
   m_rules.clear();
   m_variables.clear();
   m_records.clear();
+  m_bKeepRecords = true;
   m_unhandled.clear();
   m_malformed.clear();
   m_errors.clear();
@@ -520,7 +521,13 @@ void ScriptedSolver::writeStray(const char* kind, const std::string& text) {
   out << kind << ' ' << printable(text) << '\n';
 }
 
+void ScriptedSolver::setKeepRecords(bool on) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_bKeepRecords = on;
+}
+
 void ScriptedSolver::record(RecordKind kind, const std::string& text, const std::string& answer) {
+  if (!m_bKeepRecords) return;
   Record entry;
   entry.kind = kind;
   entry.text = text;
@@ -574,7 +581,7 @@ std::string ScriptedSolver::handle(const char* text, bool wantAnswer) {
     addUnhandled(command);
     answer = "#f";
   }
-  if (wantAnswer) m_records[recordIndex].answer = answer;
+  if (wantAnswer && recordIndex < m_records.size()) m_records[recordIndex].answer = answer;
   return answer;
 }
 

@@ -121,6 +121,11 @@ public:
   // beside the host sees them whatever way the host ends. Empty: none.
   void setStrayFile(const std::string& path);
 
+  // Off: nothing received is recorded from now on (records() and the
+  // records file stay as they are), so that a long run's memory does not
+  // grow with its commands. Unhandled and malformed commands are still kept.
+  void setKeepRecords(bool on);
+
   // Benchmark mode: every command is answered at once with this text, with
   // no rule matching and nothing recorded; null turns it off. Switch it only
   // while no command is in flight.
@@ -169,6 +174,7 @@ private:
   std::vector<ActiveRule> m_rules;
   std::map<std::string, std::string> m_variables;
   std::vector<Record> m_records;
+  bool m_bKeepRecords = true;
   std::vector<std::string> m_unhandled;
   std::vector<std::string> m_malformed;
   std::vector<std::string> m_errors;

@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     return kExitCannotRun;
   }
   if (!options.m_strDumpFile.empty()) solver.setDumpFile(options.m_strDumpFile);
+  if (options.m_bNoRecords) solver.setKeepRecords(false);
 
   const std::string library =
       options.m_strLibrary.empty() ? TORVA_DEFAULT_LIBRARY : options.m_strLibrary;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include <ace/Thread.h>
@@ -10,6 +11,7 @@
 
 #include "CCorbaCoKirvenUnit.h"
 #include "CTorvaCorbaManager.h"
+#include "CorbaExceptionText.h"
 #include "ICapeUnitImpl.h"
 #include "Mirvak.h"
 #include "TraceLog.h"
@@ -37,19 +39,20 @@ ACE_THR_FUNC_RETURN idleThreadEntry(void* p_pArgument) {
   return 0;
 }
 
-// The exception as a line of text: its repository id and, for a system
-// exception, its minor code and completion status.
-void printException(std::ostream& p_stream, const CORBA::Exception& p_exception) {
-  p_stream << p_exception._rep_id();
-  const CORBA::SystemException* system = CORBA::SystemException::_downcast(&p_exception);
-  if (!system) return;
-  const char* minor = system->NP_minorString();
-  p_stream << " (minor 0x" << std::hex << system->minor() << std::dec;
-  if (minor) p_stream << ' ' << minor;
-  static const char* const kCompletion[] = {"COMPLETED_YES", "COMPLETED_NO", "COMPLETED_MAYBE"};
-  const int completed = static_cast<int>(system->completed());
-  if (completed >= 0 && completed <= 2) p_stream << ", " << kCompletion[completed];
-  p_stream << ')';
+// A start-up failure that must not pass unseen: on the standard error stream
+// and in the trace file (named only in the "ICapeUnit" mode).
+void reportStartupFailure(const std::string& p_stringLine) {
+  std::cerr << p_stringLine << std::endl;
+  TraceLog::getInstance()->write(p_stringLine.c_str());
+}
+
+std::string serverTypeFailure() {
+  const char* value = std::getenv(kServerTypeVariable);
+  const std::string choice = std::string("; it must be \"") + kCapeUnit + "\" or \"" +
+                             kCoKirvenUnit + "\". No server is started.";
+  if (value == nullptr) return std::string("ERROR:  ") + kServerTypeVariable + " is not set" + choice;
+  return std::string("ERROR:  ") + kServerTypeVariable + " \"" + value + "\" names no server" +
+         choice;
 }
 
 // Every argument goes to the ORB, the first included: ORB_init takes its
@@ -66,6 +69,7 @@ void passOrbArguments(int argc, char** argv) {
 }  // namespace
 
 bool ServerStartup::m_bKeepAlive = false;
+bool ServerStartup::m_bOrbFailed = false;
 PortableServer::ServantBase* ServerStartup::m_pMainServant = nullptr;
 
 void ServerStartup::scanArguments(int argc, char** argv, bool& p_bMultithreaded,
@@ -86,9 +90,18 @@ int ServerStartup::run(int argc, char** argv) {
     TraceLog::getInstance()->removeLogFile();
   }
   // The ORB and its POA are made in the host's thread, before any server
-  // thread starts.
+  // thread starts. An ORB that cannot start makes the server fail as it
+  // would in its mode: Run answers 1 in the single-threaded mode, the
+  // server thread ends the process with status 1 in the other.
   passOrbArguments(argc, argv);
-  CTorvaCorbaManager::getInstance();
+  try {
+    CTorvaCorbaManager::getInstance();
+  } catch (const CORBA::Exception& e) {
+    m_bOrbFailed = true;
+    reportStartupFailure("ERROR:  The ORB could not be started: " +
+                         CorbaExceptionText::describe(e) +
+                         ". Check the -ORB arguments and TORVA_ORB_ENDPOINT. No server is started.");
+  }
 
   bool multithreaded = false;
   bool keepAlive = false;
@@ -108,12 +121,26 @@ int ServerStartup::idleThread(void*) { return 0; }
 
 int ServerStartup::runServer(void*) {
   const bool capeUnit = isServerType(kCapeUnit);
-  if (!Mirvak::initialize()) {
+  const bool multithreaded = Mirvak::isMultithreaded();
+  int result = 1;
+  if (m_bOrbFailed) {
+    // Reported by run.
+  } else if (!Mirvak::initialize()) {
     if (capeUnit) TraceLog::getInstance()->writeDebug("Mirvak is not initialized");
-    return 1;
+    if (!multithreaded) return 1;
+    // The host cannot see the server thread fail: a line says why the
+    // process ends.
+    reportStartupFailure(
+        "ERROR:  The bridge to the solver could not be initialised (the trace has the reason). "
+        "No server is started.");
+  } else if (!capeUnit && !isServerType(kCoKirvenUnit) && multithreaded) {
+    // Ending the process with status 0 would make a misconfiguration look
+    // like a server that ran and stopped.
+    reportStartupFailure(serverTypeFailure());
+  } else {
+    result = serve(capeUnit ? kCapeUnit : (isServerType(kCoKirvenUnit) ? kCoKirvenUnit : ""));
   }
-  const int result = serve(capeUnit ? kCapeUnit : (isServerType(kCoKirvenUnit) ? kCoKirvenUnit : ""));
-  if (!Mirvak::isMultithreaded()) return result;
+  if (!multithreaded) return result;
 
   if (capeUnit) TraceLog::getInstance()->writeDebug("Mirvak is Multithreaded");
   if (!m_bKeepAlive) std::exit(result);
@@ -143,9 +170,7 @@ int ServerStartup::serve(const std::string& p_stringServerType) {
     }
   } catch (const CORBA::Exception& e) {
     if (capeUnit) TraceLog::getInstance()->write("A CORBA exception was thrown in RunServer");
-    std::cerr << "Uncaught CORBA exception";
-    printException(std::cerr, e);
-    std::cerr << std::endl;
+    std::cerr << "Uncaught CORBA exception" << CorbaExceptionText::describe(e) << std::endl;
     return 1;
   } catch (...) {
     if (capeUnit) TraceLog::getInstance()->write("An unknown exception was thrown in RunServer");

@@ -32,6 +32,8 @@ private:
   // of runServer before the multi-threaded ending.
   static int serve(const std::string& p_stringServerType);
   static bool m_bKeepAlive;
+  // The ORB did not start: the server fails without serving.
+  static bool m_bOrbFailed;
   // The one servant created at start-up, kept for the life of the process.
   static PortableServer::ServantBase* m_pMainServant;
 };

@@ -1,5 +1,7 @@
 #include "CServantLogRouter.h"
 
+#include "CorbaExceptionText.h"
+#include "LogPrefixName.h"
 #include "TraceLog.h"
 
 TORVA::LogType CServantLogRouter::logType(int p_iLevel) {
@@ -9,10 +11,28 @@ TORVA::LogType CServantLogRouter::logType(int p_iLevel) {
 }
 
 std::string CServantLogRouter::remoteMessage(const char* p_szComponentName, const char* p_szText) {
-  std::string message = p_szComponentName ? p_szComponentName : "TORVA Solver";
+  std::string message = p_szComponentName ? LogPrefixName::of(p_szComponentName) : "TORVA Solver";
   message += ":\t";
   if (p_szText) message += p_szText;
   return message;
+}
+
+void CServantLogRouter::route(CSharedLogger& p_logger, const char* p_szComponentName, int p_iLevel,
+                              const char* p_szText) {
+  if (p_logger.isNil()) {
+    toTraceFile(p_iLevel, p_szText);
+    return;
+  }
+  try {
+    toLogger(p_logger.in(), p_szComponentName, p_iLevel, p_szText);
+    return;
+  } catch (const CORBA::Exception& e) {
+    reportFailure(CorbaExceptionText::describe(e), remoteMessage(p_szComponentName, p_szText));
+  } catch (...) {
+    reportFailure("an exception that is no CORBA exception",
+                  remoteMessage(p_szComponentName, p_szText));
+  }
+  p_logger.drop();
 }
 
 void CServantLogRouter::toLogger(TORVA::ILogger_ptr p_pLogger, const char* p_szComponentName,
@@ -28,4 +48,12 @@ void CServantLogRouter::toTraceFile(int p_iLevel, const char* p_szText) {
   } else {
     TraceLog::logDebug(text);
   }
+}
+
+void CServantLogRouter::reportFailure(const std::string& p_stringFailure,
+                                      const std::string& p_stringMessage) {
+  const std::string line = "ERROR:  The remote logger failed with " + p_stringFailure +
+                           " and is dropped; the next attach step may attach one anew. The line "
+                           "it did not take:  " + p_stringMessage;
+  TraceLog::log(line.c_str());
 }

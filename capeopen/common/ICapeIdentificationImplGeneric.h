@@ -7,6 +7,7 @@
 #include "CAPEOPEN100.hh"
 #include "CInvalidArgument.h"
 #include "CServantLogRouter.h"
+#include "CSharedLogger.h"
 #include "CTorvaCorbaServer.h"
 #include "Mirvak.h"
 #include "TORVA.hh"
@@ -16,7 +17,9 @@
 // the servant's interface; the interface's other operations stay pure here.
 //
 // A log line goes to the remote logger when one is attached (only the unit
-// and its two collections ever get one), else to the trace file.
+// and its two collections ever get one), else to the trace file. A logger
+// that fails is dropped everywhere it was handed (CServantLogRouter), so a
+// log line never fails the operation that writes it.
 template <class T>
 class ICapeIdentificationImplGeneric : public CTorvaCorbaServer<T> {
  public:
@@ -39,14 +42,10 @@ class ICapeIdentificationImplGeneric : public CTorvaCorbaServer<T> {
     log(p_iLevel, message.c_str());
   }
 
-  // An exception of the remote logger passes to the caller.
   virtual void log(int p_iLevel, const char* p_szText) {
-    if (!CORBA::is_nil(m_pLogger)) {
-      CORBA::String_var name = this->GetComponentName();
-      CServantLogRouter::toLogger(m_pLogger.in(), name.in(), p_iLevel, p_szText);
-    } else {
-      CServantLogRouter::toTraceFile(p_iLevel, p_szText);
-    }
+    CORBA::String_var name;
+    if (!m_pLogger.isNil()) name = this->GetComponentName();
+    CServantLogRouter::route(m_pLogger, name.in(), p_iLevel, p_szText);
   }
 
   char* GetComponentName() override { return CORBA::string_dup(m_szComponentName.in()); }
@@ -65,9 +64,13 @@ class ICapeIdentificationImplGeneric : public CTorvaCorbaServer<T> {
   }
 
   // Takes over the caller's reference; the previous logger's is released.
-  void setLoggingObject(TORVA::ILogger_ptr p_pLogger) {
+  void setLoggingObject(TORVA::ILogger_ptr p_pLogger) { setLoggingObject(CSharedLogger(p_pLogger)); }
+
+  // Shares the logger with its other holders: dropped once, it is gone for
+  // all of them.
+  void setLoggingObject(const CSharedLogger& p_logger) {
     log(3, "Entering setLoggingObject in ICapeIdentificationImplGeneric.");
-    m_pLogger = p_pLogger;
+    m_pLogger = p_logger;
     log(3, "TorvaLogger attached.");
   }
 
@@ -92,8 +95,7 @@ class ICapeIdentificationImplGeneric : public CTorvaCorbaServer<T> {
     throw CInvalidArgument::make(message, "ICapeIdentification", "SetComponentName");
   }
 
-  // For destructors: a trace whose remote logger fails is dropped, as a
-  // destructor cannot pass the failure on.
+  // For destructors, which must not throw whatever happens.
   void logQuietly(int p_iLevel, const char* p_szText) noexcept {
     try {
       log(p_iLevel, p_szText);
@@ -103,7 +105,7 @@ class ICapeIdentificationImplGeneric : public CTorvaCorbaServer<T> {
 
   CORBA::String_var m_szComponentName;
   CORBA::String_var m_szComponentDescription;
-  TORVA::ILogger_var m_pLogger;
+  CSharedLogger m_pLogger;
 };
 
 #endif

@@ -1,6 +1,9 @@
 #include "ICapeOptionParameterSpecImplGeneric.h"
 
+#include <string>
+
 #include "CParameterNames.h"
+#include "CTorvaLoggerReference.h"
 
 namespace {
 const char kUnidentified[] = "Unidentified Option Parameter";
@@ -52,9 +55,20 @@ CORBA::Boolean ICapeOptionParameterSpecImplGeneric::RestrictedToList() {
   return !isLoggerIOR();
 }
 
-CORBA::Boolean ICapeOptionParameterSpecImplGeneric::Validate(const char*, char*&) {
+CORBA::Boolean ICapeOptionParameterSpecImplGeneric::Validate(const char* p_szValue,
+                                                              char*& p_szMessage) {
   log(3, "Entering ICapeOptionParameterSpecImplGeneric::Validate");
-  return true;
+  if (!isLoggerIOR()) return true;
+  // The value is checked as SetValue of the parameter checks it, without
+  // asking the peer anything.
+  std::string reason;
+  if (CTorvaLoggerReference::isAcceptable(p_szValue, reason)) return true;
+  const std::string message = std::string("The value of ") + CParameterNames::kLoggerIOR +
+                              " must be a logger's stringified object reference (\"IOR:...\"), "
+                              "or -1 for none: " + reason + ".";
+  CORBA::string_free(p_szMessage);
+  p_szMessage = CORBA::string_dup(message.c_str());
+  return false;
 }
 
 CORBA::Any* ICapeOptionParameterSpecImplGeneric::answerDimensionality(const char* p_szText) {

@@ -55,9 +55,12 @@ void ICapeParameterImplGeneric::SetValue(const CORBA::Any& p_anyValue) {
 
 void ICapeParameterImplGeneric::checkLoggerReference(const CORBA::Any& p_anyValue) {
   const char* szIOR = nullptr;
-  if (!(p_anyValue >>= szIOR) || szIOR == nullptr) {
+  std::string reason = "it is no string";
+  if (!(p_anyValue >>= szIOR) || szIOR == nullptr ||
+      !CTorvaLoggerReference::isAcceptable(szIOR, reason)) {
     const std::string message = std::string("ERROR:  The value of ") + CParameterNames::kLoggerIOR +
-                                " must be a string: a logger's object reference, or -1 for none.";
+                                " must be a logger's stringified object reference (\"IOR:...\"), "
+                                "or -1 for none: " + reason + ".";
     log(0, message.c_str());
     throw CInvalidArgument::make(message, "ICapeParameter", "SetValue");
   }
@@ -65,10 +68,8 @@ void ICapeParameterImplGeneric::checkLoggerReference(const CORBA::Any& p_anyValu
     log(3, "The value of TorvaSolver_LoggerIOR is -1.");
     return;
   }
-  // Only checked here: the unit attaches the logger later from the value.
-  CORBA::Object_var object = CTorvaLoggerReference::toObject(szIOR);
-  if (CORBA::is_nil(object)) return;
-  TORVA::ILogger_var logger = TORVA::ILogger::_narrow(object.in());
+  // The unit attaches the logger later from the value; the peer is not
+  // asked anything here.
   log(3, "TORVA Logger IOR has been received in the solver");
 }
 

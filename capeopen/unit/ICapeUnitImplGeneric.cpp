@@ -1,9 +1,11 @@
 #include "ICapeUnitImplGeneric.h"
 
 #include <cstring>
+#include <string>
 
 #include "CParameterNames.h"
 #include "CTorvaCorbaManager.h"
+#include "CTorvaLoggerReference.h"
 #include "CapeErrors.h"
 #include "ICapeCollectionImpl.h"
 
@@ -30,7 +32,11 @@ ICapeUnitImplGeneric::ICapeUnitImplGeneric(const char* p_szName)
 
 // The collections are given up by Terminate; whatever it did not give up
 // goes here, so that a unit that never terminated leaves nothing behind.
-ICapeUnitImplGeneric::~ICapeUnitImplGeneric() { releaseCollections(); }
+ICapeUnitImplGeneric::~ICapeUnitImplGeneric() {
+  // The collections may outlive the unit with the logger it shared.
+  m_pLogger.setDropNotice(nullptr);
+  releaseCollections();
+}
 
 void ICapeUnitImplGeneric::releaseCollections() {
   if (m_pCapeCollectionParameters != nullptr) m_pCapeCollectionParameters->_remove_ref();
@@ -170,7 +176,7 @@ CORBA::Boolean ICapeUnitImplGeneric::Destroy() {
 
 bool ICapeUnitImplGeneric::attemptTorvaLoggerConnection() {
   log(3, "Entering ICapeUnitImplGeneric::attemptTorvaLoggerConnection");
-  if (!CORBA::is_nil(m_pLogger)) {
+  if (!m_pLogger.isNil()) {
     log(3, "Logger is already connected - returning");
     return true;
   }
@@ -188,9 +194,16 @@ bool ICapeUnitImplGeneric::attemptTorvaLoggerConnection() {
   }
 
   CORBA::Any_var value = parameter->GetValue();
-  const char* ior = nullptr;
-  if (!(value.in() >>= ior) || ior == nullptr || std::strcmp(ior, "-1") == 0) {
+  const char* text = nullptr;
+  if (!(value.in() >>= text) || text == nullptr || std::strcmp(text, "-1") == 0) {
     log(3, "attemptTorvaLoggerConnection called before IOR set - returning");
+    return false;
+  }
+  const std::string ior = text;
+  // A logger that failed stays dropped until the simulator names another:
+  // attaching it again would make every attach step wait on it anew.
+  if (ior == m_stringDroppedLoggerIOR) {
+    log(3, "The logger named by TorvaSolver_LoggerIOR failed before and stays dropped - returning");
     return false;
   }
 
@@ -198,7 +211,7 @@ bool ICapeUnitImplGeneric::attemptTorvaLoggerConnection() {
   // the unit without a logger; the operation that asked goes on.
   CORBA::Object_var object;
   try {
-    object = manager->getOrb()->string_to_object(ior);
+    object = CTorvaLoggerReference::toObject(ior.c_str());
   } catch (const CORBA::SystemException&) {
     object = CORBA::Object::_nil();
   }
@@ -208,7 +221,7 @@ bool ICapeUnitImplGeneric::attemptTorvaLoggerConnection() {
   }
   TORVA::ILogger_var logger;
   try {
-    logger = TORVA::ILogger::_narrow(object.in());
+    logger = CTorvaLoggerReference::narrow(object.in());
   } catch (const CORBA::SystemException&) {
     logger = TORVA::ILogger::_nil();
   }
@@ -217,18 +230,25 @@ bool ICapeUnitImplGeneric::attemptTorvaLoggerConnection() {
     return false;
   }
 
+  // The unit and both collections share the one reference: a failure in
+  // any of them drops it for all, and the unit is no longer connected.
+  CSharedLogger shared(logger._retn());
+  shared.setDropNotice([this, ior]() {
+    m_bLoggerConnected = false;
+    m_stringDroppedLoggerIOR = ior;
+  });
   log(3, "Attempting to connect Torva Logger to ICapeUnit");
-  setLoggingObject(TORVA::ILogger::_duplicate(logger.in()));
+  setLoggingObject(shared);
   log(3, "Torva Logger connected to ICapeUnit");
   if (m_pCapeCollectionParameters != nullptr) {
     log(3, "Attempting to connect Torva Logger to the collection of parameters");
-    m_pCapeCollectionParameters->setLoggingObject(TORVA::ILogger::_duplicate(logger.in()));
+    m_pCapeCollectionParameters->setLoggingObject(shared);
     log(3, "Torva Logger conected with the collection of parameters");
   }
   if (m_pCapeCollectionPorts != nullptr) {
     log(3, "Attempting to connect Torva Logger to the collection of ports");
-    m_pCapeCollectionPorts->setLoggingObject(TORVA::ILogger::_duplicate(logger.in()));
+    m_pCapeCollectionPorts->setLoggingObject(shared);
     log(3, "Torva Logger conected with the collection of ports");
   }
-  return true;
+  return !shared.isNil();
 }

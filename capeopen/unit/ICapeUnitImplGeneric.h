@@ -1,6 +1,8 @@
 #ifndef TORVA_ICAPE_UNIT_IMPL_GENERIC_H
 #define TORVA_ICAPE_UNIT_IMPL_GENERIC_H
 
+#include <string>
+
 #include "CAPEOPEN100.hh"
 #include "ICapeIdentificationImplGeneric.h"
 #include "StorageFileNames.h"
@@ -42,7 +44,9 @@ public:
   CORBA::Boolean Destroy() override;
 
   // Attaches the remote logger named by "TorvaSolver_LoggerIOR" to the unit
-  // and both collections; false while there is none to attach.
+  // and both collections; false while there is none to attach. A logger
+  // that fails later is dropped and m_bLoggerConnected cleared, so that a
+  // later attach step attaches the next reference the simulator gives.
   bool attemptTorvaLoggerConnection();
 
 protected:
@@ -57,6 +61,10 @@ protected:
   CAPEOPEN100::Business::PhyProp::Reactions::ICapeReactionChemistry_var m_pCapeReactionChemistry;
   StorageFileNames m_storageFileNames;
   bool m_bLoggerConnected;
+
+private:
+  // The reference of the last logger that failed: not attached again.
+  std::string m_stringDroppedLoggerIOR;
 };
 
 #endif

@@ -449,11 +449,11 @@ TEST_F(CapeRemoteParameterTest, EachSpecificationAnswersFromTheCaseOrItsFixedVal
 
 // ---- The logger reference and the attached logger ---------------------------
 
-TEST_F(CapeRemoteTest, AnAttachedLoggerReceivesTheCollectionsLinesAndItsFailuresReachTheClient) {
+TEST_F(CapeRemoteTest, AnAttachedLoggerReceivesTheCollectionsLinesAndItsFailuresFailNothing) {
   start(CapeCase::standard("2-D", false, 1, ""));
   ICapeParameter_var reference = parameter("TorvaSolver_LoggerIOR");
   EXPECT_THROW(reference->SetValue(anyLong(1)), ECapeInvalidArgument);
-  EXPECT_THROW(reference->SetValue(anyString("not a reference")), CORBA::SystemException);
+  EXPECT_THROW(reference->SetValue(anyString("not a reference")), ECapeInvalidArgument);
   CORBA::Any_var value = reference->GetValue();
   const char* text = nullptr;
   EXPECT_TRUE(value.in() >>= text);
@@ -493,18 +493,19 @@ TEST_F(CapeRemoteTest, AnAttachedLoggerReceivesTheCollectionsLinesAndItsFailures
                                 "Port Collection:\tReturning the number in the collection:  3"}),
       logger->texts());
 
+  // The logger's failure fails nothing; the logger is dropped by both
+  // collections, and their lines go to the trace file again.
   logger->load("raise logMessage ETorvaUnknown code=7 description=\"the logger is down\"");
-  try {
-    m_ports->Count();
-    ADD_FAILURE() << "the logger's failure was lost";
-  } catch (const TORVA::ETorvaUnknown& e) {
-    EXPECT_EQ(7, e.code);
-    EXPECT_STREQ("the logger is down", e.description.in());
-    EXPECT_STREQ("ILogger", e.interfaceName.in());
-    EXPECT_STREQ("logMessage", e.operation.in());
-  }
-  logger->behaviour().clearTriggers();
   EXPECT_EQ(3, m_ports->Count());
+  EXPECT_NE(std::string::npos,
+            trace().find("ERROR:  The remote logger failed with IDL:TORVA/ETorvaUnknown:1.0 and is "
+                         "dropped; the next attach step may attach one anew. The line it did not "
+                         "take:  Port Collection:\tEntering ICapeCollectionImplGeneric::Count\n"));
+  logger->behaviour().clearTriggers();
+  logger->clear();
+  EXPECT_EQ(3, m_ports->Count());
+  CORBA::Object_var item = m_parameters->ItemByName("TorvaSolver_LoggerIOR");
+  EXPECT_TRUE(logger->messages().empty());
 }
 
 // ---- Ports and material objects -----------------------------------------------

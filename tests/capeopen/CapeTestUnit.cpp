@@ -1,5 +1,6 @@
 #include "CapeTestUnit.h"
 
+#include "CSharedLogger.h"
 #include "CTorvaLoggerReference.h"
 #include "ICapeCollectionImpl.h"
 
@@ -37,10 +38,10 @@ void CapeTestUnit::attachLogger() {
   CORBA::Any_var value = parameter->GetValue();
   const char* ior = nullptr;
   if (!(value.in() >>= ior)) return;
-  TORVA::ILogger_var logger = CTorvaLoggerReference::fromIOR(ior);
-  if (CORBA::is_nil(logger)) return;
-  m_pParameters->setLoggingObject(TORVA::ILogger::_duplicate(logger.in()));
-  m_pPorts->setLoggingObject(TORVA::ILogger::_duplicate(logger.in()));
+  CSharedLogger logger(CTorvaLoggerReference::fromIOR(ior));
+  if (logger.isNil()) return;
+  m_pParameters->setLoggingObject(logger);
+  m_pPorts->setLoggingObject(logger);
 }
 
 void CapeTestUnit::Terminate() { manager->getOrb()->shutdown(false); }

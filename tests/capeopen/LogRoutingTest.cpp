@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "CSharedLogger.h"
 #include "CapeServantTest.h"
 #include "ICapeCollectionImpl.h"
 #include "SimulatorLogger.h"
@@ -128,16 +129,50 @@ TEST_F(LogRoutingTest, DetailsJoinWithoutSeparatorAndTheNameIsTheCurrentOne) {
             m_logger->texts());
 }
 
-TEST_F(LogRoutingTest, ALoggerThatRaisesMakesTheLoggingCallRaiseAndStaysAttached) {
-  m_collection->setLoggingObject(loggerReference());
+TEST_F(LogRoutingTest, ALoggerThatRaisesIsDroppedByEveryHolderAndTheTraceFileGetsTheLine) {
+  PortableServer::Servant_var<ICapeCollectionImpl> other = new ICapeCollectionImpl("Port Collection");
+  CSharedLogger shared(loggerReference());
+  bool noticed = false;
+  shared.setDropNotice([&noticed]() { noticed = true; });
+  m_collection->setLoggingObject(shared);
+  other->setLoggingObject(shared);
   m_logger->load("raise logMessage ETorvaUnknown code=7 description=\"the logger is down\"");
-  const std::size_t linesBefore = traceLines().size();
-  EXPECT_THROW(m_collection->log(0, "lost"), TORVA::ETorvaUnknown);
-  EXPECT_EQ(linesBefore, traceLines().size());
+  TraceLog::getInstance()->setDebug(false);
+
+  // Neither the failing line nor the ones after it raise.
+  m_collection->log(3, "lost");
+  EXPECT_TRUE(noticed);
+  EXPECT_TRUE(traceHas(
+      "ERROR:  The remote logger failed with IDL:TORVA/ETorvaUnknown:1.0 and is dropped; the next "
+      "attach step may attach one anew. The line it did not take:  Parameter Collection:\tlost"));
   m_logger->behaviour().clearTriggers();
   m_logger->clear();
-  m_collection->log(0, "kept");
-  EXPECT_EQ((std::vector<std::string>{"Parameter Collection:\tkept"}), m_logger->texts());
+  m_collection->log(0, "kept here");
+  other->log(0, "and here");
+  EXPECT_TRUE(m_logger->messages().empty());
+  const std::vector<std::string> lines = traceLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ((std::vector<std::string>{"kept here", "and here"}),
+            std::vector<std::string>(lines.end() - 2, lines.end()));
+
+  // A new logger attaches as the first did.
+  m_collection->setLoggingObject(loggerReference());
+  m_logger->clear();
+  m_collection->log(0, "back");
+  EXPECT_EQ((std::vector<std::string>{"Parameter Collection:\tback"}), m_logger->texts());
+}
+
+TEST_F(LogRoutingTest, AHugeComponentNameIsCutWhereItPrefixesALineAndKeptWhole) {
+  // Two bytes a character: the cut may not split one.
+  std::string name;
+  for (int i = 0; i < 1500; ++i) name += "\xc3\xa9";
+  m_collection->SetComponentName(name.c_str());
+  m_collection->setLoggingObject(loggerReference());
+  m_logger->clear();
+  m_collection->log(3, "x");
+  EXPECT_EQ((std::vector<std::string>{name.substr(0, 2048) + ":\tx"}), m_logger->texts());
+  CORBA::String_var whole = m_collection->GetComponentName();
+  EXPECT_EQ(name, whole.in());
 }
 
 TEST_F(LogRoutingTest, NamesAndDescriptionsStartWithTheirDefaultsAndAreCopies) {

@@ -492,37 +492,83 @@ TEST_F(ParameterServantTest, AnArrayParameterKeepsItsValueAndItsSpecificationHas
   EXPECT_EQ(2.5, d);
 }
 
-TEST_F(ParameterServantTest, TheLoggerReferenceParameterChecksWhatItIsGiven) {
+// An object that is no logger, counting every question about its type.
+class TypeQuestionCounter : public POA_TORVA::ICoLogger {
+ public:
+  CORBA::Boolean _is_a(const char* p_szId) override {
+    ++m_nQuestions;
+    return POA_TORVA::ICoLogger::_is_a(p_szId);
+  }
+  void logMessage(CORBA::Long, const char*) override {}
+  void popupMessage(const char*) override {}
+  int questions() const { return m_nQuestions; }
+
+ private:
+  int m_nQuestions = 0;
+};
+
+TEST_F(ParameterServantTest, TheLoggerReferenceParameterTakesOnlyStringifiedReferences) {
   Servant<ICapeParameterImplGeneric> parameter = new ICapeParameterImplGeneric(
       "TorvaSolver_LoggerIOR", CAPE_OPTION, "IOR of VKR Logging object");
   EXPECT_EQ("-1", stringOf(valueOf(*parameter)));
   CORBA::String_var description = parameter->GetComponentDescription();
   EXPECT_STREQ("IOR of VKR Logging object", description.in());
-
-  parameter->SetValue(anyString("-1"));
-  EXPECT_TRUE(traceHas("The value of TorvaSolver_LoggerIOR is -1."));
-
-  try {
-    parameter->SetValue(anyLong(5));
-    ADD_FAILURE() << "a long was taken";
-  } catch (const ECapeInvalidArgument& e) {
-    EXPECT_STREQ(
-        "ERROR:  The value of TorvaSolver_LoggerIOR must be a string: a logger's object "
-        "reference, or -1 for none.",
-        e.description.in());
-    EXPECT_STREQ("SetValue", e.operation.in());
-  }
-  EXPECT_THROW(parameter->SetValue(CORBA::Any()), ECapeInvalidArgument);
-  EXPECT_THROW(parameter->SetValue(anyString("IOR:not-a-reference")), CORBA::SystemException);
-  EXPECT_THROW(parameter->SetValue(anyString("not a reference")), CORBA::SystemException);
-  EXPECT_EQ("-1", stringOf(valueOf(*parameter)));
+  ICapeParameterSpec_var spec = parameter->GetSpecification();
+  ICapeOptionParameterSpec_var optionSpec = ICapeOptionParameterSpec::_narrow(spec.in());
+  ASSERT_FALSE(CORBA::is_nil(optionSpec));
 
   Servant<SimulatorLogger> logger = new SimulatorLogger("log");
-  TORVA::ILogger_var reference = logger->_this();
-  const std::string ior = iorOf(reference.in());
-  parameter->SetValue(anyString(ior.c_str()));
-  EXPECT_EQ(ior, stringOf(valueOf(*parameter)));
+  TORVA::ILogger_var loggerReference = logger->_this();
+  Servant<TypeQuestionCounter> notALogger = new TypeQuestionCounter();
+  TORVA::ICoLogger_var notALoggerReference = notALogger->_this();
+
+  struct Case {
+    CORBA::Any value;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {anyString("-1"), true},
+      {anyString(iorOf(loggerReference.in()).c_str()), true},
+      // Taken as it stands: whether it is a logger shows when the unit
+      // attaches it.
+      {anyString(iorOf(notALoggerReference.in()).c_str()), true},
+      {anyString("IOR:not-a-reference"), false},
+      {anyString("not a reference"), false},
+      {anyString(""), false},
+      {anyString("corbaloc::127.0.0.1:9/Logger"), false},
+      {anyString("file:///tmp/logger.ior"), false},
+      {anyLong(5), false},
+      {CORBA::Any(), false}};
+  for (const Case& c : cases) {
+    const std::string shown = stringOf(c.value);
+    SCOPED_TRACE(shown);
+    const std::string before = stringOf(valueOf(*parameter));
+    if (c.taken) {
+      parameter->SetValue(c.value);
+      EXPECT_EQ(shown, stringOf(valueOf(*parameter)));
+    } else {
+      try {
+        parameter->SetValue(c.value);
+        ADD_FAILURE() << "taken";
+      } catch (const ECapeInvalidArgument& e) {
+        EXPECT_EQ(0u, std::string(e.description.in())
+                          .find("ERROR:  The value of TorvaSolver_LoggerIOR must be a logger's "
+                                "stringified object reference (\"IOR:...\"), or -1 for none: "));
+        EXPECT_STREQ("SetValue", e.operation.in());
+      }
+      EXPECT_EQ(before, stringOf(valueOf(*parameter)));
+    }
+    const char* text = nullptr;
+    if (c.value >>= text) {
+      CORBA::String_var message = CORBA::string_dup("");
+      EXPECT_EQ(c.taken, optionSpec->Validate(text, message.inout()));
+      EXPECT_EQ(c.taken, std::string(message.in()).empty()) << message.in();
+    }
+  }
+  EXPECT_TRUE(traceHas("The value of TorvaSolver_LoggerIOR is -1."));
   EXPECT_TRUE(traceHas("TORVA Logger IOR has been received in the solver"));
+  // Neither peer was asked anything.
+  EXPECT_EQ(0, notALogger->questions());
   EXPECT_TRUE(logger->messages().empty());
 }
 

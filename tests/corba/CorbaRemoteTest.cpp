@@ -263,7 +263,9 @@ TEST_F(CorbaRemoteTest, DeclaredUserExceptionsArriveWithEveryMember) {
   expectRestoreRaises(unit.in(), "ECapeSolvingError", TestCapeUnit::kSolvingError);
   expectRestoreRaises(unit.in(), "ECapeFailedInitialisation", TestCapeUnit::kFailedInitialisation);
   expectRestoreRaises(unit.in(), "ECapeUnknown", TestCapeUnit::kUnknown);
-  expectRestoreRaises(unit.in(), "ETorvaUnknown", TestCapeUnit::kTorvaUnknown);
+  // A logger's own exception is no error of a CAPE-OPEN operation: a
+  // simulator built from the published interfaces could not decode it.
+  EXPECT_THROW(unit->Restore("ETorvaUnknown"), CORBA::UNKNOWN);
   try {
     unit->Restore("ECapeOutOfResources");
     ADD_FAILURE() << "nothing raised";

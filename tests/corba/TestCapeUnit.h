@@ -9,7 +9,8 @@
 // A CAPE-OPEN unit with no solver behind it, for the transport's tests.
 //   Restore(name)   raises the exception of that name ("ECapeSolvingError",
 //                   "ECapeOutOfResources", "ECapeFailedInitialisation",
-//                   "ECapeUnknown", "ETorvaUnknown") with the members below
+//                   "ECapeUnknown", "ETorvaUnknown") with the members below;
+//                   no CAPE-OPEN operation declares the last
 //   Save(any)       raises ECapeSolvingError, which Save does not declare
 //   Calculate()     raises ECapeBadCOParameter naming the report object
 //   Terminate()     shuts the ORB down

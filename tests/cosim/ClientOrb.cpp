@@ -27,6 +27,7 @@ CORBA::ORB_ptr ClientOrb::orb() {
     const char* options[][2] = {{"giopMaxMsgSize", "1073741824"},
                                 {"clientCallTimeOutPeriod", "60000"},
                                 {"endPoint", "giop:tcp:127.0.0.1:"},
+                                {"nativeCharCodeSet", "UTF-8"},
                                 {nullptr, nullptr}};
     static char program[] = "cosim_tests";
     std::vector<char*> argv{program, nullptr};

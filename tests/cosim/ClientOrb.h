@@ -5,7 +5,7 @@
 
 // The test process's own ORB, a plain client of the server in the host
 // process: messages as large as the server's, calls that give up after a
-// bounded time, and a root POA (thread-pool model) for the test's logger.
+// bounded time, UTF-8 texts, and a root POA (thread-pool model) for the test's logger.
 class ClientOrb {
 public:
   static CORBA::ORB_ptr orb();

@@ -1,8 +1,13 @@
 // The co-simulation servants in the test process, without a client: what
-// they hold of the ORB's manager.
+// they hold of the ORB's manager, and their log queue.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "BridgeTest.h"
+#include "CCoLogQueue.h"
 #include "CCorbaCoKirvenUnit.h"
 #include "CTorvaCorbaManager.h"
 #include "CTorvaCorbaManagerTestSeam.h"
@@ -26,6 +31,56 @@ TEST_F(CoSimServantTest, TerminateTakesNoManagerReference) {
   unit->_remove_ref();
   // Every reference went back with the servants: the manager is gone.
   EXPECT_EQ(before, CTorvaCorbaManagerTestSeam::getReferenceCount());
+}
+
+}  // namespace
+
+namespace {
+
+// A logger served in this process; calls to it are made in process.
+class CountingCoLogger : public POA_TORVA::ICoLogger {
+public:
+  void logMessage(CORBA::Long p_lLevel, const char* p_szMessage) override {
+    m_lines.emplace_back(p_lLevel, p_szMessage);
+  }
+  void popupMessage(const char*) override {}
+  std::vector<std::pair<CORBA::Long, std::string>> m_lines;
+};
+
+TEST_F(CoSimServantTest, TheLogQueueKeepsTheNewestLinesAndTellsTheNextLoggerHowManyWent) {
+  CCoLogQueue queue;
+  const int total = static_cast<int>(CCoLogQueue::kMaxWaitingLines) + 3;
+  for (int i = 1; i <= total; ++i) queue.log(10, "P:", std::to_string(i));
+  EXPECT_EQ(CCoLogQueue::kMaxWaitingLines, queue.waitingLines());
+
+  CTorvaCorbaManager* manager = CTorvaCorbaManager::getInstance();
+  PortableServer::Servant_var<CountingCoLogger> logger = new CountingCoLogger();
+  PortableServer::ObjectId_var id = manager->getRootPoa()->activate_object(logger.in());
+  CORBA::Object_var object = manager->getRootPoa()->id_to_reference(id.in());
+  TORVA::ICoLogger_var reference = TORVA::ICoLogger::_narrow(object.in());
+  queue.setLogger(reference.in());
+  queue.log(2, "Q:", "attached");
+
+  // The line that came in pushed one more old line out.
+  const auto& lines = logger->m_lines;
+  ASSERT_EQ(CCoLogQueue::kMaxWaitingLines + 1, lines.size());
+  EXPECT_EQ(std::make_pair(CORBA::Long(10),
+                           std::string("Q:4 log lines were dropped while no logger took them (at "
+                                       "most 10000 wait).")),
+            lines.front());
+  EXPECT_EQ("P:5", lines[1].second);
+  EXPECT_EQ("P:" + std::to_string(total), lines[lines.size() - 2].second);
+  EXPECT_EQ(std::make_pair(CORBA::Long(2), std::string("Q:attached")), lines.back());
+  EXPECT_EQ(0u, queue.waitingLines());
+
+  // Told once.
+  queue.log(10, "Q:", "later");
+  EXPECT_EQ("Q:later", logger->m_lines.back().second);
+  EXPECT_EQ(CCoLogQueue::kMaxWaitingLines + 2, logger->m_lines.size());
+
+  queue.setLogger(TORVA::ICoLogger::_nil());
+  manager->getRootPoa()->deactivate_object(id.in());
+  CTorvaCorbaManager::releaseInstance();
 }
 
 }  // namespace

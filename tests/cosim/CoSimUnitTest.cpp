@@ -1,10 +1,12 @@
 // The co-simulation server across processes: kirven-host runs the library,
 // the test is the client, over loopback, in each of the server's modes.
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,7 +21,9 @@
 #include "CoSimErrors.h"
 #include "CoSimFixtures.h"
 #include "CoSimHost.h"
+#include "CoSimSoak.h"
 #include "SimulatorCoLogger.h"
+#include "SimulatorProcess.h"
 
 namespace {
 
@@ -74,8 +78,9 @@ struct Logger {
 
 class CoSimUnit : public ::testing::TestWithParam<ServerMode> {
 protected:
-  void start(const std::string& p_stringFixture = CoSimFixtures::kPipeCase) {
-    m_pHost.reset(new CoSimHost(GetParam(), p_stringFixture));
+  void start(const std::string& p_stringFixture = CoSimFixtures::kPipeCase,
+             const std::map<std::string, std::string>& p_environment = {}) {
+    m_pHost.reset(new CoSimHost(GetParam(), p_stringFixture, p_environment));
     std::string error;
     ASSERT_TRUE(m_pHost->start(&error)) << error;
   }
@@ -383,25 +388,163 @@ TEST_P(CoSimUnit, LogLinesWaitForALoggerAndArriveInOrder) {
   terminate();
 }
 
-TEST_P(CoSimUnit, AFailingLoggerNeitherLosesNorRepeatsLines) {
+TEST_P(CoSimUnit, AFailingLoggerIsDroppedAndItsLinesWaitForTheNext) {
   start();
   unit()->setComponentName("Pipe");
-  Logger logger;
-  // Call 2 carries the second queued line; call 5 the line of calculate.
-  logger.servant->load("raise *@2 NO_RESOURCES\nraise *@5 NO_RESOURCES\n");
-  EXPECT_EQ("NO_RESOURCES 0", raised([&] { unit()->setLoggingObject(logger.reference.in()); }));
-  EXPECT_EQ("NO_RESOURCES 0", raised([&] { unit()->calculate(); }));
+  Logger first;
+  // Call 2 carries the second queued line.
+  first.servant->load("raise *@2 NO_RESOURCES\n");
+  EXPECT_EQ("none", raised([&] { unit()->setLoggingObject(first.reference.in()); }));
+  // Dropped: the operations work, their lines wait.
+  EXPECT_EQ("none", raised([&] { unit()->calculate(); }));
   CORBA::String_var name = unit()->getComponentName();
+  EXPECT_EQ((std::vector<Line>{{10, "KIRVEN(noname):ICorbaKirven incarnated"}}),
+            first.servant->lines());
+
+  Logger second;
+  unit()->setLoggingObject(second.reference.in());
   const std::vector<Line> expectedLines = {
-      {10, "KIRVEN(noname):ICorbaKirven incarnated"},
       {10, "KIRVEN(noname):KIRVEN name has been set to Pipe"},
       {2, "KIRVEN(Pipe):Logging Object has been retrieved in KIRVEN"},
       {10, "KIRVEN(Pipe):ICoKirvenUnit::calculate invoked. Solving for 10 iterations"},
-      {10, "KIRVEN(Pipe):KIRVEN name is Pipe"}};
-  EXPECT_EQ(expectedLines, logger.servant->lines());
+      {10, "KIRVEN(Pipe):KIRVEN name is Pipe"},
+      {2, "KIRVEN(Pipe):Logging Object has been retrieved in KIRVEN"}};
+  EXPECT_EQ(expectedLines, second.servant->lines());
+  EXPECT_EQ(1u, first.servant->lines().size());
   terminate();
-  // The operation whose line could not be logged did nothing.
-  EXPECT_EQ(std::vector<HostCommand>{}, m_pHost->commands());
+  EXPECT_EQ(std::vector<HostCommand>{H::menu("solve iterate 10")}, m_pHost->commands());
+}
+
+TEST_P(CoSimUnit, NamesOutsideLatin1RoundTripAndAHugeNameIsCutInLinePrefixes) {
+  start();
+  Logger logger;
+  unit()->setLoggingObject(logger.reference.in());
+  // Cyrillic, CJK and a character outside the basic plane, in UTF-8.
+  const std::string name = "\xd0\xa2\xd1\x80\xd1\x83\xd0\xb1\xd0\xb0-\xe7\xae\xa1\xe9\x81\x93-\xf0\x9f\x94\xa5";
+  unit()->setComponentName(name.c_str());
+  CORBA::String_var answer = unit()->getComponentName();
+  EXPECT_EQ(name, answer.in());
+  EXPECT_EQ("KIRVEN(" + name + "):KIRVEN name is " + name, logger.servant->lines().back().second);
+
+  // Three bytes a character: the cut may not split one.
+  std::string huge;
+  for (int i = 0; i < 1500; ++i) huge += "\xe7\xae\xa1";
+  unit()->setComponentName(huge.c_str());
+  answer = unit()->getComponentName();
+  EXPECT_EQ(huge, answer.in());
+  EXPECT_EQ("KIRVEN(" + huge.substr(0, 3 * 1024) + "):KIRVEN name is " + huge,
+            logger.servant->lines().back().second);
+  terminate();
+}
+
+TEST_P(CoSimUnit, ClientsAtOnceGetEveryLineOnceAndInOrder) {
+  start();
+  Logger logger;
+  unit()->setLoggingObject(logger.reference.in());
+  const std::size_t before = logger.servant->lines().size();
+  // Small enough for the sanitizers; the soak benchmark runs 10,000.
+  const CoSimSoak soak(4, 200);
+  std::string error;
+  ASSERT_TRUE(soak.run(unit(), &error)) << error;
+  const std::vector<Line> all = logger.servant->lines();
+  const std::vector<std::string> faults = soak.check(std::vector<Line>(all.begin() + before, all.end()));
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+  terminate();
+}
+
+// Every operation of the unit and of its controller, each run once.
+void runEveryOperation(TORVA::ICoKirvenUnit_ptr p_pUnit,
+                       TORVA::ICoKirvenSchemeController_ptr p_pController) {
+  CORBA::String_var text = p_pUnit->getComponentName();
+  p_pUnit->setComponentName("Pipe");
+  text = p_pUnit->getComponentDescription();
+  p_pUnit->setComponentDescription("a pipe");
+  p_pUnit->setNrIterations(3);
+  p_pUnit->calculate();
+  p_pUnit->loadCase("pipe.cas");
+  p_pUnit->loadData("pipe.dat");
+  p_pUnit->saveCase("pipe.cas");
+  p_pUnit->saveData("pipe.dat");
+  EXPECT_EQ(3, p_pUnit->getNrInputParameters());
+  text = p_pUnit->getInputParameterNameByIndex(0);
+  p_pUnit->setInputParameterValueByIndex(0, 2.5f);
+  p_pUnit->setInputParameterValueByName("inlet-velocity", 2.5f);
+  EXPECT_EQ(2, p_pUnit->getNrOutputParameters());
+  text = p_pUnit->getOutputParameterNameByIndex(0);
+  EXPECT_EQ(351.25f, p_pUnit->getOutputParameterValueByIndex(0));
+  EXPECT_EQ(351.25f, p_pUnit->getOutputParameterValueByName("outlet-temperature"));
+  EXPECT_EQ(5, p_pUnit->getNrReports());
+  text = p_pUnit->getReportNameByIndex(0);
+  text = p_pUnit->getReportDescription("Mesh");
+  TORVA::CoOctetBuffer_var bytes = p_pUnit->getReportBuffer("Boundary Conditions", "");
+  CORBA::Object_var object = p_pUnit->getSchemeControllerInstance();
+  object = p_pUnit->getCapeUnitControllerInstance();
+  p_pUnit->setMaximumVerbosity(1);
+  p_pController->doMenuCommand("solve iterate 1");
+  text = p_pController->execSchemeToString("(co-exec co-answer)");
+  p_pController->setMaximumVerbosity(1);
+  p_pController->uploadFile("up.txt", toBuffer("up"));
+  bytes = p_pController->downloadFile("up.txt");
+}
+
+TEST_P(CoSimUnit, ALoggerKilledAfterAttachingFailsNothingAndANewOneTakesTheWaitingLines) {
+  start();
+  SimulatorProcess first("cologger log\n");
+  ASSERT_TRUE(first.isReady()) << first.standardError();
+  TORVA::ICoLogger_var firstLogger = first.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  TORVA::ICoKirvenSchemeController_var schemeController =
+      TORVA::ICoKirvenSchemeController::_duplicate(controller());
+  unit()->setLoggingObject(firstLogger.in());
+  schemeController->setLoggingObject(firstLogger.in());
+  ASSERT_EQ(4u, first.calls("log").size());
+  first.kill();
+
+  EXPECT_NO_THROW(runEveryOperation(unit(), controller()));
+  EXPECT_NO_THROW(runEveryOperation(unit(), controller()));
+
+  SimulatorProcess second("cologger log\n");
+  ASSERT_TRUE(second.isReady()) << second.standardError();
+  TORVA::ICoLogger_var secondLogger = second.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  unit()->setLoggingObject(secondLogger.in());
+  const std::vector<std::string> calls = second.calls("log");
+  // Every line of the two runs waited, then the line of the new logger.
+  ASSERT_GT(calls.size(), 40u);
+  EXPECT_NE(std::string::npos, calls.front().find("KIRVEN(noname):KIRVEN name is noname"));
+  EXPECT_NE(std::string::npos, calls.back().find("KIRVEN(Pipe):Logging Object has been retrieved"));
+  terminate();
+}
+
+TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}});
+  TORVA::ICoKirvenSchemeController_var schemeController =
+      TORVA::ICoKirvenSchemeController::_duplicate(controller());
+  // The unit's three lines arrive; the controller's call is taken and never
+  // answered.
+  SimulatorProcess hanging("cologger log\nhang logMessage@4+\n");
+  ASSERT_TRUE(hanging.isReady()) << hanging.standardError();
+  TORVA::ICoLogger_var logger = hanging.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  const auto begin = std::chrono::steady_clock::now();
+  unit()->setLoggingObject(logger.in());
+  schemeController->setLoggingObject(logger.in());
+  // Dropped by both servants at its first silence: nothing waits on it again.
+  EXPECT_EQ(4u, hanging.calls("log").size());
+  EXPECT_NO_THROW(runEveryOperation(unit(), schemeController.in()));
+  EXPECT_NO_THROW(runEveryOperation(unit(), schemeController.in()));
+  EXPECT_EQ(4u, hanging.calls("log").size());
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(50));
+
+  // The line it did not answer waits for the next logger, and so do those
+  // of the unit.
+  Logger next;
+  unit()->setLoggingObject(next.reference.in());
+  schemeController->setLoggingObject(next.reference.in());
+  const std::vector<Line> lines = next.servant->lines();
+  ASSERT_GT(lines.size(), 40u);
+  EXPECT_EQ((Line{10, "KIRVEN(noname):KIRVEN name is noname"}), lines.front());
+  const Line controllerLine{2, "CoCorbaSchemeController:Logging Object has been retrieved in KIRVEN"};
+  EXPECT_EQ((std::vector<Line>{controllerLine, controllerLine}),
+            std::vector<Line>(lines.end() - 2, lines.end()));
+  terminate();
 }
 
 TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {

@@ -91,44 +91,79 @@ private:
   std::unique_ptr<HostProcess> m_pProcess;
 };
 
-struct ServerTypeCase {
+// How a start-up ends that serves nothing: the host's exit status, what
+// Run returned, and the library's line on the standard error stream (and in
+// the trace file in the "ICapeUnit" mode), empty for none.
+struct StartupCase {
   const char* type;  // null: unset
   std::vector<std::string> arguments;
+  const char* endpoint;  // TORVA_ORB_ENDPOINT, null: unset
+  int status;            // -1: the host goes on (keep-alive)
+  const char* returned;
+  const char* message;
+  bool bridgeInitialised;
 };
 
-TEST(ServerStartup, AnyOtherServerTypeServesNothing) {
-  const std::vector<ServerTypeCase> cases = {
-      {nullptr, {}},
-      {"Other", {}},
-      {"icokirvenunit", {}},
-      {nullptr, {"-multithreaded"}},
-      {"ICoKirvenUnit ", {"-multithreaded"}},
-      {"", {"-multithreaded", "-keep-alive"}}};
-  for (const ServerTypeCase& c : cases) {
-    const std::string shown = std::string(c.type ? c.type : "(unset)") + " with " +
-                              std::to_string(c.arguments.size()) + " arguments";
+TEST(ServerStartup, AServerThatCannotStartSaysWhyAndFailsAsItsModeHasIt) {
+  const char* const kBadOrb = "ERROR:  The ORB could not be started: IDL:omg.org/CORBA/";
+  const char* const kUnset =
+      "ERROR:  TORVA_SERVER_TYPE is not set; it must be \"ICapeUnit\" or \"ICoKirvenUnit\". "
+      "No server is started.";
+  const char* const kOther =
+      "ERROR:  TORVA_SERVER_TYPE \"Other\" names no server; it must be \"ICapeUnit\" or "
+      "\"ICoKirvenUnit\". No server is started.";
+  const std::vector<StartupCase> cases = {
+      // Single-threaded, an unknown type: Run answers 1, as after a stop.
+      {nullptr, {}, nullptr, 0, "Run returned 1", "", true},
+      {"Other", {}, nullptr, 0, "Run returned 1", "", true},
+      {"icokirvenunit", {}, nullptr, 0, "Run returned 1", "", true},
+      // Multi-threaded: a misconfiguration ends the process with status 1.
+      {nullptr, {"-multithreaded"}, nullptr, 1, "Run returned 0", kUnset, true},
+      {"Other", {"-multithreaded"}, nullptr, 1, "Run returned 0", kOther, true},
+      {"", {"-multithreaded", "-keep-alive"}, nullptr, -1, "Run returned 0",
+       "ERROR:  TORVA_SERVER_TYPE \"\" names no server", true},
+      // An ORB that cannot start.
+      {"ICoKirvenUnit", {}, "giop:nonsense:", 0, "Run returned 1", kBadOrb, false},
+      {"ICoKirvenUnit", {"-multithreaded"}, "giop:nonsense:", 1, "Run returned 0", kBadOrb, false},
+      {"ICapeUnit", {"-ORBnoSuchOption", "1"}, nullptr, 0, "Run returned 1", kBadOrb, false},
+      {"ICapeUnit", {"-multithreaded", "-ORBnoSuchOption", "1"}, nullptr, 1, "Run returned 0",
+       kBadOrb, false}};
+  for (const StartupCase& c : cases) {
+    std::string shown = std::string(c.type ? c.type : "(unset)") + " with";
+    for (const std::string& argument : c.arguments) shown += " " + argument;
+    if (c.endpoint) shown += std::string(", endpoint ") + c.endpoint;
     SCOPED_TRACE(shown);
     ScopedEnvironment type("TORVA_SERVER_TYPE", c.type);
+    ScopedEnvironment endpoint("TORVA_ORB_ENDPOINT", c.endpoint);
     StartedHost host(c.arguments, {});
     std::string error;
     ASSERT_TRUE(host.process().start(&error)) << error;
-    const bool keepAlive = c.arguments.size() == 2;
-    if (keepAlive) {
+    ASSERT_TRUE(host.waitForOutput(c.returned)) << host.process().standardOutput();
+    if (c.status < 0) {
       // The server thread stays; the host goes on.
-      ASSERT_TRUE(host.waitForOutput("Run returned 0"));
       std::this_thread::sleep_for(milliseconds(500));
       EXPECT_TRUE(host.process().isRunning());
       host.process().stop();
+      EXPECT_EQ(0, host.process().exitCode());
     } else {
       ASSERT_TRUE(host.process().waitForExit(kTimeout));
+      EXPECT_EQ(c.status, host.process().exitCode()) << host.process().standardError();
     }
-    EXPECT_EQ(0, host.process().exitCode()) << host.process().standardError();
-    const char* returned = c.arguments.empty() ? "Run returned 1" : "Run returned 0";
-    EXPECT_NE(std::string::npos, host.process().standardOutput().find(returned));
-    // The bridge was initialised, but no servant published a reference.
-    EXPECT_NE(std::string::npos, host.process().records().find("command  (co-exec co-init)"));
+    const std::string errors = host.process().standardError();
+    if (*c.message) {
+      EXPECT_NE(std::string::npos, errors.find(c.message)) << errors;
+    } else {
+      EXPECT_EQ(std::string::npos, errors.find("ERROR:  ")) << errors;
+    }
+    if (c.type && std::string(c.type) == "ICapeUnit") {
+      EXPECT_NE(std::string::npos, host.dir().read("Quellmontsolver.txt").find(c.message));
+    } else {
+      EXPECT_FALSE(host.dir().exists("Quellmontsolver.txt"));
+    }
+    EXPECT_EQ(c.bridgeInitialised,
+              host.process().records().find("command  (co-exec co-init)") != std::string::npos);
+    // No servant published a reference.
     EXPECT_EQ(0u, host.process().variables().count("co-simulation/ior_ICoKirvenUnit"));
-    EXPECT_FALSE(host.dir().exists("Quellmontsolver.txt"));
   }
 }
 
@@ -185,9 +220,15 @@ TEST(ServerStartup, AHostWithoutWakeUpGetsNoServer) {
       EXPECT_EQ(0, host.process().exitCode()) << host.process().standardError();
       EXPECT_NE(std::string::npos, host.process().standardOutput().find("Run returned 1"));
     } else {
-      // The server thread gave up; the host's loop goes on until stopped.
-      ASSERT_TRUE(host.waitForOutput("Run returned 0"));
-      host.process().stop();
+      // The server thread gave up and ended the process, saying why.
+      ASSERT_TRUE(host.process().waitForExit(kTimeout));
+      EXPECT_EQ(1, host.process().exitCode());
+      EXPECT_NE(std::string::npos, host.process().standardOutput().find("Run returned 0"));
+      EXPECT_NE(std::string::npos,
+                host.process().standardError().find(
+                    "ERROR:  The bridge to the solver could not be initialised (the trace has the "
+                    "reason). No server is started."))
+          << host.process().standardError();
     }
     // Not a single command reached the solver.
     EXPECT_EQ(std::string::npos, host.process().records().find("command"));

@@ -103,6 +103,17 @@ TEST_F(ScriptedSolverTest, RulesMatchInOrderWithQueuedAnswers) {
   EXPECT_TRUE(solver.unhandled().empty());
 }
 
+TEST_F(ScriptedSolverTest, WithoutRecordsCommandsAreAnsweredAndNothingIsKept) {
+  load("command exact (co-exec co-answer)\nanswer yes\n");
+  EXPECT_EQ("yes", ask("(co-exec co-answer)"));
+  solver.setKeepRecords(false);
+  EXPECT_EQ("yes", ask("(co-exec co-answer)"));
+  EXPECT_EQ("#f", ask("(co-exec co-nothing)"));
+  EXPECT_EQ(std::vector<std::string>{"(co-exec co-answer)"}, solver.commands());
+  // Strays are still told.
+  EXPECT_EQ(std::vector<std::string>{"(co-exec co-nothing)"}, solver.unhandled());
+}
+
 TEST_F(ScriptedSolverTest, RuleEffectsSetVariablesAndWriteFiles) {
   TempDir dir;
   load("menu exact file/write-case \"x.cas\"\\n\n"

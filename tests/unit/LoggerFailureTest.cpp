@@ -1,0 +1,129 @@
+// The unit in kirven-host with a logger in a simulator process of its own
+// that dies or stops answering after it was attached: no operation fails,
+// nothing waits on the logger twice, Terminate still stops the server, and
+// a new logger attaches afterwards.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SimulatorProcess.h"
+#include "UnitCase.h"
+#include "UnitRemoteFixture.h"
+
+using namespace CAPEOPEN100::Business::UnitOp::Unit;
+using CAPEOPEN100::Common::Collection::ICapeCollection_var;
+
+namespace {
+
+int countContaining(const std::vector<std::string>& p_astringCalls, const std::string& p_stringPart) {
+  int count = 0;
+  for (const std::string& call : p_astringCalls) count += call.find(p_stringPart) != std::string::npos;
+  return count;
+}
+
+// The parameter is the threading mode: true for "-multithreaded".
+class UnitLoggerFailureTest : public UnitRemoteFixture, public ::testing::WithParamInterface<bool> {
+protected:
+  // The pipe restored, its streams connected.
+  void startPipe(const std::map<std::string, std::string>& p_environment = {}) {
+    start(UnitCase().fixture(), p_environment,
+          GetParam() ? std::vector<std::string>{"-multithreaded"} : std::vector<std::string>{});
+    m_unit->Restore("pipe.cas");
+    connect();
+  }
+
+  void setLogger(const std::string& p_stringIOR) {
+    CORBA::Any value;
+    value <<= p_stringIOR.c_str();
+    parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+  }
+
+  // Every operation of the unit, its collections and a port, each once.
+  void runEveryOperation() {
+    CORBA::String_var text = m_unit->GetComponentName();
+    m_unit->SetComponentDescription("a pipe");
+    EXPECT_TRUE(m_unit->InitProperties());
+    m_unit->LoadProperties(CosPropertyService::PropertySet::_nil());
+    m_unit->SaveProperties(CosPropertyService::PropertySet::_nil());
+    ICapeCollection_var parameters = m_unit->GetParameters();
+    EXPECT_LT(0, parameters->Count());
+    ICapeCollection_var ports = m_unit->GetPorts();
+    EXPECT_EQ(2, ports->Count());
+    text = port("feed")->GetComponentName();
+    EXPECT_EQ(CAPE_INLET, port("feed")->GetDirection());
+    m_unit->Initialize();
+    EXPECT_TRUE(m_unit->Validate(text.out()));
+    m_unit->GetValStatus();
+    m_unit->Calculate();
+    ICapeUnitReport_var report = m_unit->GetReportObject();
+    text = report->GetSelectedReport();
+    m_unit->Save("pipe.cas");
+  }
+};
+
+TEST_P(UnitLoggerFailureTest, ALoggerKilledAfterAttachingFailsNoOperation) {
+  startPipe();
+  SimulatorProcess first("logger log\n");
+  ASSERT_TRUE(first.isReady()) << first.standardError();
+  setLogger(first.reference("log"));
+  m_unit->Initialize();
+  ASSERT_EQ(3, countContaining(first.calls("log"), "TorvaLogger attached."));
+  first.kill();
+
+  EXPECT_NO_THROW(runEveryOperation());
+  EXPECT_NO_THROW(runEveryOperation());
+  EXPECT_TRUE(m_pHost->traceHas("Entering ICapeUnitImpl::Calculate"));
+  const std::string trace = m_pHost->trace();
+  EXPECT_NE(std::string::npos, trace.find("ERROR:  The remote logger failed with IDL:omg.org/CORBA/"));
+  // The same reference is not attached again.
+  EXPECT_TRUE(m_pHost->traceHas(
+      "The logger named by TorvaSolver_LoggerIOR failed before and stays dropped - returning"));
+
+  // A new logger attaches at the next attach step, to the unit and both
+  // collections.
+  SimulatorProcess second("logger log\n");
+  ASSERT_TRUE(second.isReady()) << second.standardError();
+  setLogger(second.reference("log"));
+  m_unit->Initialize();
+  ICapeCollection_var ports = m_unit->GetPorts();
+  ports->Count();
+  const std::vector<std::string> calls = second.calls("log");
+  EXPECT_EQ(3, countContaining(calls, "TorvaLogger attached."));
+  EXPECT_EQ(1, countContaining(calls, "Port Collection:\tEntering ICapeCollectionImplGeneric::Count"))
+      << (calls.empty() ? "" : calls.back());
+  std::string error;
+  EXPECT_TRUE(m_pHost->terminate(&error)) << error;
+}
+
+TEST_P(UnitLoggerFailureTest, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
+  startPipe({{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}});
+  // Takes the lines of the attachment, then no call is ever answered.
+  SimulatorProcess hanging("logger log\nhang logMessage@8+\n");
+  ASSERT_TRUE(hanging.isReady()) << hanging.standardError();
+  setLogger(hanging.reference("log"));
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(runEveryOperation());
+  // Dropped by the unit and both collections at its first silence.
+  EXPECT_EQ(8u, hanging.calls("log").size());
+  EXPECT_NO_THROW(runEveryOperation());
+  EXPECT_EQ(8u, hanging.calls("log").size());
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(50));
+  EXPECT_TRUE(m_pHost->traceHas(
+      "ERROR:  A call of logMessage to a peer got no answer within its call timeout. The server "
+      "serves one request at a time, on the thread that waited: a peer that calls back into the "
+      "server while the server waits on it cannot be served."));
+  EXPECT_NE(std::string::npos,
+            m_pHost->trace().find("ERROR:  The remote logger failed with IDL:omg.org/CORBA/TIMEOUT"));
+  std::string error;
+  EXPECT_TRUE(m_pHost->terminate(&error)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadingModes, UnitLoggerFailureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p_info) {
+                           return p_info.param ? "Multithreaded" : "SingleThreaded";
+                         });
+
+}  // namespace
