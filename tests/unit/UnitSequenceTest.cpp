@@ -155,6 +155,25 @@ TEST_F(UnitSequenceTest, AveragedRealParametersGoBackAsTheNumbersTheyAre) {
   EXPECT_EQ(2, steps);
 }
 
+TEST_F(UnitSequenceTest, AnAverageTheCaseCannotTakeFailsTheCalculation) {
+  UnitCase pipe = unsteadyCase("0.01", "1");
+  pipe.addParameter("time-average-outputs", "integer", "1");
+  // The first run's sample and write-back meet a real parameter whose name
+  // cannot go into a command; then the case lists only its time step.
+  restoreAndConnect("command exact (co-exec co-get-parameters 'real)\n"
+                    "answer (timestep wall|flux)\nanswer (timestep wall|flux)\nanswer (timestep)\nend\n" +
+                    pipe.fixture());
+  const char kRefused[] = "ERROR:  KIRVEN cannot take the value 0 of the parameter wall|flux.";
+  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kRefused, "ICapeUnit", "Calculate");
+  EXPECT_TRUE(m_pHost->traceHas(kRefused));
+  EXPECT_EQ(0u, m_product->value("pressure", "Overall", "").size());
+
+  m_unit->Calculate();
+  EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
+  EXPECT_EQ(1, longValue("converged"));
+  terminate();
+}
+
 TEST_F(UnitSequenceTest, AveragingWithoutTimeStepsHandsOverTheSteadySolution) {
   struct Case {
     const char* label;
