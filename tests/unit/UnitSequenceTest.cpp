@@ -49,7 +49,7 @@ protected:
     pipe.unsteady = true;
     if (!p_stringTimestep.empty()) pipe.addParameter("timestep", "real", p_stringTimestep);
     pipe.addParameter("maximum-timesteps", "integer", p_stringSteps);
-    pipe.addParameter("maximum-iterations", "integer", "20");
+    pipe.addParameter("maximum-iterations", "integer", "30");
     return pipe;
   }
 };
@@ -93,7 +93,7 @@ TEST_F(UnitSequenceTest, PollutantPassesGiveBackEveryEquationAndTheParticleTrack
   // The pollutant pass of the first calculation meets a case it cannot run.
   restoreAndConnect(pipe.fixture() +
                     "command exact (co-exec co-get-parameter-value 'maximum-iterations)\n"
-                    "answer 20\nanswer lots\nanswer 20\n"
+                    "answer 30\nanswer lots\nanswer 30\n"
                     "command exact (co-exec co-get-active-equations)\nanswer (flow pollutant-no energy)\n"
                     "command exact (co-exec co-get-active-pollutant-names)\nanswer (no)\n"
                     "command exact (co-exec co-get-dpm-iterations)\nanswer 5\n"
