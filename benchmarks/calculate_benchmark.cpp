@@ -76,7 +76,14 @@ public:
     writeCase(p_folder);
     std::vector<std::string> arguments = {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt",
                                           "--time-limit", "3600"};
-    if (p_bRecords) arguments.insert(arguments.end(), {"--records", "host-records.txt"});
+    // The timed host keeps no record of what it receives, as the bare host
+    // of the baseline keeps none: recording every command, wake-up and
+    // NextEvent is the stand-in's bookkeeping, and its memory grows with the run.
+    if (p_bRecords) {
+      arguments.insert(arguments.end(), {"--records", "host-records.txt"});
+    } else {
+      arguments.push_back("--no-records");
+    }
     arguments.insert(arguments.end(), {"--", "-multithreaded"});
     m_host.reset(new BenchProcess(arguments, p_folder.string(), {"TORVA_SERVER_TYPE=ICapeUnit"}));
     const std::string ior = BenchProcess::waitForReference(
