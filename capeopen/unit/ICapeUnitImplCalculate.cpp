@@ -58,6 +58,17 @@ bool isOne(const char* p_szName) { return valueOf(p_szName) == "1"; }
 
 int intValueOf(const char* p_szName) { return std::atoi(valueOf(p_szName).c_str()); }
 
+// Sets a case parameter for the calculation. A value the bridge refused is
+// not in the case: the calculation fails rather than run or report without it.
+void setCaseParameter(ICapeUnitImpl& p_unit, const std::string& p_stringName,
+                      const std::string& p_stringValue) {
+  if (Mirvak::setParameterValue(p_stringName.c_str(), p_stringValue.c_str())) return;
+  const std::string message = "ERROR:  KIRVEN cannot take the value " + p_stringValue +
+                              " of the parameter " + p_stringName + ".";
+  p_unit.log(0, message.c_str());
+  throw CapeErrors::make<ECapeSolvingError>(1, message.c_str(), "ICapeUnit", "Calculate");
+}
+
 }  // namespace
 
 void ICapeUnitImpl::Calculate() {
@@ -104,7 +115,7 @@ void ICapeUnitImpl::Calculate() {
       // The request is spent only by a remesh that happened: a failed one
       // stays requested for the next calculation.
       CScopeGuard request("the geometry-parameterization request",
-                          [] { Mirvak::setParameterValue("geometry-parameterization", "1"); },
+                          [this] { setCaseParameter(*this, "geometry-parameterization", "1"); },
                           settingFailureLog());
       Mirvak::writeBoundaryFile();
       Mirvak::createParameterizatonFile();
@@ -295,7 +306,7 @@ bool ICapeUnitImpl::remeshGeometry() {
   log(3, "Entering ICapeUnitImpl::remeshGeometry");
   if (!m_bGeometryParameterization || valueOf("geometry-parameterization") != "1") return false;
   log(3, "Enabling Geometry Parameterization");
-  Mirvak::setParameterValue("geometry-parameterization", "0");
+  setCaseParameter(*this, "geometry-parameterization", "0");
   return true;
 }
 
@@ -473,7 +484,7 @@ void ICapeUnitImpl::writeBackAveragedParameters() {
     if (i >= averages.size()) break;
     // The shortest text that reads back as the same number: "%f" would turn
     // a time step of 1e-07 into 0.
-    Mirvak::setParameterValue(name, CNumberText::fromDouble(averages[i]).c_str());
+    setCaseParameter(*this, names[i], CNumberText::fromDouble(averages[i]));
   }
 }
 

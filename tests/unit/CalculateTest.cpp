@@ -47,7 +47,7 @@ protected:
     c.unsteady = true;
     c.addParameter("timestep", "real", "0.01");
     c.addParameter("maximum-timesteps", "integer", p_stringSteps);
-    c.addParameter("maximum-iterations", "integer", "20");
+    c.addParameter("maximum-iterations", "integer", "30");
     c.addParameter("time-average-outputs", "integer", "1");
     if (!p_stringSkip.empty()) c.addParameter("skip-initial-timesteps", "integer", p_stringSkip);
     if (p_bPCA) c.addParameter("Time-Average-PCA", "integer", "1");
@@ -155,7 +155,7 @@ TEST_F(CalculateTest, TimeAveragedRunsAverageTheStepsAfterTheSkippedOnes) {
     SCOPED_TRACE(std::string(c.steps) + " steps, skip " + c.skip);
     restart(unsteadyCase(c.steps, c.skip, true));
     m_pUnit->Calculate();
-    EXPECT_EQ(std::atoi(c.steps), countWith("solve dual-time-iterate 1 20"));
+    EXPECT_EQ(std::atoi(c.steps), countWith("solve dual-time-iterate 1 30"));
     EXPECT_EQ(0, countWith("(co-calculate)"));
     EXPECT_EQ(1, traceCount("First results \"sample\" in time-averaged collection"));
     EXPECT_EQ(c.samples - 1, traceCountStartingWith("Calculating running average:  Timestep #"));
@@ -172,7 +172,7 @@ TEST_F(CalculateTest, UnsteadyRunsWithoutAveragingOrWithoutStepsTakeOneCommand) 
   averaged.parameters.back().value = "0";  // time-average-outputs off
   restart(averaged);
   m_pUnit->Calculate();
-  EXPECT_EQ(1, countWith("solve dual-time-iterate 5 20"));
+  EXPECT_EQ(1, countWith("solve dual-time-iterate 5 30"));
   EXPECT_EQ(0, countWith("solve initialize init-flow-statistics"));
   EXPECT_FALSE(traceHas("First results \"sample\" in time-averaged collection"));
 

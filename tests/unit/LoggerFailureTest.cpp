@@ -121,6 +121,55 @@ TEST_P(UnitLoggerFailureTest, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
   EXPECT_TRUE(m_pHost->terminate(&error)) << error;
 }
 
+TEST_P(UnitLoggerFailureTest, ALoggerAttachedBeforeASecondRestoreIsDroppedEverywhereAfterIt) {
+  // Reading the duct's case file replaces the whole case.
+  UnitCase duct;
+  duct.label = "duct";
+  duct.caseName = "duct";
+  duct.inlets = "(inlet-a inlet-b)";
+  duct.outlets = "(outlet)";
+  start("menu prefix rc \"duct\ncase duct.fixture\nend\n" + UnitCase().fixture(), {},
+        GetParam() ? std::vector<std::string>{"-multithreaded"} : std::vector<std::string>{});
+  m_pHost->dir().write("duct.fixture", duct.fixture());
+  m_pHost->dir().write("duct.cas", "duct case");
+  m_pHost->dir().write("duct.dat", "duct data");
+  m_unit->Restore("pipe.cas");
+  SimulatorProcess logger("logger log\n");
+  ASSERT_TRUE(logger.isReady()) << logger.standardError();
+  setLogger(logger.reference("log"));
+  m_unit->Initialize();
+
+  // The rebuilt collections keep the logger.
+  m_unit->Restore("duct.cas");
+  ICapeCollection_var ports = m_unit->GetPorts();
+  EXPECT_EQ(3, ports->Count());
+  ICapeCollection_var parameters = m_unit->GetParameters();
+  parameters->Count();
+  const std::vector<std::string> calls = logger.calls("log");
+  EXPECT_EQ(1, countContaining(calls, "Port Collection:\tEntering ICapeCollectionImplGeneric::Count"));
+  EXPECT_EQ(1, countContaining(calls, "Parameter Collection:\tEntering ICapeCollectionImplGeneric::Count"));
+  logger.kill();
+
+  // The first failure drops it for the unit and both collections at once.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(3, ports->Count());
+    EXPECT_LT(0, parameters->Count());
+    EXPECT_EQ(CAPE_OUTLET, port("outlet")->GetDirection());
+    m_unit->Initialize();
+    m_unit->Restore("duct.cas");
+    m_unit->Save("duct.cas");
+  }
+  const std::string trace = m_pHost->trace();
+  int failures = 0;
+  for (std::size_t at = trace.find("ERROR:  The remote logger failed with"); at != std::string::npos;
+       at = trace.find("ERROR:  The remote logger failed with", at + 1)) {
+    ++failures;
+  }
+  EXPECT_EQ(1, failures);
+  std::string error;
+  EXPECT_TRUE(m_pHost->terminate(&error)) << error;
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadingModes, UnitLoggerFailureTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p_info) {
                            return p_info.param ? "Multithreaded" : "SingleThreaded";

@@ -151,7 +151,7 @@ TEST_F(UnitRemoteTest, AnUnsteadyRunHandsOverTheAveragesOfItsTimeSteps) {
   pipe.unsteady = true;
   pipe.addParameter("timestep", "real", "0.01");
   pipe.addParameter("maximum-timesteps", "integer", "3");
-  pipe.addParameter("maximum-iterations", "integer", "20");
+  pipe.addParameter("maximum-iterations", "integer", "30");
   pipe.addParameter("time-average-outputs", "integer", "1");
   pipe.addParameter("wall-flux", "real", "0");
   pipe.outletPressures = {"100", "200", "600"};
@@ -167,7 +167,7 @@ TEST_F(UnitRemoteTest, AnUnsteadyRunHandsOverTheAveragesOfItsTimeSteps) {
   EXPECT_EQ(1, m_pHost->traceCount("First results \"sample\" in time-averaged collection"));
   EXPECT_EQ(1, m_pHost->traceCount("Calculating running average:  Timestep #3"));
   terminate();
-  EXPECT_EQ(3, m_pHost->commandCount("solve dual-time-iterate 1 20"));
+  EXPECT_EQ(3, m_pHost->commandCount("solve dual-time-iterate 1 30"));
   EXPECT_EQ(0, m_pHost->commandCount("(co-calculate)"));
   EXPECT_EQ("3", m_pHost->variable("cape-open/param/wall-flux"));
 }

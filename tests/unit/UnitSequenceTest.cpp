@@ -49,7 +49,7 @@ protected:
     pipe.unsteady = true;
     if (!p_stringTimestep.empty()) pipe.addParameter("timestep", "real", p_stringTimestep);
     pipe.addParameter("maximum-timesteps", "integer", p_stringSteps);
-    pipe.addParameter("maximum-iterations", "integer", "20");
+    pipe.addParameter("maximum-iterations", "integer", "30");
     return pipe;
   }
 };
@@ -93,7 +93,7 @@ TEST_F(UnitSequenceTest, PollutantPassesGiveBackEveryEquationAndTheParticleTrack
   // The pollutant pass of the first calculation meets a case it cannot run.
   restoreAndConnect(pipe.fixture() +
                     "command exact (co-exec co-get-parameter-value 'maximum-iterations)\n"
-                    "answer 20\nanswer lots\nanswer 20\n"
+                    "answer 30\nanswer lots\nanswer 30\n"
                     "command exact (co-exec co-get-active-equations)\nanswer (flow pollutant-no energy)\n"
                     "command exact (co-exec co-get-active-pollutant-names)\nanswer (no)\n"
                     "command exact (co-exec co-get-dpm-iterations)\nanswer 5\n"
@@ -153,6 +153,25 @@ TEST_F(UnitSequenceTest, AveragedRealParametersGoBackAsTheNumbersTheyAre) {
     ++steps;
   }
   EXPECT_EQ(2, steps);
+}
+
+TEST_F(UnitSequenceTest, AnAverageTheCaseCannotTakeFailsTheCalculation) {
+  UnitCase pipe = unsteadyCase("0.01", "1");
+  pipe.addParameter("time-average-outputs", "integer", "1");
+  // The first run's sample and write-back meet a real parameter whose name
+  // cannot go into a command; then the case lists only its time step.
+  restoreAndConnect("command exact (co-exec co-get-parameters 'real)\n"
+                    "answer (timestep wall|flux)\nanswer (timestep wall|flux)\nanswer (timestep)\nend\n" +
+                    pipe.fixture());
+  const char kRefused[] = "ERROR:  KIRVEN cannot take the value 0 of the parameter wall|flux.";
+  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kRefused, "ICapeUnit", "Calculate");
+  EXPECT_TRUE(m_pHost->traceHas(kRefused));
+  EXPECT_EQ(0u, m_product->value("pressure", "Overall", "").size());
+
+  m_unit->Calculate();
+  EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
+  EXPECT_EQ(1, longValue("converged"));
+  terminate();
 }
 
 TEST_F(UnitSequenceTest, AveragingWithoutTimeStepsHandsOverTheSteadySolution) {
