@@ -22,6 +22,8 @@ public:
   // Waits at most a minute for the process to end by itself; true when it
   // ended with status 0.
   bool waitForExit();
+  // The child's process ID; -1 once it has been reaped or did not start.
+  pid_t pid() const { return m_pid; }
 
   // The first object reference that appears in the file (a "name value"
   // dump line, or a file that holds the reference alone), within a minute;

@@ -18,10 +18,10 @@ void BenchRun::run(int argc, char** argv, int p_nRepetitions) {
   benchmark::Shutdown();
 }
 
-bool BenchRun::median(const std::string& p_stringName, double& p_dNanoseconds) const {
+bool BenchRun::median(const std::string& p_stringName, double& p_dTime) const {
   const auto found = m_medians.find(p_stringName);
   if (found == m_medians.end()) return false;
-  p_dNanoseconds = found->second;
+  p_dTime = found->second;
   return true;
 }
 

@@ -16,9 +16,10 @@ public:
 
   // Options given on the command line come after the defaults and win.
   void run(int argc, char** argv, int p_nRepetitions);
-  // The median real time per iteration, in nanoseconds; false when the
-  // benchmark did not run or failed.
-  bool median(const std::string& p_stringName, double& p_dNanoseconds) const;
+  // The median real time per iteration, in the benchmark's time unit
+  // (nanoseconds unless it sets another); false when the benchmark did not
+  // run or failed.
+  bool median(const std::string& p_stringName, double& p_dTime) const;
 
   void ReportRuns(const std::vector<Run>& p_runs) override;
 

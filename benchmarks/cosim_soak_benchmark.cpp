@@ -2,28 +2,22 @@
 // a logger served here: 10,000 mixed operations after a warm-up of 1,000.
 // Reports the server's resident set size before and after the 10,000 and
 // checks that every log line arrived once and in order (CoSimSoak).
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <omniORB4/CORBA.h>
 
+#include "BenchProcess.h"
 #include "CoSimFixtures.h"
 #include "CoSimSoak.h"
 #include "SimulatorCoLogger.h"
 #include "TORVA.hh"
-
-extern char** environ;
 
 namespace {
 
@@ -32,57 +26,11 @@ const int kWarmUpOperations = 1000;
 const int kOperations = 10000;
 
 struct Soak {
-  pid_t server = -1;
+  pid_t server = -1;  // the host's, while it runs
   TORVA::ICoKirvenUnit_var unit;
   SimulatorCoLogger* logger = nullptr;
 };
 Soak g_soak;
-
-pid_t startHost(const std::string& p_stringDirectory) {
-  // The stand-in solver keeps no record of the commands: its memory would
-  // grow with them and hide the library's.
-  std::vector<std::string> arguments = {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt",
-                                        "--no-records", "--time-limit", "3600", "--",
-                                        "-multithreaded"};
-  std::vector<std::string> environment = {"TORVA_SERVER_TYPE=ICoKirvenUnit"};
-  for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(p_stringDirectory.c_str()) != 0) _exit(127);
-    std::freopen("server-output.txt", "w", stdout);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-void stopHost(pid_t p_pid) {
-  if (p_pid <= 0) return;
-  for (int i = 0; i < 100; ++i) {
-    if (waitpid(p_pid, nullptr, WNOHANG) == p_pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  kill(p_pid, SIGKILL);
-  waitpid(p_pid, nullptr, 0);
-}
-
-std::string waitForReference(const std::string& p_stringFile) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream in(p_stringFile);
-    std::string word;
-    while (in >> word) {
-      if (word.compare(0, 4, "IOR:") == 0) return word;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return "";
-}
 
 // The process's resident set size in KiB, 0 when unknown.
 long residentKiB(pid_t p_pid) {
@@ -145,7 +93,13 @@ int main(int argc, char** argv) {
   char* orbArgv[] = {argv[0], nullptr};
   CORBA::ORB_var orb = CORBA::ORB_init(orbArgc, orbArgv, "omniORB4", options);
   int status = 0;
-  g_soak.server = startHost(dir);
+  // The stand-in solver keeps no record of the commands: its memory would
+  // grow with them and hide the library's.
+  std::unique_ptr<BenchProcess> host(new BenchProcess(
+      {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt", "--no-records", "--time-limit",
+       "3600", "--", "-multithreaded"},
+      dir, {"TORVA_SERVER_TYPE=ICoKirvenUnit"}));
+  g_soak.server = host->pid();
   try {
     CORBA::Object_var object = orb->resolve_initial_references("RootPOA");
     PortableServer::POA_var poa = PortableServer::POA::_narrow(object.in());
@@ -156,7 +110,7 @@ int main(int argc, char** argv) {
     object = poa->id_to_reference(id.in());
     TORVA::ICoLogger_var logger = TORVA::ICoLogger::_narrow(object.in());
 
-    const std::string ior = waitForReference(dir + "/host-variables.txt");
+    const std::string ior = BenchProcess::waitForReference(dir + "/host-variables.txt");
     if (ior.empty()) throw CORBA::TRANSIENT();
     object = orb->string_to_object(ior.c_str());
     g_soak.unit = TORVA::ICoKirvenUnit::_narrow(object.in());
@@ -183,7 +137,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soak benchmark: %s; the server did not answer\n", e._name());
     status = 1;
   }
-  stopHost(g_soak.server);
+  host.reset();
+  g_soak.server = -1;
   if (g_soak.logger) g_soak.logger->_remove_ref();
   orb->destroy();
   std::error_code ignored;

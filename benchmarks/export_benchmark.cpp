@@ -8,17 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "ReportExportRewriter.h"
 #include "ReportFailure.h"
 #include "ReportFile.h"
@@ -120,32 +118,6 @@ double peakOfOneRewrite() {
   return static_cast<double>(peak - before) * 1024.0;
 }
 
-// Keeps the median time per iteration over the repetitions of each.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-  explicit MedianReporter(OutputOptions options) : ConsoleReporter(options) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration) {
-        m_times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-      }
-    }
-  }
-  bool median(const char* p_szName, double& p_dOut) const {
-    const auto found = m_times.find(p_szName);
-    if (found == m_times.end() || found->second.empty()) return false;
-    std::vector<double> times = found->second;
-    std::sort(times.begin(), times.end());
-    p_dOut = times[times.size() / 2];
-    return true;
-  }
-
-private:
-  std::map<std::string, std::vector<double>> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,20 +135,8 @@ int main(int argc, char** argv) {
   }
   g_nExportSize = fileSize(g_stringExport);
 
-  // Repetitions run interleaved, so that both see the same load.
-  std::vector<char*> args = {argv[0]};
-  char repetitions[] = "--benchmark_repetitions=5";
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.end(), {repetitions, interleave});
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  MedianReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                 : benchmark::ConsoleReporter::OO_None);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  BenchRun bench;
+  bench.run(argc, argv, 5);
 
   const double peak = peakOfOneRewrite();
   std::remove(g_stringOutput.c_str());
@@ -184,7 +144,7 @@ int main(int argc, char** argv) {
   ::rmdir(folder.c_str());
 
   double read = 0, rewrite = 0;
-  if (!reporter.median(kPlainRead, read) || !reporter.median(kRewrite, rewrite) || read <= 0 ||
+  if (!bench.median(kPlainRead, read) || !bench.median(kRewrite, rewrite) || read <= 0 ||
       peak < 0) {
     std::fprintf(stderr, "the benchmarks gave no result\n");
     return 1;

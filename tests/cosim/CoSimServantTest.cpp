@@ -11,6 +11,7 @@
 #include "CCorbaCoKirvenUnit.h"
 #include "CTorvaCorbaManager.h"
 #include "CTorvaCorbaManagerTestSeam.h"
+#include "SimulatorCoLogger.h"
 
 namespace {
 
@@ -33,20 +34,6 @@ TEST_F(CoSimServantTest, TerminateTakesNoManagerReference) {
   EXPECT_EQ(before, CTorvaCorbaManagerTestSeam::getReferenceCount());
 }
 
-}  // namespace
-
-namespace {
-
-// A logger served in this process; calls to it are made in process.
-class CountingCoLogger : public POA_TORVA::ICoLogger {
-public:
-  void logMessage(CORBA::Long p_lLevel, const char* p_szMessage) override {
-    m_lines.emplace_back(p_lLevel, p_szMessage);
-  }
-  void popupMessage(const char*) override {}
-  std::vector<std::pair<CORBA::Long, std::string>> m_lines;
-};
-
 TEST_F(CoSimServantTest, TheLogQueueKeepsTheNewestLinesAndTellsTheNextLoggerHowManyWent) {
   CCoLogQueue queue;
   const int total = static_cast<int>(CCoLogQueue::kMaxWaitingLines) + 3;
@@ -54,7 +41,7 @@ TEST_F(CoSimServantTest, TheLogQueueKeepsTheNewestLinesAndTellsTheNextLoggerHowM
   EXPECT_EQ(CCoLogQueue::kMaxWaitingLines, queue.waitingLines());
 
   CTorvaCorbaManager* manager = CTorvaCorbaManager::getInstance();
-  PortableServer::Servant_var<CountingCoLogger> logger = new CountingCoLogger();
+  PortableServer::Servant_var<SimulatorCoLogger> logger = new SimulatorCoLogger();
   PortableServer::ObjectId_var id = manager->getRootPoa()->activate_object(logger.in());
   CORBA::Object_var object = manager->getRootPoa()->id_to_reference(id.in());
   TORVA::ICoLogger_var reference = TORVA::ICoLogger::_narrow(object.in());
@@ -62,7 +49,7 @@ TEST_F(CoSimServantTest, TheLogQueueKeepsTheNewestLinesAndTellsTheNextLoggerHowM
   queue.log(2, "Q:", "attached");
 
   // The line that came in pushed one more old line out.
-  const auto& lines = logger->m_lines;
+  const std::vector<SimulatorCoLogger::Line> lines = logger->lines();
   ASSERT_EQ(CCoLogQueue::kMaxWaitingLines + 1, lines.size());
   EXPECT_EQ(std::make_pair(CORBA::Long(10),
                            std::string("Q:4 log lines were dropped while no logger took them (at "
@@ -75,8 +62,8 @@ TEST_F(CoSimServantTest, TheLogQueueKeepsTheNewestLinesAndTellsTheNextLoggerHowM
 
   // Told once.
   queue.log(10, "Q:", "later");
-  EXPECT_EQ("Q:later", logger->m_lines.back().second);
-  EXPECT_EQ(CCoLogQueue::kMaxWaitingLines + 2, logger->m_lines.size());
+  EXPECT_EQ("Q:later", logger->lines().back().second);
+  EXPECT_EQ(CCoLogQueue::kMaxWaitingLines + 2, logger->lines().size());
 
   queue.setLogger(TORVA::ICoLogger::_nil());
   manager->getRootPoa()->deactivate_object(id.in());
