@@ -23,6 +23,7 @@
 #include <omniORB4/CORBA.h>
 
 #include "BareChannel.h"
+#include "BenchOrb.h"
 #include "BenchProcess.h"
 #include "BenchRun.h"
 #include "CAPEOPEN100.hh"
@@ -222,12 +223,7 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
 int main(int argc, char** argv) {
   char directory[] = "/tmp/torva-calculate-bench-XXXXXX";
   if (!mkdtemp(directory)) return 1;
-  const char* options[][2] = {{"clientCallTimeOutPeriod", "120000"},
-                              {"endPoint", "giop:tcp:127.0.0.1:"},
-                              {nullptr, nullptr}};
-  int orbArgc = 1;
-  char* orbArgv[] = {argv[0], nullptr};
-  CORBA::ORB_var orb = CORBA::ORB_init(orbArgc, orbArgv, "omniORB4", options);
+  CORBA::ORB_var orb = BenchOrb::init(argv[0]);
   int status = 1;
   try {
     status = measure(argc, argv, orb.in(), directory);

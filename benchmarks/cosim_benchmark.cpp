@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <omniORB4/CORBA.h>
 
+#include "BenchOrb.h"
 #include "BenchProcess.h"
 #include "BenchRun.h"
 #include "TORVA.hh"
@@ -75,12 +76,7 @@ int main(int argc, char** argv) {
     std::ofstream(dir + "/" + kDownloadFile, std::ios::binary) << bytes;
   }
 
-  const char* options[][2] = {{"giopMaxMsgSize", "1073741824"},
-                              {"clientCallTimeOutPeriod", "120000"},
-                              {nullptr, nullptr}};
-  int orbArgc = 1;
-  char* orbArgv[] = {argv[0], nullptr};
-  CORBA::ORB_var orb = CORBA::ORB_init(orbArgc, orbArgv, "omniORB4", options);
+  CORBA::ORB_var orb = BenchOrb::init(argv[0]);
   int status = 0;
   {
     BenchProcess library({TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt", "--time-limit",

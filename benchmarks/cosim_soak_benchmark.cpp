@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <omniORB4/CORBA.h>
 
+#include "BenchOrb.h"
 #include "BenchProcess.h"
 #include "CoSimFixtures.h"
 #include "CoSimSoak.h"
@@ -86,12 +87,7 @@ int main(int argc, char** argv) {
   const std::string dir = directory;
   std::ofstream(dir + "/quellmont") << CoSimFixtures::kPipeCase;
 
-  const char* options[][2] = {{"clientCallTimeOutPeriod", "120000"},
-                              {"endPoint", "giop:tcp:127.0.0.1:"},
-                              {nullptr, nullptr}};
-  int orbArgc = 1;
-  char* orbArgv[] = {argv[0], nullptr};
-  CORBA::ORB_var orb = CORBA::ORB_init(orbArgc, orbArgv, "omniORB4", options);
+  CORBA::ORB_var orb = BenchOrb::init(argv[0]);
   int status = 0;
   // The stand-in solver keeps no record of the commands: its memory would
   // grow with them and hide the library's.
