@@ -238,7 +238,11 @@ TEST_F(RemoteReportTest, ListsReportsAndAnswersTheSelectionWords) {
 
 TEST_F(RemoteReportTest, ImageAndResidualRecordsAreFramedByteForByte) {
   writeScale(kScale);
-  start(imageCase());
+  ReportServantCase c = imageCase();
+  // The view of ProduceReport's plots.
+  c.m_astringRules.push_back(
+      "command exact (co-exec co-get-parameter-property 'model-views 'default-value)\nanswer isometric\n");
+  start(c);
   const std::string drawn = "stringFile =  " + std::string(kContourFile);
   const std::string image = recordField("TORVA_Report_1") + recordField("-4.25") +
                             recordField("312.5") + recordField(std::to_string(kImage.size())) +
@@ -260,6 +264,14 @@ TEST_F(RemoteReportTest, ImageAndResidualRecordsAreFramedByteForByte) {
   m_report->SetSelectedReport("#t");
   EXPECT_EQ(image, fetch(kContour));
   EXPECT_EQ(3, traceCount(drawn));
+
+  // A plot of ProduceReport leaves another display, whose range the image
+  // record would carry with the old picture.
+  m_report->SetSelectedReport("temperature contour plot");
+  CORBA::String_var produced = m_report->ProduceReport();
+  EXPECT_EQ(1, traceCount("Creating temperature contour plot"));
+  EXPECT_EQ(image, fetch(kContour));
+  EXPECT_EQ(4, traceCount(drawn));
 }
 
 struct ImageFailure {
