@@ -1,8 +1,9 @@
 #include "ReportExportRewriter.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "ReportExportTokens.h"
@@ -133,10 +134,21 @@ std::string ReportExportRewriter::rewrite(const std::string& p_stringExport, boo
 
 bool ReportExportRewriter::writeWhole(const std::string& p_stringPath, const char* p_pData,
                                       std::size_t p_nSize) {
-  std::FILE* file = std::fopen(p_stringPath.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(p_pData, 1, p_nSize, file) == p_nSize;
-  if (std::fclose(file) != 0) ok = false;
+  // Written over and then cut to size, not emptied first: the pages the
+  // file has in the cache (the export itself when it is rewritten in place,
+  // or the last answer) are written again instead of being given up and
+  // taken anew.
+  const int file = ::open(p_stringPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (file < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < p_nSize;) {
+    const ssize_t written = ::write(file, p_pData + done, p_nSize - done);
+    if (written < 0 && errno == EINTR) continue;
+    ok = written > 0;
+    if (ok) done += static_cast<std::size_t>(written);
+  }
+  if (ok && ::ftruncate(file, static_cast<off_t>(p_nSize)) != 0) ok = false;
+  if (::close(file) != 0) ok = false;
   // Half a report must not pass for a whole one.
   if (!ok) ::unlink(p_stringPath.c_str());
   return ok;
