@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CHostAnswer.h"
+#include "CMassWeightedTemperature.h"
 #include "CMaterialProps.h"
 #include "CMultiphaseText.h"
 #include "CPhaseComposition.h"
@@ -115,20 +116,21 @@ public:
     writeFractions(fractions);
   }
 
-  // One fluid phase's share of an ordinary port's stream. The stream takes
-  // the temperature and pressure of the last fluid phase.
+  // One fluid phase's share of an ordinary port's stream. The stream's
+  // temperature is that of the phases that leave through the port, weighted
+  // by their flows; the pressure is the port's.
   void accumulate(const std::string& p_stringPort, int p_iPhase, const std::string& p_stringPhase,
                   const std::vector<std::string>& p_astringSpecies) {
     const char* port = p_stringPort.c_str();
     m_stringText += "\n\tBoundary Conditions: \n";
     const float temperature = Mirvak::getOutletTemperature(port, p_stringPhase.c_str());
     m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", static_cast<double>(temperature));
-    m_dTemperature = temperature;
     const float gauge = Mirvak::getOutletPressure(port);
     m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", static_cast<double>(gauge));
     m_dPressure = pressure(gauge);
     const float flow = Mirvak::getOutletFlowRate(port, p_iPhase);
     m_dTotalFlow += flow;
+    m_temperature.add(temperature, flow);
     m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", static_cast<double>(flow));
     const std::unique_ptr<float[]> flows = speciesFlows(port, p_iPhase, p_astringSpecies.size());
     // A species counts for the first public species of its component; a
@@ -159,6 +161,9 @@ public:
         "\tOutlet Mass Fractions:  " + valueList(p_record.massFractions, speciesCount()) + "\n";
   }
 
+  // Whether a phase accumulated so far leaves through the port.
+  bool anyPhaseLeaves() const { return m_temperature.hasFlow(); }
+
   // An ordinary port's stream, from the averaged record when there is one,
   // else from the fluid phases.
   void writeTotals(const PortOutputRecord* p_pRecord) {
@@ -178,7 +183,7 @@ public:
         fractions[k] = m_adSpeciesFlows[k] / m_dTotalFlow;
     }
     CPhaseComposition::normalise(fractions, m_dTotalFlow);
-    writeTemperature(m_dTemperature);
+    writeTemperature(m_temperature.mean());
     writePressure(m_dPressure);
     writeTotalFlow(m_dTotalFlow);
     writeFractions(fractions);
@@ -264,8 +269,8 @@ private:
   std::string& m_stringText;
   std::vector<double> m_adSpeciesFlows;  // per public species, over the phases so far
   double m_dTotalFlow = 0.0;
-  double m_dTemperature = 0.0;  // of the last fluid phase
-  double m_dPressure = 0.0;     // absolute
+  CMassWeightedTemperature m_temperature;  // of the phases that leave
+  double m_dPressure = 0.0;                // absolute
 };
 
 // The averaged record of the port: the last of its name, else the first.
@@ -383,7 +388,9 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     }
     if (record != nullptr) stream.showRecord(*record);
   }
-  if (fluidPhases == 0) {
+  // Without a phase that leaves, the solver has no outlet temperature: what
+  // it answers for a phase that is not at the port is a placeholder.
+  if (fluidPhases == 0 || (!unique && record == nullptr && !stream.anyPhaseLeaves())) {
     failMultiphaseOutlet(
         *this, "ERROR:  No fluid phase of the KIRVEN case leaves through the outlet port " + name +
                    ": the stream cannot be set.");

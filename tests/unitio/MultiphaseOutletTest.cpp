@@ -74,8 +74,9 @@ TEST_F(MultiphaseOutletTest, OrdinaryOutletCombinesThePhasesIntoOneStream) {
 
   transfer("product");
 
-  // Temperature and pressure of the last phase; the flows of both.
-  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+  // The phases' temperatures weighted by their flows (300 K at 0.2 kg/s,
+  // 320 K at 0.3 kg/s); the port's pressure; the flows of both.
+  expectCalls({setProp("temperature", "Overall", {}, "", {312.0}),
                setProp("pressure", "Overall", {}, "", {101375.0}),
                setProp("totalFlow", "Overall", {}, "mass", {0.5}),
                setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
@@ -111,7 +112,7 @@ TEST_F(MultiphaseOutletTest, DenseDiscretePhaseOutletWritesInTheLastFluidPhase) 
 
   transfer("product");
 
-  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+  expectCalls({setProp("temperature", "Overall", {}, "", {312.0}),
                setProp("pressure", "Overall", {}, "", {101375.0}),
                setProp("totalFlow", "Overall", {}, "mass", {0.5}),
                setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
@@ -129,7 +130,7 @@ TEST_F(MultiphaseOutletTest, FluidPhasesAreKnownByKindWhereverTheyStand) {
   MultiphasePhase ownPort = water();
   ownPort.m_bUniquePort = true;
   const std::vector<MaterialCall> bothPhases = {
-      setProp("temperature", "Overall", {}, "", {320.0}),
+      setProp("temperature", "Overall", {}, "", {312.0}),
       setProp("pressure", "Overall", {}, "", {101375.0}),
       setProp("totalFlow", "Overall", {}, "mass", {0.5}),
       setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")};
@@ -198,9 +199,9 @@ TEST_F(MultiphaseOutletTest, OutletOfAnotherProcessTakesTheFluidPhases) {
     for (const std::string& call : simulator.calls("product")) {
       if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
     }
-    // Water's temperature (the last fluid phase), both phases' flow.
+    // Both fluid phases' temperature and flow.
     const std::vector<std::string> expected = {
-        "SetProp(temperature, Overall, [], , , [320])",
+        "SetProp(temperature, Overall, [], , , [312",
         "SetProp(pressure, Overall, [], , , [101375])",
         "SetProp(totalFlow, Overall, [], , mass, [0.5",
         "SetProp(fraction, Overall, [h2o co2], , mass, [0.6999999", "CalcEquilibrium(TP, [])"};
@@ -269,6 +270,66 @@ TEST_F(MultiphaseOutletTest, OutletWithoutAFluidPhaseFails) {
   }
 }
 
+TEST_F(MultiphaseOutletTest, TemperatureComesFromThePhasesThatLeave) {
+  // A phase that does not leave through the port has no flow there, and the
+  // solver no temperature of it ("#f", which the bridge reads as 300 K).
+  const std::string integral = "command exact (co-exec get-mp-thread-integrals 'product ";
+  const std::string averaged = "command exact (co-exec get-mass-averaged 'product \"";
+  const std::string noAir = integral + "0 \"mass-flow\")\nanswer 0\n" + averaged +
+                            "air-temperature\")\nanswer #f\n";
+  const std::string noWater = integral + "1 \"mass-flow\")\nanswer 0\n" + averaged +
+                              "water-temperature\")\nanswer #f\n";
+  const struct {
+    const char* label;
+    std::string rules;
+    std::vector<std::string> written;  // the starts of the calls, none when it fails
+  } cases[] = {
+      {"air leaves at 330 K, water is not at the port",
+       averaged + "air-temperature\")\nanswer 330\n" + noWater,
+       {"SetProp(temperature, Overall, [], , , [330])",
+        "SetProp(pressure, Overall, [], , , [101375])",
+        "SetProp(totalFlow, Overall, [], , mass, [0.2",
+        "SetProp(fraction, Overall, [h2o co2], , mass, [0.2499999", "CalcEquilibrium(TP, [])"}},
+      {"water leaves at 320 K, air is not at the port",
+       noAir,
+       {"SetProp(temperature, Overall, [], , , [320])",
+        "SetProp(pressure, Overall, [], , , [101375])",
+        "SetProp(totalFlow, Overall, [], , mass, [0.3",
+        "SetProp(fraction, Overall, [h2o co2], , mass, [1 0])", "CalcEquilibrium(TP, [])"}},
+      {"no phase leaves", noAir + noWater, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build({"euler-euler", {air(), water()}}, c.rules + outletRules());
+    SimulatorProcess simulator("material product\ncomponents h2o co2\n");
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "product", "product");
+
+    const Failure failure = failureOf([this] { transfer("product"); });
+
+    std::vector<std::string> written;
+    for (const std::string& call : simulator.calls("product")) {
+      if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
+    }
+    ASSERT_EQ(c.written.size(), written.size()) << ::testing::PrintToString(written);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      EXPECT_EQ(0u, written[i].find(c.written[i])) << written[i];
+    }
+    if (c.written.empty()) {
+      EXPECT_EQ("ECapeSolvingError", failure.type);
+      EXPECT_EQ(13, failure.code);
+      EXPECT_EQ(
+          "ERROR:  No fluid phase of the KIRVEN case leaves through the outlet port product: the "
+          "stream cannot be set.",
+          failure.description);
+      EXPECT_EQ("Calculate - setMultiphaseOutletBoundaryConds", failure.operation);
+    } else {
+      EXPECT_FALSE(failure.raised) << failure.description;
+    }
+  }
+}
+
 TEST_F(MultiphaseOutletTest, StreamWithoutFlowIsTheLastSpeciesAlone) {
   build({"euler-euler", {air(), water()}},
         "command exact (co-exec get-mp-thread-integrals 'product 0 \"mass-flow\")\nanswer 1e-41\n"
@@ -334,7 +395,7 @@ TEST_F(MultiphaseOutletTest, DispatcherTakesThePredictedInletPressures) {
   EXPECT_EQ(std::vector<float>{100.0f}, m_pUnit->m_afKirvenInletPressures);
   // The phases' outflows, 0.2 and 0.3 kg/s; 101425 - (100 - 50).
   EXPECT_NEAR(0.5, m_pUnit->m_flowBalance.sumOutflows("fluid"), 1e-7);
-  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+  expectCalls({setProp("temperature", "Overall", {}, "", {312.0}),
                setProp("pressure", "Overall", {}, "", {101375.0}),
                setProp("totalFlow", "Overall", {}, "mass", {0.5}),
                setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
