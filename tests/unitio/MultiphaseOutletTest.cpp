@@ -330,6 +330,26 @@ TEST_F(MultiphaseOutletTest, TemperatureComesFromThePhasesThatLeave) {
   }
 }
 
+TEST_F(MultiphaseOutletTest, VofOutletTakesPhaseNamesItDoesNotSend) {
+  // The VOF model has one temperature and one pressure at the port for all
+  // phases; the oil phase has the case's own name, "\xc3\xb6l".
+  const MultiphasePhase oil = {"\xc3\xb6l", "Liquid", {{"liq-h2o", "h2o"}}};
+  build({"vof", {air(), oil}},
+        "command exact (co-exec co-get-port-variable 'product \"temperature\")\nanswer 310\n"
+        "command exact (co-exec co-get-port-variable 'product \"pressure\")\nanswer 50\n" +
+            outletRules());
+  SimulatorMaterialObject& material = connect("product");
+
+  transfer("product");
+
+  expectCalls({setProp("temperature", "Overall", {}, "", {310.0}),
+               setProp("pressure", "Overall", {}, "", {101375.0}),
+               setProp("totalFlow", "Overall", {}, "mass", {0.5}),
+               setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
+              material.calls());
+  EXPECT_TRUE(sent({"(co-exec get-mass-averaged "}).empty());
+}
+
 TEST_F(MultiphaseOutletTest, StreamWithoutFlowIsTheLastSpeciesAlone) {
   build({"euler-euler", {air(), water()}},
         "command exact (co-exec get-mp-thread-integrals 'product 0 \"mass-flow\")\nanswer 1e-41\n"
