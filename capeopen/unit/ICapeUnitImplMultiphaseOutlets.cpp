@@ -273,19 +273,15 @@ private:
   double m_dPressure = 0.0;                // absolute
 };
 
-// The averaged record of the port: the last of its name, else the first.
-const PortOutputRecord& averagedRecord(ICapeUnitImpl& p_unit, const TimeAverageStore& p_store,
-                                       const std::string& p_stringPort) {
-  const std::vector<PortOutputRecord>& records = p_store.portOutputs;
-  if (records.empty()) {
-    failMultiphaseOutlet(
-        p_unit, "ERROR:  No time-averaged outputs were recorded for port " + p_stringPort + ".");
-  }
-  const PortOutputRecord* found = &records.front();
-  for (const PortOutputRecord& record : records) {
+// The port's own averaged record, the last of its name; null when it has
+// none, as another port's record holds another stream.
+const PortOutputRecord* ownRecord(const TimeAverageStore& p_store,
+                                  const std::string& p_stringPort) {
+  const PortOutputRecord* found = nullptr;
+  for (const PortOutputRecord& record : p_store.portOutputs) {
     if (record.portName == p_stringPort) found = &record;
   }
-  return *found;
+  return found;
 }
 
 }  // namespace
@@ -352,7 +348,12 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
                              m_afTMOInletPressures};
   OutletStream stream(*this, material.in(), m_astringMaterialNames, publicNames, rule, text);
   const PortOutputRecord* record =
-      m_bTimeAverageOutputs && !unique ? &averagedRecord(*this, m_timeAverageStore, name) : nullptr;
+      m_bTimeAverageOutputs ? ownRecord(m_timeAverageStore, name) : nullptr;
+  if (m_bTimeAverageOutputs && record == nullptr) {
+    log(0, ("WARNING:  No time-averaged outputs were recorded for port " + name +
+            "; it is written from the current KIRVEN solution")
+               .c_str());
+  }
   // The phases that leave through the port, known by their kind wherever
   // they stand in the case's list: not the particle phase, and, at an
   // ordinary port, no phase with a port of its own.
@@ -375,18 +376,18 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
           CMultiphaseText::appendRoles(text, i, phase, unique.get());
       if (unique && roles.m_bIsPortPhase) {
         ++fluidPhases;
-        if (m_bTimeAverageOutputs) {
-          stream.uniqueFromRecord(averagedRecord(*this, m_timeAverageStore, name));
+        if (record != nullptr) {
+          stream.uniqueFromRecord(*record);
         } else {
           stream.uniqueFromSolver(port, i, phase, species.m_astringSpecies);
         }
       } else if (!unique && !roles.m_bHasUniquePort) {
         ++fluidPhases;
-        if (!m_bTimeAverageOutputs) stream.accumulate(port, i, phase, species.m_astringSpecies);
+        if (record == nullptr) stream.accumulate(port, i, phase, species.m_astringSpecies);
       }
       text += "\n";
     }
-    if (record != nullptr) stream.showRecord(*record);
+    if (record != nullptr && !unique) stream.showRecord(*record);
   }
   // Without a phase that leaves, the solver has no outlet temperature: what
   // it answers for a phase that is not at the port is a placeholder.

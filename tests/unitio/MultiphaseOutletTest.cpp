@@ -561,6 +561,67 @@ TEST_F(MultiphaseOutletTest, TimeAveragedOutletWritesTheStoredRecord) {
   EXPECT_TRUE(sent({"(co-exec get-mass-averaged ", "(co-exec get-mp-thread-integrals "}).empty());
 }
 
+TEST_F(MultiphaseOutletTest, TimeAveragedOutletWithoutItsOwnRecordTakesTheSolversValues) {
+  // The store holds another port's averages only, or none at all.
+  PortOutputRecord vent;
+  vent.portName = "vent";
+  vent.temperature = 999.0;
+  vent.pressure = 7.0;
+  vent.totalMassFlow = 5.0;
+  vent.massFractions = {0.5, 0.5};
+  vent.speciesMassFlows = {2.5, 2.5};
+  const std::string unique = "out_uq_product-port-for-water";
+  const std::vector<std::string> wholeStream = {
+      "SetProp(temperature, Overall, [], , , [312", "SetProp(pressure, Overall, [], , , [101375])",
+      "SetProp(totalFlow, Overall, [], , mass, [0.5",
+      "SetProp(fraction, Overall, [h2o co2], , mass, [0.6999999", "CalcEquilibrium(TP, [])"};
+  const struct {
+    const char* label;
+    std::string port;
+    std::vector<PortOutputRecord> store;
+    std::vector<std::string> written;  // the starts of the calls
+  } cases[] = {
+      {"ordinary port, another port's record", "product", {vent}, wholeStream},
+      {"ordinary port, no record", "product", {}, wholeStream},
+      {"unique port, another port's record",
+       unique,
+       {vent},
+       {"SetProp(temperature, Overall, [], , , [320])",
+        "SetProp(pressure, Overall, [], , , [101375])",
+        "SetProp(totalFlow, Overall, [], , mass, [0.3",
+        "SetProp(fraction, Overall, [h2o co2], , mass, [1 0])", "CalcEquilibrium(TP, [])"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    const bool isUnique = c.port == unique;
+    MultiphasePhase liquid = water();
+    liquid.m_bUniquePort = isUnique;
+    build({"euler-euler", {air(), liquid}},
+          "command exact (co-exec co-get-port-domain '" + c.port + ")\nanswer fluid\n" +
+              outletRules(),
+          outletCase(isUnique ? "(" + c.port + ")" : ""));
+    m_pUnit->m_bTimeAverageOutputs = true;
+    m_pUnit->m_timeAverageStore.portOutputs = c.store;
+    SimulatorProcess simulator("material product\ncomponents h2o co2\n");
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, c.port, "product");
+
+    transfer(c.port);
+
+    std::vector<std::string> written;
+    for (const std::string& call : simulator.calls("product")) {
+      if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
+    }
+    ASSERT_EQ(c.written.size(), written.size()) << ::testing::PrintToString(written);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      EXPECT_EQ(0u, written[i].find(c.written[i])) << written[i];
+    }
+    EXPECT_TRUE(traceHas("WARNING:  No time-averaged outputs were recorded for port " + c.port +
+                         "; it is written from the current KIRVEN solution"));
+  }
+}
+
 TEST_F(MultiphaseOutletTest, DomainWithoutOutflowFailsBeforeAnythingIsWritten) {
   build({"euler-euler", {air(), water()}}, outletRules());
   initDomains({"fluid"});
