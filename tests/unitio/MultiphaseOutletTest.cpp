@@ -50,6 +50,20 @@ CapeCase outletCase(const std::string& p_stringUniqueOutlets = "") {
   return c;
 }
 
+// What the simulator's material object took, but the component count its
+// port asks when it is connected: each call begins with its expected text.
+void expectWritten(const SimulatorProcess& p_simulator, const std::string& p_stringName,
+                   const std::vector<std::string>& p_astringStarts) {
+  std::vector<std::string> written;
+  for (const std::string& call : p_simulator.calls(p_stringName)) {
+    if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
+  }
+  ASSERT_EQ(p_astringStarts.size(), written.size()) << ::testing::PrintToString(written);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(0u, written[i].find(p_astringStarts[i])) << written[i];
+  }
+}
+
 class MultiphaseOutletTest : public UnitStreamTest {
 protected:
   void build(const MultiphaseCase& p_phases, const std::string& p_stringRules,
@@ -195,20 +209,14 @@ TEST_F(MultiphaseOutletTest, OutletOfAnotherProcessTakesTheFluidPhases) {
 
     const Failure failure = failureOf([this] { transfer("product"); });
 
-    std::vector<std::string> written;
-    for (const std::string& call : simulator.calls("product")) {
-      if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
-    }
-    // Both fluid phases' temperature and flow.
+    // Both fluid phases' temperature and flow; no flash after a refusal.
     const std::vector<std::string> expected = {
         "SetProp(temperature, Overall, [], , , [312",
         "SetProp(pressure, Overall, [], , , [101375])",
         "SetProp(totalFlow, Overall, [], , mass, [0.5",
         "SetProp(fraction, Overall, [h2o co2], , mass, [0.6999999", "CalcEquilibrium(TP, [])"};
-    ASSERT_EQ(c.refuses ? 4u : 5u, written.size()) << ::testing::PrintToString(written);
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      EXPECT_EQ(0u, written[i].find(expected[i])) << written[i];
-    }
+    expectWritten(simulator, "product",
+                  std::vector<std::string>(expected.begin(), expected.end() - (c.refuses ? 1 : 0)));
     EXPECT_EQ(c.refuses ? "ECapeSolvingError" : "", failure.type);
     if (c.refuses) {
       EXPECT_EQ(7, failure.code);
@@ -308,14 +316,7 @@ TEST_F(MultiphaseOutletTest, TemperatureComesFromThePhasesThatLeave) {
 
     const Failure failure = failureOf([this] { transfer("product"); });
 
-    std::vector<std::string> written;
-    for (const std::string& call : simulator.calls("product")) {
-      if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
-    }
-    ASSERT_EQ(c.written.size(), written.size()) << ::testing::PrintToString(written);
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      EXPECT_EQ(0u, written[i].find(c.written[i])) << written[i];
-    }
+    expectWritten(simulator, "product", c.written);
     if (c.written.empty()) {
       EXPECT_EQ("ECapeSolvingError", failure.type);
       EXPECT_EQ(13, failure.code);
@@ -609,14 +610,7 @@ TEST_F(MultiphaseOutletTest, TimeAveragedOutletWithoutItsOwnRecordTakesTheSolver
 
     transfer(c.port);
 
-    std::vector<std::string> written;
-    for (const std::string& call : simulator.calls("product")) {
-      if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
-    }
-    ASSERT_EQ(c.written.size(), written.size()) << ::testing::PrintToString(written);
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      EXPECT_EQ(0u, written[i].find(c.written[i])) << written[i];
-    }
+    expectWritten(simulator, "product", c.written);
     EXPECT_TRUE(traceHas("WARNING:  No time-averaged outputs were recorded for port " + c.port +
                          "; it is written from the current KIRVEN solution"));
   }
