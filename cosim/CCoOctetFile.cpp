@@ -2,11 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -17,10 +15,22 @@
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* p_pFile) const { std::fclose(p_pFile); }
+// A file descriptor, closed when it goes.
+class Descriptor {
+public:
+  explicit Descriptor(int p_fd) : m_fd(p_fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return m_fd; }
+  bool valid() const { return m_fd >= 0; }
+
+private:
+  int m_fd;
 };
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 const CORBA::ULong kMaxLength = std::numeric_limits<CORBA::ULong>::max();
 // A first buffer for a file that tells no size (such as those under /proc).
@@ -82,6 +92,21 @@ int createBeside(const std::string& p_stringTarget, std::string& p_stringName) {
   return -1;
 }
 
+// Opens without waiting: a pipe without its other end or a device must not
+// hold the server. The kind is then checked on what was opened, not on the
+// name, which may lead elsewhere meanwhile.
+Descriptor openWithoutWaiting(const char* p_szFileName, int p_nAccess) {
+  return Descriptor(::open(p_szFileName, p_nAccess | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+// Only a regular file is read or written whole; the descriptor then blocks
+// as usual.
+bool isRegular(const Descriptor& p_fd, struct stat& p_status) {
+  if (::fstat(p_fd.get(), &p_status) != 0 || !S_ISREG(p_status.st_mode)) return false;
+  const int flags = ::fcntl(p_fd.get(), F_GETFL);
+  return flags >= 0 && ::fcntl(p_fd.get(), F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 bool writeAll(int p_fd, const CORBA::Octet* p_pData, CORBA::ULong p_nLength) {
   while (p_nLength > 0) {
     const ssize_t written = ::write(p_fd, p_pData, p_nLength);
@@ -93,29 +118,15 @@ bool writeAll(int p_fd, const CORBA::Octet* p_pData, CORBA::ULong p_nLength) {
   return true;
 }
 
-// Writes in place: a device or a pipe is no file to replace.
-void writeInPlace(const char* p_szFileName, const TORVA::CoOctetBuffer& p_content) {
-  using namespace CoSimErrors;
-  std::FILE* file = std::fopen(p_szFileName, "wb");
-  if (!file) throw CORBA::PERSIST_STORE(FILE_OPEN, CORBA::COMPLETED_NO);
-  const CORBA::ULong size = p_content.length();
-  bool written = size == 0 || std::fwrite(p_content.get_buffer(), 1, size, file) == size;
-  // Buffered bytes may only fail to reach the disk when the file is closed.
-  if (std::fclose(file) != 0) written = false;
-  if (!written) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_MAYBE);
-}
-
 }  // namespace
 
 TORVA::CoOctetBuffer* CCoOctetFile::read(const char* p_szFileName) {
   using namespace CoSimErrors;
-  FilePtr file(std::fopen(p_szFileName ? p_szFileName : "", "rb"));
-  if (!file) throw CORBA::PERSIST_STORE(FILE_OPEN, CORBA::COMPLETED_NO);
+  const Descriptor fd = openWithoutWaiting(p_szFileName ? p_szFileName : "", O_RDONLY);
+  // A socket cannot be opened at all: it is no file to read either.
+  if (!fd.valid()) throw CORBA::PERSIST_STORE(errno == ENXIO ? FILE_READ : FILE_OPEN, CORBA::COMPLETED_NO);
   struct stat status;
-  // A directory or a pipe is no file to read.
-  if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
-    throw CORBA::PERSIST_STORE(FILE_READ, CORBA::COMPLETED_NO);
-  }
+  if (!isRegular(fd, status)) throw CORBA::PERSIST_STORE(FILE_READ, CORBA::COMPLETED_NO);
   if (static_cast<unsigned long long>(status.st_size) > kMaxLength) {
     throw CORBA::IMP_LIMIT(FILE_TOO_LARGE, CORBA::COMPLETED_NO);
   }
@@ -127,12 +138,11 @@ TORVA::CoOctetBuffer* CCoOctetFile::read(const char* p_szFileName) {
   CORBA::ULong length = 0;
   for (;;) {
     if (length == buffer.capacity()) buffer.grow(length);
-    const std::size_t got = std::fread(buffer.data() + length, 1, buffer.capacity() - length, file.get());
+    const ssize_t got = ::read(fd.get(), buffer.data() + length, buffer.capacity() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw CORBA::PERSIST_STORE(FILE_READ, CORBA::COMPLETED_NO);
+    if (got == 0) break;
     length += static_cast<CORBA::ULong>(got);
-    if (length < buffer.capacity()) {
-      if (std::ferror(file.get())) throw CORBA::PERSIST_STORE(FILE_READ, CORBA::COMPLETED_NO);
-      if (std::feof(file.get())) break;
-    }
   }
   if (length == 0) return new TORVA::CoOctetBuffer();
   const CORBA::ULong capacity = buffer.capacity();
@@ -143,10 +153,15 @@ void CCoOctetFile::write(const char* p_szFileName, const TORVA::CoOctetBuffer& p
   using namespace CoSimErrors;
   std::string target = p_szFileName ? p_szFileName : "";
   struct stat status;
-  const bool exists = ::stat(target.c_str(), &status) == 0;
-  if (exists && !S_ISREG(status.st_mode)) {
-    writeInPlace(target.c_str(), p_content);
-    return;
+  const Descriptor existing = openWithoutWaiting(target.c_str(), O_WRONLY);
+  const bool exists = existing.valid();
+  if (!exists) {
+    // A pipe without a reader, a socket or a folder is no file to write;
+    // a file the server may not write is not replaced either.
+    if (errno == ENXIO || errno == EISDIR) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
+    if (errno != ENOENT) throw CORBA::PERSIST_STORE(FILE_OPEN, CORBA::COMPLETED_NO);
+  } else if (!isRegular(existing, status)) {
+    throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
   }
   // A link stays a link: the file it leads to is the one replaced.
   if (exists) {

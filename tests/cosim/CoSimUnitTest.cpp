@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -695,6 +698,52 @@ TEST_P(CoSimUnit, FilesMoveBothWaysByteForByte) {
     EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_WRITE),
               raised([&] { controller()->uploadFile("/dev/full", toBuffer("x")); }));
   }
+  terminate();
+}
+
+// Names that lead to no regular file are refused at once: nothing waits on
+// the other end of a pipe, and the server goes on serving.
+TEST_P(CoSimUnit, OnlyRegularFilesMove) {
+  start();
+  const TempDir& dir = m_pHost->dir();
+  ASSERT_EQ(0, mkfifo(dir.file("pipe").c_str(), 0666));
+  ASSERT_EQ(0, symlink("pipe", dir.file("link-to-pipe").c_str()));
+  // Both ends of this one are open here, so that opening it never waits.
+  ASSERT_EQ(0, mkfifo(dir.file("open-pipe").c_str(), 0666));
+  const int openPipe = open(dir.file("open-pipe").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(openPipe, 0);
+  const int socketEnd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir.file("socket");
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(0, bind(socketEnd, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+  ASSERT_EQ(0, mkdir(dir.file("folder").c_str(), 0755));
+  dir.write("data.txt", "data");
+  ASSERT_EQ(0, symlink("data.txt", dir.file("link-to-data").c_str()));
+  // A call that waits on a pipe fails here, well before the test's end.
+  omniORB::setClientCallTimeout(controller(), 10000);
+
+  const std::string notRead = expected("PERSIST_STORE", CoSimErrors::FILE_READ);
+  const std::string notWritten = expected("PERSIST_STORE", CoSimErrors::FILE_WRITE);
+  for (const char* name : {"pipe", "link-to-pipe", "open-pipe", "socket", "folder", "/dev/null"}) {
+    EXPECT_EQ(notRead, raised([&] { TORVA::CoOctetBuffer_var b = controller()->downloadFile(name); }))
+        << name;
+    EXPECT_EQ(notWritten, raised([&] { controller()->uploadFile(name, toBuffer("x")); })) << name;
+    TORVA::CoOctetBuffer_var next = controller()->downloadFile("link-to-data");
+    EXPECT_EQ("data", toString(next.in())) << "after " << name;
+  }
+  char byte;
+  EXPECT_EQ(-1, read(openPipe, &byte, 1)) << "an upload reached the pipe";
+  close(openPipe);
+  close(socketEnd);
+  // A link to a regular file is written through and stays a link.
+  controller()->uploadFile("link-to-data", toBuffer("new"));
+  EXPECT_EQ("new", dir.read("data.txt"));
+  struct stat status;
+  ASSERT_EQ(0, lstat(dir.file("link-to-data").c_str(), &status));
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
   terminate();
 }
 
