@@ -80,14 +80,14 @@ TEST_F(MultiphaseInletTest, OrdinaryPortSetsEachPhaseFromTheStream) {
   m_pUnit->setInletBoundaryConds();
 
   EXPECT_EQ((std::vector<std::string>{
-                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))",
-                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.600000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1.000000))"}),
+                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)",
+                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.4)",
+                "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.2 0.8))",
+                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350)",
+                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500)",
+                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.6)",
+                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1))"}),
             sent({kSetCommands}));
   const std::vector<MaterialCall> props = material.calls("GetProp");
   ASSERT_EQ(7u, props.size());
@@ -150,10 +150,10 @@ TEST_F(MultiphaseInletTest, UniquePortSetsOnlyItsPhaseOnTheCasePort) {
   m_pUnit->setInletBoundaryConds();
 
   EXPECT_EQ((std::vector<std::string>{
-                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-flow-rate\" 0.600000)",
-                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-fractions\" '(1.000000))"}),
+                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"temperature\" 350)",
+                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"pressure\" 500)",
+                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-flow-rate\" 0.6)",
+                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-fractions\" '(1))"}),
             sent({kSetCommands}));
   EXPECT_EQ(std::vector<double>{0.6000000238418579},
             m_pUnit->m_flowBalance.records().front().inflows);
@@ -203,15 +203,33 @@ TEST_F(MultiphaseInletTest, PhaseMissingFromTheStreamGetsNoFlow) {
   m_pUnit->setInletBoundaryConds();
 
   EXPECT_EQ((std::vector<std::string>{
-                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))",
-                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.000000)"}),
+                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)",
+                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.4)",
+                "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.2 0.8))",
+                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0)"}),
             sent({kSetCommands}));
   EXPECT_EQ((std::vector<double>{0.4000000059604645, 0.0}),
             m_pUnit->m_flowBalance.records().front().inflows);
   EXPECT_TRUE(traceHas("Setting the inlet mass flow rate to zero."));
+}
+
+TEST_F(MultiphaseInletTest, SmallFlowsAndFractionsReachTheSolverAsTheBalanceRecordsThem) {
+  build({"euler-euler", {air(), water()}},
+        commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
+        multiphaseCase("(feed-1)", ""));
+  SimulatorMaterialObject& material = feed("feed-1");
+  material.setProp("totalFlow", "Liquid", "mass", {3e-7});
+  material.setProp("fraction", "Vapor", "mass", {4e-7, 0.9999996});
+
+  m_pUnit->setInletBoundaryConds();
+
+  const std::vector<std::string> commands = sent({kSetCommands});
+  ASSERT_EQ(8u, commands.size());
+  EXPECT_EQ("(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(4e-07 0.9999996))", commands[3]);
+  EXPECT_EQ("(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 3e-07)", commands[6]);
+  EXPECT_EQ((std::vector<double>{0.4000000059604645, static_cast<double>(3e-7f)}),
+            m_pUnit->m_flowBalance.records().front().inflows);
 }
 
 TEST_F(MultiphaseInletTest, ParticleAndFrozenPhasesAreLeftAsTheyAre) {
@@ -228,13 +246,13 @@ TEST_F(MultiphaseInletTest, ParticleAndFrozenPhasesAreLeftAsTheyAre) {
 
   const std::vector<std::string> commands = sent({kSetCommands});
   EXPECT_EQ(
-      (std::vector<std::string>{"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
-                                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-                                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350.000000)",
-                                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500.000000)",
-                                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.600000)",
-                                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1.000000))"}),
+      (std::vector<std::string>{"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+                                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)",
+                                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.4)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.6)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1))"}),
       commands);
   EXPECT_TRUE(sent({"(co-exec get-mp-bc 'feed-1 2 "}).empty());
   EXPECT_TRUE(traceHas("This phase corresponds to the DDPM particle phase."));
@@ -270,7 +288,7 @@ std::string velocityRules(int p_iSpec, const std::string& p_stringPhaseFlow) {
 TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
   // The phase is to carry 0.5 kg/s; the normal velocity that carries it is
   // 0.5 / (0.01 x 1000) = 0.05 m/s.
-  const std::string normal = "(co-exec set-mp-bc 'feed-1 0 \"velocity-magnitude\" 0.050000)";
+  const std::string normal = "(co-exec set-mp-bc 'feed-1 0 \"velocity-magnitude\" 0.05)";
   const struct {
     const char* label;
     int spec;
@@ -307,10 +325,10 @@ TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
 
     m_pUnit->setInletBoundaryConds();
 
-    std::vector<std::string> expected = {"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                                         "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)"};
+    std::vector<std::string> expected = {"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+                                         "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-    expected.push_back("(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))");
+    expected.push_back("(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.2 0.8))");
     EXPECT_EQ(expected, sent({kSetCommands, "(co-exec co-set-port-condition "}));
     EXPECT_DOUBLE_EQ(0.5, m_pUnit->m_flowBalance.sumInflows("fluid"));
   }
@@ -502,12 +520,12 @@ TEST_F(MultiphaseInletTest, PressureInletBecomesAMassFlowInlet) {
 
   EXPECT_EQ(
       (std::vector<std::string>{
-          "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-          "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
+          "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+          "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)",
           "(ti-menu-load-string \"define boundary-condition zone-type feed-1 mass-flow-inlet \n\")",
           "(ti-menu-load-string \"(set-direction-specification 'feed-1 1)\")",
-          "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-          "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))"}),
+          "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.4)",
+          "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.2 0.8))"}),
       sent({kSetCommands, "(ti-menu-load-string \"define", "(ti-menu-load-string \"(set-"}));
   EXPECT_TRUE(
       traceHas("WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow "
