@@ -84,8 +84,10 @@ void ICapeUnitImpl::setInletBoundaryConds() {
           setMultiphaseInletBoundaryConds(port.in(), domain.c_str());
         }
       } else if (m_bEulerianMultiphase) {
+        // The stream would carry nothing into the case: the calculation
+        // stops, as it does for such a port among the outlets.
         if (isAModelPort(name.in())) {
-          log(0, "ERROR:  Eulerain Multiphase models are not compatible with Model Ports");
+          failInlet(*this, "ERROR:  Eulerain Multiphase models are not compatible with Model Ports");
         } else {
           setMultiphaseInletBoundaryConds(port.in(), domain.c_str());
         }

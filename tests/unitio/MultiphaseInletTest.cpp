@@ -553,6 +553,7 @@ TEST_F(MultiphaseInletTest, ComponentCountThatDiffersEndsTheCallBeforeAnythingIs
 }
 
 TEST_F(MultiphaseInletTest, ModelPortsGoByTheModelInUse) {
+  const char kRefused[] = "ERROR:  Eulerain Multiphase models are not compatible with Model Ports";
   for (const bool ddpm : {false, true}) {
     SCOPED_TRACE(ddpm);
     restart();
@@ -573,12 +574,22 @@ TEST_F(MultiphaseInletTest, ModelPortsGoByTheModelInUse) {
     material.setProp("fraction", "Overall", "mass", {0.5, 0.5});
 
     const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
-    EXPECT_FALSE(failure.raised) << failure.type << " " << failure.description;
 
-    // With the dense discrete phase model a model port is an ordinary one.
+    // With the dense discrete phase model a model port is an ordinary one;
+    // in any other Eulerian model it could not carry its stream in.
+    if (ddpm) {
+      EXPECT_FALSE(failure.raised) << failure.type << " " << failure.description;
+      EXPECT_NEAR(0.3, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
+    } else {
+      EXPECT_EQ("ECapeSolvingError", failure.type);
+      EXPECT_EQ(13, failure.code);
+      EXPECT_EQ(kRefused, failure.description);
+      EXPECT_EQ("ICapeUnit", failure.interfaceName);
+      EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
+      EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+    }
     EXPECT_EQ(ddpm ? 3u : 0u, sent({"(co-exec co-set-model-port-condition 'hx "}).size());
-    EXPECT_EQ(!ddpm,
-              traceHas("ERROR:  Eulerain Multiphase models are not compatible with Model Ports"));
+    EXPECT_EQ(!ddpm, traceHas(kRefused));
     EXPECT_TRUE(sent({kSetCommands}).empty());
   }
 }
