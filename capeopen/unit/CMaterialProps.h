@@ -29,6 +29,10 @@ public:
   static void set(MaterialObjectPtr p_pMaterial, const char* p_szProperty, const char* p_szPhase,
                   const char* p_szBasis, double p_dValue);
 
+  // An answer the solver can take: finite, and within the range of the
+  // single-precision floats its conditions are held in.
+  static bool isSinglePrecision(double p_dValue);
+
 private:
   CMaterialProps() = delete;
 };

@@ -92,12 +92,13 @@ struct MultiphaseInlet {
   [[noreturn]] void fail(const std::string& p_stringText) const {
     failMultiphaseInlet(m_unit, p_stringText);
   }
-  // A value of the material object the solver can take: a finite number.
+  // A value of the material object the solver can take: a finite number
+  // within single precision, as the solver holds it.
   void requireFinite(double p_dValue, const std::string& p_stringWhat,
                      const std::string& p_stringPhase) const {
-    if (std::isfinite(p_dValue)) return;
+    if (CMaterialProps::isSinglePrecision(p_dValue)) return;
     fail("ERROR:  The material object connected to " + m_stringName + " gave " + p_stringWhat +
-         " for the phase " + p_stringPhase + " that is not a finite number.");
+         " for the phase " + p_stringPhase + " that is not a finite single-precision number.");
   }
 
   ICapeUnitImpl& m_unit;
@@ -208,6 +209,10 @@ void planPresentPhase(MultiphaseInlet& p_inlet, PhasePlan& p_plan,
   p_inlet.requireFinite(p_inlet.m_dAbsolutePressure, "a pressure", phase);
   p_plan.m_fGauge =
       static_cast<float>(p_inlet.m_dAbsolutePressure) - Mirvak::getOperatingPressure();
+  if (!std::isfinite(p_plan.m_fGauge)) {
+    p_inlet.fail("ERROR:  The gauge pressure of the phase " + phase + " at " + name +
+                 " is not a finite single-precision number.");
+  }
 
   CapeArrayDouble_var flows =
       CMaterialProps::get(p_inlet.m_pMaterial.in(), "totalFlow", phase.c_str(), "mass");

@@ -1,6 +1,8 @@
 // Inlet streams of a single-phase case: what the unit asks the material
 // objects, what it sends the solver, and how it fails.
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,109 @@ TEST_F(InletTest, InletWithoutTemperatureOrFlowFails) {
     EXPECT_TRUE(traceHas(c.description));
     EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
     EXPECT_TRUE(sent({kSetCommands}).empty());
+  }
+}
+
+TEST_F(InletTest, EveryValueIsCheckedBeforeTheFirstIsWritten) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* label;
+    bool molar;
+    std::function<void(SimulatorMaterialObject&)> spoil;
+    std::string description;
+  } cases[] = {
+      // The pressure is written last: the flow and the temperature went
+      // before it.
+      {"pressure that is no number", false,
+       [nan](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {nan}); },
+       "ERROR:  The material object connected to feed-1 gave a pressure that is not a finite "
+       "single-precision number."},
+      // Finite, but not as the float the solver holds it in.
+      {"pressure beyond single precision", false,
+       [](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {1e39}); },
+       "ERROR:  The material object connected to feed-1 gave a pressure that is not a finite "
+       "single-precision number."},
+      {"infinite temperature", false,
+       [inf](SimulatorMaterialObject& m) { m.setProp("temperature", "Overall", "", {inf}); },
+       "ERROR:  The material object connected to feed-1 gave a temperature that is not a finite "
+       "single-precision number."},
+      {"mass flow beyond single precision", false,
+       [](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Overall", "mass", {1e39}); },
+       "ERROR:  The material object connected to feed-1 gave a total flow that is not a finite "
+       "single-precision number."},
+      {"mass fraction that is no number", false,
+       [nan](SimulatorMaterialObject& m) { m.setProp("fraction", "Overall", "mass", {0.25, nan}); },
+       "ERROR:  The material object connected to feed-1 gave a mass fraction that is not a finite "
+       "single-precision number."},
+      // Not taken for a flow that is not greater than zero.
+      {"mole fraction that is no number", true,
+       [nan](SimulatorMaterialObject& m) { m.setProp("fraction", "Overall", "mole", {nan, 0.5}); },
+       "ERROR:  The material object connected to feed-1 gave a mole fraction that is not a finite "
+       "single-precision number."},
+      {"molar flow that is no number", true,
+       [nan](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Overall", "mole", {nan}); },
+       "ERROR:  The material object connected to feed-1 gave a total flow that is not a finite "
+       "single-precision number."},
+      // Every value fits, their product does not.
+      {"molar flow whose mass flow is beyond single precision", true,
+       [](SimulatorMaterialObject& m) {
+         m.setMolecularWeights({1e6, 1e6});
+         m.setProp("totalFlow", "Overall", "mole", {1e38});
+       },
+       "ERROR:  The mass flow of the stream at feed-1 is not a finite single-precision number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build();
+    SimulatorMaterialObject& material = feed();
+    if (c.molar) {
+      material.setMolecularWeights({18.0, 44.0});
+      material.setProp("totalFlow", "Overall", "mole", {2.0});
+      material.setProp("fraction", "Overall", "mole", {0.5, 0.5});
+    }
+    c.spoil(material);
+
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+    EXPECT_EQ("ECapeSolvingError", failure.type);
+    EXPECT_EQ(13, failure.code);
+    EXPECT_EQ(c.description, failure.description);
+    EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
+    EXPECT_TRUE(traceHas(c.description));
+    EXPECT_TRUE(sent({kSetCommands}).empty());
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+    EXPECT_TRUE(m_pUnit->m_afTMOInletPressures.empty());
+
+    // With a stream that can be written the same inlet is set in full.
+    SimulatorMaterialObject& sound = feed();
+    if (c.molar) {
+      sound.setMolecularWeights({18.0, 44.0});
+      sound.setProp("totalFlow", "Overall", "mole", {2.0});
+      sound.setProp("fraction", "Overall", "mole", {0.5, 0.5});
+    }
+    m_pUnit->setInletBoundaryConds();
+    EXPECT_EQ(4u, sent({kSetCommands}).size());
+    EXPECT_NEAR(c.molar ? 0.062 : 0.5, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
+  }
+}
+
+TEST_F(InletTest, GaugePressureBeyondSinglePrecisionIsRefusedBeforeTheZoneIsTouched) {
+  for (const char* type : {"mass-flow-inlet", "pressure-inlet"}) {
+    SCOPED_TRACE(type);
+    restart();
+    build(inletRules(type) + "var operating-pressure -1e38\n");
+    feed().setProp("pressure", "Overall", "", {3e38});
+
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+    EXPECT_EQ("ECapeSolvingError", failure.type);
+    EXPECT_EQ(13, failure.code);
+    EXPECT_EQ("ERROR:  The gauge pressure for feed-1 is not a finite single-precision number.",
+              failure.description);
+    EXPECT_TRUE(sent({kSetCommands, "(ti-menu-load-string \"define"}).empty());
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
   }
 }
 

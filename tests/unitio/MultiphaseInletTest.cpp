@@ -375,7 +375,12 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
       {"pressure that is no number",
        [nan](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {nan}); },
        "ERROR:  The material object connected to feed-1 gave a pressure for the phase Vapor that "
-       "is not a finite number."},
+       "is not a finite single-precision number."},
+      // Finite, but not as the float the solver holds it in.
+      {"pressure beyond single precision",
+       [](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {1e39}); },
+       "ERROR:  The material object connected to feed-1 gave a pressure for the phase Vapor that "
+       "is not a finite single-precision number."},
       {"no temperature",
        [](SimulatorMaterialObject& m) { m.setProp("temperature", "Overall", "", {}); },
        "ERROR:  The material object connected to feed-1 gave no temperature."},
@@ -384,7 +389,7 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
          m.setProp("temperature", "Overall", "", {std::numeric_limits<double>::infinity()});
        },
        "ERROR:  The material object connected to feed-1 gave a temperature for the phase Vapor "
-       "that is not a finite number."},
+       "that is not a finite single-precision number."},
       // The second phase: the first one is not set either.
       {"no flow of the liquid",
        [](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {}); },
@@ -392,7 +397,11 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
       {"flow of the liquid that is no number",
        [nan](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {nan}); },
        "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
-       "that is not a finite number."},
+       "that is not a finite single-precision number."},
+      {"flow of the liquid beyond single precision",
+       [](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {-1e39}); },
+       "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
+       "that is not a finite single-precision number."},
       {"short fractions",
        [](SimulatorMaterialObject& m) { m.setProp("fraction", "Vapor", "mass", {0.2}); },
        "ERROR:  The material object connected to feed-1 gave 1 fractions for the 2 components of "
@@ -400,7 +409,7 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
       {"fraction that is no number",
        [nan](SimulatorMaterialObject& m) { m.setProp("fraction", "Liquid", "mass", {nan}); },
        "ERROR:  The material object connected to feed-1 gave a mass fraction for the phase Liquid "
-       "that is not a finite number."},
+       "that is not a finite single-precision number."},
   };
   // A zone type the unit does not set: only the recorded inflow would show
   // a flow that is no number.
@@ -433,6 +442,25 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
   }
 }
 
+TEST_F(MultiphaseInletTest, GaugePressureBeyondSinglePrecisionEndsTheCallBeforeAnythingIsSet) {
+  build({"euler-euler", {air(), water()}},
+        commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet") +
+            "var operating-pressure -1e38\n",
+        multiphaseCase("(feed-1)", ""));
+  feed("feed-1").setProp("pressure", "Overall", "", {3e38});
+
+  const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+  EXPECT_EQ("ECapeSolvingError", failure.type);
+  EXPECT_EQ(13, failure.code);
+  EXPECT_EQ(
+      "ERROR:  The gauge pressure of the phase Vapor at feed-1 is not a finite single-precision "
+      "number.",
+      failure.description);
+  EXPECT_TRUE(sent({kSetCommands}).empty());
+  EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+}
+
 TEST_F(MultiphaseInletTest, StreamOfAnotherProcessIsSetWholeOrNotAtAll) {
   // The simulator lists its phases in an order of its own.
   const std::string stream =
@@ -453,7 +481,7 @@ TEST_F(MultiphaseInletTest, StreamOfAnotherProcessIsSetWholeOrNotAtAll) {
        "the phase Vapor."},
       {"a flow that is no number", "prop totalFlow Liquid mass nan\n", "ECapeSolvingError", 13,
        "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
-       "that is not a finite number."},
+       "that is not a finite single-precision number."},
       {"no pressure", "prop pressure Overall -\n", "ECapeSolvingError", 13,
        "ERROR:  The material object connected to feed-1 gave no pressure for the phase Vapor."},
       // The material object's own error reaches the caller as it is.
