@@ -289,39 +289,71 @@ TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
   // The phase is to carry 0.5 kg/s; the normal velocity that carries it is
   // 0.5 / (0.01 x 1000) = 0.05 m/s.
   const std::string normal = "(co-exec set-mp-bc 'feed-1 0 \"velocity-magnitude\" 0.05)";
+  const std::string magnitude =
+      "(co-exec co-set-port-condition 'feed-1 \"vel-mag-dir\" 0.05000000075 0)";
+  const char kZeroMagnitude[] =
+      "command exact (co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" 0)\nanswer 0\n";
+  const char kAxialNormal[] =
+      "command exact (co-exec co-get-port-face-normal 'feed-1)\nanswer (0 0 2)\n";
   const struct {
     const char* label;
     int spec;
     const char* phaseFlow;
+    const char* rules;  // before the others, so that they win
+    double flow;
     std::vector<std::string> expected;
   } cases[] = {
-      {"normal", 2, "-60", {normal}},
+      {"normal", 2, "-60", "", 0.5, {normal}},
       // 10 m/s at 60 degrees to the normal carry 50 kg/s: 10 x 0.5 / 50.
       {"magnitude and direction",
        0,
        "-50",
+       "",
+       0.5,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-mag-dir\" 0.09999999404 0)"}},
       // The components carry 60 kg/s: each scaled by 0.5 / 60.
       {"cylindrical",
        1,
        "-60",
+       "",
+       0.5,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0.01666666754 0)",
         "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0.03333333507 0)",
         "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0.05000000447 0)"}},
       // No flow of the phase to scale from (a case that starts without it,
-      // or the zero flow of an earlier calculation).
-      {"magnitude and direction without flow", 0, "0", {normal}},
-      {"cylindrical without flow", 1, "0", {normal}},
+      // or the zero flow of an earlier calculation): the velocity goes into
+      // what the specification reads, the magnitude keeping its direction,
+      // the components along the face normal.
+      {"magnitude and direction without flow", 0, "0", "", 0.5, {magnitude}},
+      {"magnitude and direction without a current magnitude", 0, "-50", kZeroMagnitude, 0.5,
+       {magnitude}},
+      {"cylindrical without flow",
+       1,
+       "0",
+       kAxialNormal,
+       0.5,
+       {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0.05000000075 0)"}},
+      // A stream without the phase's flow needs no direction.
+      {"cylindrical without flow in the solver or the stream",
+       1,
+       "0",
+       "",
+       0.0,
+       {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0 0)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     restart();
     build({"euler-euler", {air()}},
-          velocityRules(c.spec, c.phaseFlow) + commonRules("feed-1") +
+          c.rules + velocityRules(c.spec, c.phaseFlow) + commonRules("feed-1") +
               boundaryRules("feed-1", "velocity-inlet"),
           multiphaseCase("(feed-1)", ""));
     SimulatorMaterialObject& material = feed("feed-1");
-    material.setProp("totalFlow", "Vapor", "mass", {0.5});
+    material.setProp("totalFlow", "Vapor", "mass", {c.flow});
 
     m_pUnit->setInletBoundaryConds();
 
@@ -330,7 +362,35 @@ TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     expected.push_back("(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.2 0.8))");
     EXPECT_EQ(expected, sent({kSetCommands, "(co-exec co-set-port-condition "}));
-    EXPECT_DOUBLE_EQ(0.5, m_pUnit->m_flowBalance.sumInflows("fluid"));
+    EXPECT_DOUBLE_EQ(c.flow, m_pUnit->m_flowBalance.sumInflows("fluid"));
+  }
+}
+
+TEST_F(MultiphaseInletTest, ComponentsWithoutAFlowToScaleOrAFaceNormalEndTheCall) {
+  // What the case answers for the face normal.
+  for (const char* answer : {"#f", "(0 1)", "(0 0 0)"}) {
+    SCOPED_TRACE(answer);
+    restart();
+    build({"euler-euler", {air()}},
+          std::string("command exact (co-exec co-get-port-face-normal 'feed-1)\nanswer ") + answer +
+              "\n" + velocityRules(1, "0") + commonRules("feed-1") +
+              boundaryRules("feed-1", "velocity-inlet"),
+          multiphaseCase("(feed-1)", ""));
+    feed("feed-1");
+
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+    // Never success with the phase left out.
+    EXPECT_EQ("ECapeSolvingError", failure.type);
+    EXPECT_EQ(13, failure.code);
+    const std::string text =
+        "ERROR:  KIRVEN gives no face normal at feed-1 for the velocity components of the phase "
+        "Vapor, which has no flow through the face to take their direction from.";
+    EXPECT_EQ(text, failure.description);
+    EXPECT_EQ("Calculate - setMultiphaseInletBoundaryConds", failure.operation);
+    EXPECT_TRUE(traceHas(text));
+    EXPECT_TRUE(sent({kSetCommands, "(co-exec co-set-port-condition "}).empty());
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
   }
 }
 
