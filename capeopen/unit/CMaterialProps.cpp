@@ -36,6 +36,18 @@ void CMaterialProps::set(MaterialObjectPtr p_pMaterial, const char* p_szProperty
       std::vector<double>{p_dValue});
 }
 
+void CMaterialProps::keepHeldWeights(CapeArrayDouble& p_adGiven, const CapeArrayDouble& p_adHeld) {
+  for (CORBA::ULong i = 0; i < p_adGiven.length() && i < p_adHeld.length(); ++i) {
+    if (!isMolecularWeight(p_adGiven[i]) && isMolecularWeight(p_adHeld[i])) {
+      p_adGiven[i] = p_adHeld[i];
+    }
+  }
+}
+
+bool CMaterialProps::isMolecularWeight(double p_dValue) {
+  return std::isfinite(p_dValue) && p_dValue > 0.0;
+}
+
 bool CMaterialProps::isSinglePrecision(double p_dValue) {
   // False for NaN as well.
   return std::fabs(p_dValue) <= static_cast<double>(std::numeric_limits<float>::max());

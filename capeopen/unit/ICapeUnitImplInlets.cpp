@@ -87,6 +87,9 @@ bool numberOf(const CORBA::Any& p_any, double& p_dValue) {
 void ICapeUnitImpl::setInletBoundaryConds() {
   log(3, "Entering ICapeUnitImpl::setInletBoundaryConds");
   m_afTMOInletPressures.clear();
+  // The weights one stream gives stand in for those another lacks, within
+  // this pass: the case read anew may list other compounds.
+  m_adMolecularWeights.length(0);
   const CPortList ports(m_pCapeCollectionPorts);
   for (CORBA::Long index = 0; index < ports.count(); ++index) {
     ICapeUnitPort_var port = ports.at(index);
@@ -163,7 +166,9 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
   const std::size_t components = fractions.size();
 
   log(3, "Setting molecular weights in ICapeUnitImpl::setInletBoundaryConds");
+  const CapeArrayDouble held = m_adMolecularWeights;
   setMolecularWeights(material.in(), m_astringMaterialNames);
+  CMaterialProps::keepHeldWeights(m_adMolecularWeights, held);
 
   log(3, "Getting the pressure from the Controller in ICapeUnitImpl::setInletBoundaryConds");
   CapeArrayDouble_var pressures =
@@ -226,6 +231,17 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
                                static_cast<unsigned>(m_adMolecularWeights.length()), components));
     }
     const double totalMoles = flows[0];
+    // A compound the stream carries needs a weight: without one its mass
+    // would vanish from the inlet.
+    for (std::size_t i = 0; i < components; ++i) {
+      const CORBA::ULong c = static_cast<CORBA::ULong>(i);
+      if (totalMoles != 0.0 && answer[c] != 0.0 &&
+          !CMaterialProps::isMolecularWeight(m_adMolecularWeights[c])) {
+        failInlet(*this, std::string("ERROR:  No molecular weight is known for the compound ") +
+                             static_cast<const char*>(m_astringMaterialNames[c]) +
+                             " of the stream at " + name + ".");
+      }
+    }
     for (std::size_t i = 0; i < components; ++i) {
       const CORBA::ULong c = static_cast<CORBA::ULong>(i);
       perComponent[i] = totalMoles * answer[c] * m_adMolecularWeights[c] * m_fMassFlowFactor;

@@ -368,7 +368,9 @@ void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort,
                                   static_cast<int>(m_clNrComponents), publicSpecies));
   }
   log(3, "m_clNrComponents and iNrPublicSpecies are equal");
+  const CapeArrayDouble held = m_adMolecularWeights;
   setMolecularWeights(inlet.m_pMaterial.in(), CapeArrayString(m_astringMaterialNames));
+  CMaterialProps::keepHeldWeights(m_adMolecularWeights, held);
 
   const bool modelPort = CPortList::isModelPort(m_pCapeCollectionPorts, name.c_str());
   // A port without a pressure fails once a phase needs it.

@@ -51,6 +51,16 @@ protected:
     return material;
   }
 
+  // The stream on mole basis: 2 mol/s of half h2o, half co2, with the
+  // molecular weights given.
+  static SimulatorMaterialObject& molar(SimulatorMaterialObject& p_material,
+                                        const std::vector<double>& p_adWeights) {
+    p_material.setMolecularWeights(p_adWeights);
+    p_material.setProp("totalFlow", "Overall", "mole", {2.0});
+    p_material.setProp("fraction", "Overall", "mole", {0.5, 0.5});
+    return p_material;
+  }
+
   void build(const std::string& p_stringRules = inletRules(),
              const CapeCase& p_case = inletCase()) {
     buildUnit(p_case, p_stringRules);
@@ -120,6 +130,59 @@ TEST_F(InletTest, MolarStreamIsTurnedIntoMassFlowsWithTheMolecularWeights) {
                 "(co-exec co-set-port-condition 'feed-1 \"pressure\" 500)",
                 "(co-exec co-set-port-mass-fracs 'feed-1 '(0.290323 0.709677) 0)"}),
             sent({kSetCommands}));
+}
+
+TEST_F(InletTest, AStreamWithoutMolecularWeightsTakesThoseAnEarlierStreamGave) {
+  const double nan = std::nan("");
+  const struct {
+    const char* label;
+    std::vector<double> weights;
+  } cases[] = {
+      {"none", {0.0, 0.0}},
+      {"one of two", {18.0, 0.0}},
+      {"negative and no number", {-18.0, nan}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build(inletRules(), inletCase("(feed-1 feed-2)"));
+    molar(feed("feed-1"), {18.0, 44.0});
+    molar(feed("feed-2"), c.weights);
+
+    m_pUnit->setInletBoundaryConds();
+
+    // 2 mol/s x 0.5 x 18 and 44 g/mol, for each stream: not 0, nor 1e-8.
+    const std::string flow = "\"massFlow\" 0.06199999899)";
+    EXPECT_EQ((std::vector<std::string>{"(co-exec co-set-port-condition 'feed-1 " + flow,
+                                        "(co-exec co-set-port-condition 'feed-2 " + flow}),
+              sent({"(co-exec co-set-port-condition 'feed-1 \"massFlow\"",
+                    "(co-exec co-set-port-condition 'feed-2 \"massFlow\""}));
+    EXPECT_NEAR(0.124, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
+  }
+}
+
+TEST_F(InletTest, ACompoundWithoutAnyKnownMolecularWeightEndsTheInletBeforeItIsWritten) {
+  build(inletRules(), inletCase("(feed-1 feed-2)"));
+  // feed-1 carries only h2o, whose weight it gives: enough for the molar
+  // request. feed-2 carries co2 as well, and nobody gave its weight.
+  molar(feed("feed-1"), {18.0, 0.0}).setProp("fraction", "Overall", "mole", {1.0, 0.0});
+  molar(feed("feed-2"), {0.0, 0.0});
+
+  const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+  EXPECT_EQ("ECapeSolvingError", failure.type);
+  EXPECT_EQ(13, failure.code);
+  const std::string text =
+      "ERROR:  No molecular weight is known for the compound co2 of the stream at feed-2.";
+  EXPECT_EQ(text, failure.description);
+  EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
+  EXPECT_TRUE(traceHas(text));
+  EXPECT_TRUE(sent({"(co-exec co-set-port-condition 'feed-2 ",
+                    "(co-exec co-set-port-mass-fracs 'feed-2 "})
+                  .empty());
+  // feed-1's 2 mol/s of h2o.
+  EXPECT_EQ((std::vector<double>{static_cast<double>(0.036f)}),
+            m_pUnit->m_flowBalance.records().front().inflows);
 }
 
 TEST_F(InletTest, SmallMassFlowsBecomeNoFlowOrFail) {
@@ -287,11 +350,7 @@ TEST_F(InletTest, EveryValueIsCheckedBeforeTheFirstIsWritten) {
     restart();
     build();
     SimulatorMaterialObject& material = feed();
-    if (c.molar) {
-      material.setMolecularWeights({18.0, 44.0});
-      material.setProp("totalFlow", "Overall", "mole", {2.0});
-      material.setProp("fraction", "Overall", "mole", {0.5, 0.5});
-    }
+    if (c.molar) molar(material, {18.0, 44.0});
     c.spoil(material);
 
     const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
@@ -307,11 +366,7 @@ TEST_F(InletTest, EveryValueIsCheckedBeforeTheFirstIsWritten) {
 
     // With a stream that can be written the same inlet is set in full.
     SimulatorMaterialObject& sound = feed();
-    if (c.molar) {
-      sound.setMolecularWeights({18.0, 44.0});
-      sound.setProp("totalFlow", "Overall", "mole", {2.0});
-      sound.setProp("fraction", "Overall", "mole", {0.5, 0.5});
-    }
+    if (c.molar) molar(sound, {18.0, 44.0});
     m_pUnit->setInletBoundaryConds();
     EXPECT_EQ(4u, sent({kSetCommands}).size());
     EXPECT_NEAR(c.molar ? 0.062 : 0.5, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);

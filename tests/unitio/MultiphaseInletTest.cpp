@@ -232,6 +232,25 @@ TEST_F(MultiphaseInletTest, SmallFlowsAndFractionsReachTheSolverAsTheBalanceReco
             m_pUnit->m_flowBalance.records().front().inflows);
 }
 
+TEST_F(MultiphaseInletTest, AStreamWithoutAMolecularWeightLeavesTheOneAnEarlierStreamGave) {
+  build({"euler-euler", {air(), water()}},
+        commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
+        multiphaseCase("(feed-1)", ""));
+  feed("feed-1").setMolecularWeights({0.0, 44.0});
+  // What an earlier inlet of the pass gave.
+  m_pUnit->m_adMolecularWeights.length(2);
+  m_pUnit->m_adMolecularWeights[0] = 18.0;
+  m_pUnit->m_adMolecularWeights[1] = 30.0;
+
+  m_pUnit->setMultiphaseInletBoundaryConds(port("feed-1"), "fluid");
+
+  // The later inlets and the outlets convert with both: h2o's held weight,
+  // co2's from this stream.
+  ASSERT_EQ(2u, m_pUnit->m_adMolecularWeights.length());
+  EXPECT_EQ(18.0, m_pUnit->m_adMolecularWeights[0]);
+  EXPECT_EQ(44.0, m_pUnit->m_adMolecularWeights[1]);
+}
+
 TEST_F(MultiphaseInletTest, ParticleAndFrozenPhasesAreLeftAsTheyAre) {
   MultiphasePhase frozen = air();
   frozen.m_bFrozen = true;
