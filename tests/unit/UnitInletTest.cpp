@@ -4,6 +4,7 @@
 // reach the simulator.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,25 @@ TEST_F(UnitInletTest, ACompoundWithoutAnyMolecularWeightFailsTheCalculationUntil
   EXPECT_EQ((std::vector<std::string>{"(co-exec co-set-port-condition 'feed \"massFlow\" "
                                       "0.7209999561)"}),
             commandsStartingWith("(co-exec co-set-port-condition 'feed \"massFlow\""));
+}
+
+TEST_F(UnitInletTest, AFeedValueTheSolverCannotTakeFailsTheCalculationBeforeTheInletIsWritten) {
+  start(UnitCase().fixture());
+  m_unit->Restore("pipe.cas");
+  connect();
+  m_feed->setProp("pressure", "Overall", "", {std::nan("")});
+  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 13,
+                    "ERROR:  The material object connected to feed gave a pressure that is not a "
+                    "finite single-precision number.",
+                    "ICapeUnit", "Calculate - setInletBoundaryConds");
+
+  m_feed->setProp("pressure", "Overall", "", {200000.0});
+  m_unit->Calculate();
+  terminate();
+  // Only the second calculation wrote the inlet, and all of it.
+  EXPECT_EQ(1, m_pHost->commandCount("(co-exec co-set-port-condition 'feed \"massFlow\""));
+  EXPECT_EQ(1, m_pHost->commandCount("(co-exec co-set-port-condition 'feed \"temperature\""));
+  EXPECT_EQ(1, m_pHost->commandCount("(co-exec co-set-port-condition 'feed \"pressure\""));
 }
 
 }  // namespace
