@@ -114,4 +114,27 @@ TEST_F(UnitInletTest, AFeedValueTheSolverCannotTakeFailsTheCalculationBeforeTheI
   EXPECT_EQ(1, m_pHost->commandCount("(co-exec co-set-port-condition 'feed \"pressure\""));
 }
 
+TEST_F(UnitInletTest, AModelPortOfAnEulerianMultiphaseCaseFailsTheCalculation) {
+  // Two phases, and a model port handled before the feed.
+  start(
+      "command exact (co-exec get-mp-phases-count)\nanswer 2\nend\n"
+      "command exact (co-exec get-mp-active-model)\nanswer euler-euler\nend\n"
+      "command exact (co-exec get-mp-phases-name)\nanswer (air water)\nend\n"
+      "command regex ^\\(co-exec get-pme-phase \nanswer gas\nend\n"
+      "command regex ^\\(co-exec get-mp-phase-species \nanswer (n2 o2)\nend\n"
+      "command regex ^\\(co-exec get-pme-specie [01] \"n2\"\\)$\nanswer n2\nend\n"
+      "command regex ^\\(co-exec get-pme-specie [01] \"o2\"\\)$\nanswer o2\nend\n"
+      "command exact (co-exec co-get-model-ports 'inlet)\nanswer (a-hx)\nend\n"
+      "command exact (co-exec co-get-port-domain 'a-hx)\nanswer fluid\nend\n" +
+      UnitCase().fixture());
+  m_unit->Restore("pipe.cas");
+  connect();
+  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 13,
+                    "ERROR:  Eulerain Multiphase models are not compatible with Model Ports",
+                    "ICapeUnit", "Calculate - setInletBoundaryConds");
+  terminate();
+  // The calculation stopped at the port: nothing was solved.
+  EXPECT_EQ(0, m_pHost->commandCount("(co-calculate)"));
+}
+
 }  // namespace
