@@ -12,6 +12,7 @@
 namespace {
 
 const char kSetCommands[] = "(co-exec co-set-";
+const char kInletOperation[] = "Calculate - setInletBoundaryConds";
 
 // One inlet "feed-1" of domain "fluid" with two public species, written
 // as a mass-flow inlet unless the test says otherwise.
@@ -170,13 +171,10 @@ TEST_F(InletTest, ACompoundWithoutAnyKnownMolecularWeightEndsTheInletBeforeItIsW
 
   const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
 
-  EXPECT_EQ("ECapeSolvingError", failure.type);
-  EXPECT_EQ(13, failure.code);
-  const std::string text =
-      "ERROR:  No molecular weight is known for the compound co2 of the stream at feed-2.";
-  EXPECT_EQ(text, failure.description);
-  EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
-  EXPECT_TRUE(traceHas(text));
+  expectLoggedSolvingError(
+      failure, 13,
+      "ERROR:  No molecular weight is known for the compound co2 of the stream at feed-2.",
+      kInletOperation);
   EXPECT_TRUE(sent({"(co-exec co-set-port-condition 'feed-2 ",
                     "(co-exec co-set-port-mass-fracs 'feed-2 "})
                   .empty());
@@ -355,11 +353,7 @@ TEST_F(InletTest, EveryValueIsCheckedBeforeTheFirstIsWritten) {
 
     const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
 
-    EXPECT_EQ("ECapeSolvingError", failure.type);
-    EXPECT_EQ(13, failure.code);
-    EXPECT_EQ(c.description, failure.description);
-    EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
-    EXPECT_TRUE(traceHas(c.description));
+    expectLoggedSolvingError(failure, 13, c.description, kInletOperation);
     EXPECT_TRUE(sent({kSetCommands}).empty());
     EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
     EXPECT_TRUE(m_pUnit->m_afTMOInletPressures.empty());
@@ -382,10 +376,9 @@ TEST_F(InletTest, GaugePressureBeyondSinglePrecisionIsRefusedBeforeTheZoneIsTouc
 
     const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
 
-    EXPECT_EQ("ECapeSolvingError", failure.type);
-    EXPECT_EQ(13, failure.code);
-    EXPECT_EQ("ERROR:  The gauge pressure for feed-1 is not a finite single-precision number.",
-              failure.description);
+    expectLoggedSolvingError(
+        failure, 13, "ERROR:  The gauge pressure for feed-1 is not a finite single-precision number.",
+        kInletOperation);
     EXPECT_TRUE(sent({kSetCommands, "(ti-menu-load-string \"define"}).empty());
     EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
   }

@@ -11,6 +11,7 @@
 namespace {
 
 const char kSetCommands[] = "(co-exec set-mp-bc ";
+const char kInletOperation[] = "Calculate - setMultiphaseInletBoundaryConds";
 
 MultiphasePhase air() { return {"air", "gas", {{"air-h2o", "h2o"}, {"air-co2", "co2"}}}; }
 MultiphasePhase water() { return {"water", "Liquid", {{"liq-h2o", "h2o"}}}; }
@@ -400,14 +401,11 @@ TEST_F(MultiphaseInletTest, ComponentsWithoutAFlowToScaleOrAFaceNormalEndTheCall
     const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
 
     // Never success with the phase left out.
-    EXPECT_EQ("ECapeSolvingError", failure.type);
-    EXPECT_EQ(13, failure.code);
-    const std::string text =
+    expectLoggedSolvingError(
+        failure, 13,
         "ERROR:  KIRVEN gives no face normal at feed-1 for the velocity components of the phase "
-        "Vapor, which has no flow through the face to take their direction from.";
-    EXPECT_EQ(text, failure.description);
-    EXPECT_EQ("Calculate - setMultiphaseInletBoundaryConds", failure.operation);
-    EXPECT_TRUE(traceHas(text));
+        "Vapor, which has no flow through the face to take their direction from.",
+        kInletOperation);
     EXPECT_TRUE(sent({kSetCommands, "(co-exec co-set-port-condition "}).empty());
     EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
   }
@@ -502,11 +500,7 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
 
       const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
 
-      EXPECT_EQ("ECapeSolvingError", failure.type);
-      EXPECT_EQ(13, failure.code);
-      EXPECT_EQ(c.description, failure.description);
-      EXPECT_EQ("Calculate - setMultiphaseInletBoundaryConds", failure.operation);
-      EXPECT_TRUE(traceHas(c.description));
+      expectLoggedSolvingError(failure, 13, c.description, kInletOperation);
       EXPECT_TRUE(sent({kSetCommands}).empty());
       EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
       EXPECT_TRUE(m_pUnit->m_afTMOInletPressures.empty());
@@ -530,12 +524,11 @@ TEST_F(MultiphaseInletTest, GaugePressureBeyondSinglePrecisionEndsTheCallBeforeA
 
   const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
 
-  EXPECT_EQ("ECapeSolvingError", failure.type);
-  EXPECT_EQ(13, failure.code);
-  EXPECT_EQ(
+  expectLoggedSolvingError(
+      failure, 13,
       "ERROR:  The gauge pressure of the phase Vapor at feed-1 is not a finite single-precision "
       "number.",
-      failure.description);
+      kInletOperation);
   EXPECT_TRUE(sent({kSetCommands}).empty());
   EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
 }
