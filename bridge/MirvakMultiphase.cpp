@@ -46,9 +46,10 @@ float askInlet(const char* p_szPort, int p_iPhase, const char* p_szQuantity) {
 
 void setInlet(const char* p_szPort, int p_iPhase, const char* p_szQuantity, float p_fValue) {
   PortArgs::requireSymbol("port", p_szPort);
-  PortArgs::requireFinite(p_szQuantity, p_fValue);
-  const std::string command = boundaryCommand("set", p_szPort, p_iPhase, p_szQuantity) + " " +
-                              Mirvak::format("%f", static_cast<double>(p_fValue)) + ")";
+  // Six decimals would send a small flow as 0 while the balance counts it.
+  const std::string value = PortArgs::finiteText(p_szQuantity, p_fValue);
+  const std::string command =
+      boundaryCommand("set", p_szPort, p_iPhase, p_szQuantity) + " " + value + ")";
   Mirvak::execSchemeVerbatim(command.c_str());
 }
 
@@ -238,7 +239,7 @@ void Mirvak::setInletMassFractions(const char* p_szPort, int p_iPhase, const flo
   std::string command = boundaryCommand("set", p_szPort, p_iPhase, "mass-fractions") + " '(";
   for (int i = 0; i < speciesCount; ++i) {
     if (i) command += ' ';
-    command += format("%f", static_cast<double>(p_afFractions[i]));
+    command += PortArgs::finiteText("a mass fraction", p_afFractions[i]);
   }
   command += "))";
   execSchemeVerbatim(command.c_str());

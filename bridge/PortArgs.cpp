@@ -1,5 +1,6 @@
 #include "PortArgs.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +45,13 @@ void PortArgs::requireFinite(const char* p_szWhat, double p_dValue) {
   if (std::isfinite(p_dValue)) return;
   refuse(std::string("ERROR:  The value of ") + p_szWhat +
          " is not a finite number; nothing was sent to KIRVEN.\n");
+}
+
+std::string PortArgs::finiteText(const char* p_szWhat, float p_fValue) {
+  requireFinite(p_szWhat, p_fValue);
+  char buffer[32];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, p_fValue);
+  return std::string(buffer, result.ptr);
 }
 
 bool PortArgs::isFalse(const char* p_szAnswer) {

@@ -118,16 +118,19 @@ TEST_F(MultiphaseTest, InletValuesOfOnePhase) {
   EXPECT_TRUE(m_log.contains("Entering getInletVelocityMagnitude"));
 }
 
-TEST_F(MultiphaseTest, InletSettersWriteSixDecimals) {
+TEST_F(MultiphaseTest, InletSettersWriteTheShortestTextThatReadsBackAsTheSameFloat) {
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
       {[] { Mirvak::setInletTemperature("feed-1", 1, 300.0f); },
-       "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 300.000000)"},
+       "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 300)"},
       {[] { Mirvak::setInletPressure("feed-1", 0, -1250.5f); },
-       "(co-exec set-mp-bc 'feed-1 0 \"pressure\" -1250.500000)"},
-      {[] { Mirvak::setInletFlowRate("feed-1", 2, 0.0000001f); },
-       "(co-exec set-mp-bc 'feed-1 2 \"mass-flow-rate\" 0.000000)"},
+       "(co-exec set-mp-bc 'feed-1 0 \"pressure\" -1250.5)"},
+      // Six decimals would send these as 0 and 0.123457.
+      {[] { Mirvak::setInletFlowRate("feed-1", 2, 3e-7f); },
+       "(co-exec set-mp-bc 'feed-1 2 \"mass-flow-rate\" 3e-07)"},
       {[] { Mirvak::setInletVelocityMagnitude("feed-1", 1, 0.1234567f); },
-       "(co-exec set-mp-bc 'feed-1 1 \"velocity-magnitude\" 0.123457)"},
+       "(co-exec set-mp-bc 'feed-1 1 \"velocity-magnitude\" 0.1234567)"},
+      {[] { Mirvak::setInletFlowRate("feed-1", 0, 3.4e38f); },
+       "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 3.4e+38)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.second);
@@ -190,11 +193,12 @@ TEST_F(MultiphaseTest, InletMassFractionsThatDoNotFitTheSpeciesAreRefused) {
 }
 
 TEST_F(MultiphaseTest, SettingMassFractionsChecksTheCallersCount) {
+  // A fraction of 4e-7 is not sent as 0.
   const std::string command =
-      "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(0.200000 0.300000 0.500000))";
+      "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(0.2 4e-07 0.7999996))";
   speciesOfPhase(1, "(h2o co2 n2)");
   solver().onCommand(ScriptedSolver::EXACT, command, {});
-  const float fractions[] = {0.2f, 0.3f, 0.5f, 9.0f};
+  const float fractions[] = {0.2f, 4e-7f, 0.7999996f, 9.0f};
   Mirvak::setInletMassFractions("feed-1", 1, fractions, 3);
   EXPECT_EQ((std::vector<std::string>{"(co-exec get-mp-phase-species 1)", command}), commands());
 
