@@ -6,6 +6,7 @@
 
 #include "CAPEOPEN100.hh"
 #include "CScopeGuard.h"
+#include "CVelocityDirections.h"
 #include "FlowBalanceList.h"
 #include "ICapeUnitImplGeneric.h"
 #include "PropertyTable2D.h"
@@ -171,6 +172,8 @@ protected:
   std::vector<float> m_afKirvenInletPressures;
   std::vector<float> m_afTMOInletPressures;
   PropertyTable2D m_propertyTable;
+  // Velocity-components inlets the unit zeroed in the case it holds.
+  CVelocityDirections m_velocityDirections;
   bool m_bPostProcessPollutants;
   bool m_bGeometryParameterization;
   bool m_bGeometryUserJournal;

@@ -12,6 +12,7 @@
 #include "CPortList.h"
 #include "CSimulatorPhase.h"
 #include "CUniquePortName.h"
+#include "CVelocityDirections.h"
 #include "ICapeUnitImpl.h"
 #include "Mirvak.h"
 
@@ -26,7 +27,6 @@ namespace {
 const char kInterface[] = "ICapeUnit";
 const char kOperation[] = "Calculate - setMultiphaseInletBoundaryConds";
 const char* const kCylindrical[] = {"vel-cyl-radial", "vel-cyl-tangential", "vel-cyl-axial"};
-const char* const kMagnitude[] = {"vel-mag-dir"};
 
 [[noreturn]] void failMultiphaseInlet(ICapeUnitImpl& p_unit, const std::string& p_stringText) {
   p_unit.log(0, p_stringText.c_str());
@@ -67,6 +67,7 @@ void appendInletReport(std::string& p_stringText, const char* p_szPort, int p_iP
 // was.
 struct PhasePlan {
   int m_iPhase = 0;
+  std::string m_stringPhase;  // the solver's name
   bool m_bPresent = false;  // the material object holds the phase
   std::string m_stringType;
   float m_fTemperature = 0.0f;
@@ -77,6 +78,9 @@ struct PhasePlan {
   std::vector<std::pair<const char*, float>> m_aVelocities;
   bool m_bMagnitude = false;
   float m_fMagnitude = 0.0f;
+  // Velocity components about to be zeroed, whose direction the unit keeps.
+  bool m_bZeroesComponents = false;
+  CVelocityDirections::Components m_afZeroedComponents{};
   bool m_bFractions = false;
   std::vector<float> m_afFractions;
   bool m_bParticle = false;  // shown, never read or set
@@ -88,7 +92,8 @@ struct PhasePlan {
 // One call of the multiphase inlet operation: the port, its material object
 // and what the phase steps share.
 struct MultiphaseInlet {
-  explicit MultiphaseInlet(ICapeUnitImpl& p_unit) : m_unit(p_unit) {}
+  MultiphaseInlet(ICapeUnitImpl& p_unit, CVelocityDirections& p_directions)
+      : m_unit(p_unit), m_directions(p_directions) {}
 
   [[noreturn]] void fail(const std::string& p_stringText) const {
     failMultiphaseInlet(m_unit, p_stringText);
@@ -103,6 +108,7 @@ struct MultiphaseInlet {
   }
 
   ICapeUnitImpl& m_unit;
+  CVelocityDirections& m_directions;
   std::string m_stringName;                    // the CAPE-OPEN port
   std::string m_stringPort;                    // the zone the solver calls are made on
   std::unique_ptr<CUniquePortName> m_pUnique;  // null for an ordinary port
@@ -135,14 +141,49 @@ void requireNoProfile(MultiphaseInlet& p_inlet, int p_iPhase) {
   }
 }
 
+// The phase's velocity components in the zone now.
+CVelocityDirections::Components currentComponents(const char* p_szPort, int p_iPhase) {
+  CVelocityDirections::Components components{};
+  for (std::size_t c = 0; c < components.size(); ++c) {
+    components[c] = Mirvak::getPortCondition(p_szPort, kCylindrical[c], p_iPhase);
+  }
+  return components;
+}
+
+// Components planned as zeros lose the direction the case gave them: the
+// unit keeps it for the phase's next entry.
+void planComponents(PhasePlan& p_plan, const CVelocityDirections::Components& p_afCurrent,
+                    const CVelocityDirections::Components& p_afPlanned) {
+  bool zero = true;
+  for (std::size_t c = 0; c < p_afPlanned.size(); ++c) {
+    p_plan.m_aVelocities.emplace_back(kCylindrical[c], p_afPlanned[c]);
+    zero = zero && p_afPlanned[c] == 0.0f;
+  }
+  p_plan.m_bZeroesComponents = zero;
+  p_plan.m_afZeroedComponents = p_afCurrent;
+}
+
+// The speed F / (density x area) that carries the phase's flow through the face.
+float faceSpeed(MultiphaseInlet& p_inlet, const PhasePlan& p_plan, float p_fArea,
+                float p_fDensity) {
+  if (!(p_fArea * p_fDensity > 0.0f)) {
+    p_inlet.fail(
+        Mirvak::format("ERROR:  KIRVEN reports no surface area or density of "
+                       "phase %d at %s; the inlet velocity cannot be set from "
+                       "the stream's flow.",
+                       p_plan.m_iPhase, p_inlet.m_stringName.c_str()));
+  }
+  return p_plan.m_fFlow / p_fArea / p_fDensity;
+}
+
 // The velocities that carry the phase's flow F. Specifications 0 and 1 keep
 // the direction of the current velocity and scale it by F over the flow of
 // the phase the solver has through the face now. Without such a flow (or
 // without a current velocity to scale) the velocity F / (density x area)
 // goes into what the zone's specification reads: the magnitude of a
 // magnitude-and-direction inlet, whose direction stays; the components of a
-// components inlet, along the face normal the case gives; the normal
-// magnitude of specification 2.
+// components inlet, along their current direction or, where the unit zeroed
+// them, the direction they had; the normal magnitude of specification 2.
 void planVelocity(MultiphaseInlet& p_inlet, PhasePlan& p_plan, const std::string& p_stringPhase) {
   const char* port = p_inlet.m_stringPort.c_str();
   const int i = p_plan.m_iPhase;
@@ -153,45 +194,35 @@ void planVelocity(MultiphaseInlet& p_inlet, PhasePlan& p_plan, const std::string
   if (spec == 1) requireNoProfile(p_inlet, i);
   const float flow = p_plan.m_fFlow;
   const float reference = spec == 2 ? 0.0f : Mirvak::getOutletFlowRate(port, i);
-  if (reference > 0.0f) {
-    const float scale = flow / reference;
-    bool moving = false;
-    const char* const* quantities = spec == 0 ? kMagnitude : kCylindrical;
-    const int count = spec == 0 ? 1 : 3;
-    for (int q = 0; q < count; ++q) {
-      const char* quantity = quantities[q];
-      const float current = Mirvak::getPortCondition(port, quantity, i);
-      moving = moving || current != 0.0f;
-      p_plan.m_aVelocities.emplace_back(quantity, current * scale);
-    }
-    if (!moving) p_plan.m_aVelocities.clear();
-  }
-  if (p_plan.m_aVelocities.empty()) {
-    if (!(area * density > 0.0f)) {
-      p_inlet.fail(
-          Mirvak::format("ERROR:  KIRVEN reports no surface area or density of "
-                         "phase %d at %s; the inlet velocity cannot be set from "
-                         "the stream's flow.",
-                         i, p_inlet.m_stringName.c_str()));
-    }
-    const float speed = flow / area / density;
-    if (spec == 2) {
-      p_plan.m_bMagnitude = true;
-      p_plan.m_fMagnitude = speed;
-    } else if (spec == 0) {
-      p_plan.m_aVelocities.emplace_back("vel-mag-dir", speed);
+  if (spec == 2) {
+    p_plan.m_bMagnitude = true;
+    p_plan.m_fMagnitude = faceSpeed(p_inlet, p_plan, area, density);
+  } else if (spec == 0) {
+    const float current =
+        reference > 0.0f ? Mirvak::getPortCondition(port, "vel-mag-dir", i) : 0.0f;
+    p_plan.m_aVelocities.emplace_back(
+        "vel-mag-dir", current != 0.0f ? current * (flow / reference)
+                                       : faceSpeed(p_inlet, p_plan, area, density));
+  } else {
+    const CVelocityDirections::Components current = currentComponents(port, i);
+    CVelocityDirections::Components direction{};
+    const bool moving = CVelocityDirections::unitVector(current, direction);
+    CVelocityDirections::Components planned{};
+    if (reference > 0.0f && moving) {
+      for (std::size_t c = 0; c < planned.size(); ++c) planned[c] = current[c] * (flow / reference);
     } else {
-      // A flow of 0 needs no direction.
-      float normal[3] = {0.0f, 0.0f, 0.0f};
-      if (flow != 0.0f && !Mirvak::getPortFaceNormal(port, normal)) {
-        p_inlet.fail("ERROR:  KIRVEN gives no face normal at " + p_inlet.m_stringName +
-                     " for the velocity components of the phase " + p_stringPhase +
-                     ", which has no flow through the face to take their direction from.");
-      }
-      for (int c = 0; c < 3; ++c) {
-        p_plan.m_aVelocities.emplace_back(kCylindrical[c], speed * normal[c]);
+      const float speed = faceSpeed(p_inlet, p_plan, area, density);
+      if (moving || p_inlet.m_directions.find(p_inlet.m_stringPort, i, direction)) {
+        for (std::size_t c = 0; c < planned.size(); ++c) planned[c] = speed * direction[c];
+      } else if (flow != 0.0f) {
+        // A flow of 0 needs no direction.
+        p_inlet.fail("ERROR:  The velocity components of the phase " + p_plan.m_stringPhase +
+                     " at " + p_inlet.m_stringName +
+                     " are all zero and no direction they had is known: the velocity that "
+                     "carries the phase's flow cannot be set.");
       }
     }
+    planComponents(p_plan, current, planned);
   }
   bool finite = std::isfinite(p_plan.m_fMagnitude);
   for (const auto& velocity : p_plan.m_aVelocities)
@@ -279,7 +310,8 @@ void planAbsentPhase(MultiphaseInlet& p_inlet, PhasePlan& p_plan) {
     if (spec == 0) {
       p_plan.m_aVelocities.emplace_back("vel-mag-dir", 0.0f);
     } else if (spec == 1) {
-      for (const char* component : kCylindrical) p_plan.m_aVelocities.emplace_back(component, 0.0f);
+      planComponents(p_plan, currentComponents(p_inlet.m_stringPort.c_str(), p_plan.m_iPhase),
+                     CVelocityDirections::Components{});
     } else if (spec == 2) {
       p_plan.m_bMagnitude = true;
     }
@@ -306,6 +338,9 @@ void applyPhase(MultiphaseInlet& p_inlet, const PhasePlan& p_plan, FlowBalanceLi
     Mirvak::setInletFlowRate(port, i, p_plan.m_fFlow);
   } else if (type == "velocity-inlet") {
     unit.log(3, "Setting the inlet velocity.");
+    if (p_plan.m_bZeroesComponents) {
+      p_inlet.m_directions.remember(p_inlet.m_stringPort, i, p_plan.m_afZeroedComponents);
+    }
     for (const auto& velocity : p_plan.m_aVelocities) {
       Mirvak::setPortCondition(port, velocity.first, i, velocity.second);
     }
@@ -339,7 +374,7 @@ void applyPhase(MultiphaseInlet& p_inlet, const PhasePlan& p_plan, FlowBalanceLi
 void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort,
                                                     const char* p_szDomain) {
   log(3, "Entering ICapeUnitImpl::setMultiphaseInletBoundaryConds");
-  MultiphaseInlet inlet(*this);
+  MultiphaseInlet inlet(*this, m_velocityDirections);
   {
     CORBA::String_var name = p_pPort->GetComponentName();
     inlet.m_stringName = name.in();
@@ -400,6 +435,7 @@ void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort,
     const std::string& phase = phases[index];
     PhasePlan plan;
     plan.m_iPhase = i;
+    plan.m_stringPhase = phase;
     std::string& phaseText = plan.m_stringText;
     phaseText += Mirvak::format("Phase %d:  %s\n", i, phase.c_str());
     const std::string pme = CHostAnswer::takeText(Mirvak::getCorrespondingPMEPhase(i));

@@ -383,6 +383,7 @@ void ICapeUnitImpl::requireLoadableCase(const StorageFileNames& p_names) {
 
 void ICapeUnitImpl::loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance) {
   try {
+    m_velocityDirections.clear();  // the zones it names belong to the case held until now
     Mirvak::runJournalOnRestore();
     Mirvak::loadCase(p_names.m_stringCaseFile.c_str());
     Mirvak::loadData(p_names.m_stringCaseFile.c_str());

@@ -313,8 +313,9 @@ TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
       "(co-exec co-set-port-condition 'feed-1 \"vel-mag-dir\" 0.05000000075 0)";
   const char kZeroMagnitude[] =
       "command exact (co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" 0)\nanswer 0\n";
-  const char kAxialNormal[] =
-      "command exact (co-exec co-get-port-face-normal 'feed-1)\nanswer (0 0 2)\n";
+  const char kZeroComponents[] =
+      "command regex ^\\(co-exec co-get-port-condition 'feed-1 \"vel-cyl-[a-z]+\" 0\\)$\n"
+      "answer 0\n";
   const struct {
     const char* label;
     int spec;
@@ -343,23 +344,23 @@ TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
       // No flow of the phase to scale from (a case that starts without it,
       // or the zero flow of an earlier calculation): the velocity goes into
       // what the specification reads, the magnitude keeping its direction,
-      // the components along the face normal.
+      // the components theirs: (2, 4, 6) / |(2, 4, 6)| x 0.05.
       {"magnitude and direction without flow", 0, "0", "", 0.5, {magnitude}},
       {"magnitude and direction without a current magnitude", 0, "-50", kZeroMagnitude, 0.5,
        {magnitude}},
       {"cylindrical without flow",
        1,
        "0",
-       kAxialNormal,
+       "",
        0.5,
-       {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0 0)",
-        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0 0)",
-        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0.05000000075 0)"}},
+       {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0.0133630624 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0.02672612481 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0.04008918628 0)"}},
       // A stream without the phase's flow needs no direction.
-      {"cylindrical without flow in the solver or the stream",
+      {"cylindrical without flow in the solver or the stream, nor components",
        1,
        "0",
-       "",
+       kZeroComponents,
        0.0,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0 0)",
         "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0 0)",
@@ -386,14 +387,46 @@ TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
   }
 }
 
-TEST_F(MultiphaseInletTest, ComponentsWithoutAFlowToScaleOrAFaceNormalEndTheCall) {
-  // What the case answers for the face normal.
-  for (const char* answer : {"#f", "(0 1)", "(0 0 0)"}) {
-    SCOPED_TRACE(answer);
+TEST_F(MultiphaseInletTest, ComponentsZeroedForAStreamWithoutThePhasesFlowKeepTheirDirection) {
+  // The first calculation finds (2, 4, 6) and 60 kg/s through the face; the
+  // next finds what it wrote: zeros, and no flow.
+  build({"euler-euler", {air()}},
+        "command exact (co-exec get-mp-thread-integrals 'feed-1 0 \"mass-flow\")\n"
+        "answer -60\nanswer 0\n"
+        "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-radial\" 0)\n"
+        "answer 2\nanswer 0\n"
+        "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-tangential\" 0)\n"
+        "answer 4\nanswer 0\n"
+        "command exact (co-exec co-get-port-condition 'feed-1 \"vel-cyl-axial\" 0)\n"
+        "answer 6\nanswer 0\n" +
+            velocityRules(1, "0") + commonRules("feed-1") +
+            boundaryRules("feed-1", "velocity-inlet"),
+        multiphaseCase("(feed-1)", ""));
+  SimulatorMaterialObject& material = feed("feed-1");
+  material.setProp("totalFlow", "Vapor", "mass", {0.0});
+  m_pUnit->setInletBoundaryConds();
+  material.setProp("totalFlow", "Vapor", "mass", {0.5});
+  m_pUnit->setInletBoundaryConds();
+
+  // 0.5 / (0.01 x 1000) = 0.05 m/s along (2, 4, 6).
+  const std::string set = "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-";
+  EXPECT_EQ((std::vector<std::string>{set + "radial\" 0 0)", set + "tangential\" 0 0)",
+                                      set + "axial\" 0 0)", set + "radial\" 0.0133630624 0)",
+                                      set + "tangential\" 0.02672612481 0)",
+                                      set + "axial\" 0.04008918628 0)"}),
+            sent({"(co-exec co-set-port-condition "}));
+}
+
+TEST_F(MultiphaseInletTest, ComponentsWithoutADirectionEndTheCall) {
+  // All three components at 0 and nothing remembered for the zone: with or
+  // without a flow of the phase through the face, the way in is not known.
+  for (const char* phaseFlow : {"0", "-60"}) {
+    SCOPED_TRACE(phaseFlow);
     restart();
     build({"euler-euler", {air()}},
-          std::string("command exact (co-exec co-get-port-face-normal 'feed-1)\nanswer ") + answer +
-              "\n" + velocityRules(1, "0") + commonRules("feed-1") +
+          "command regex ^\\(co-exec co-get-port-condition 'feed-1 \"vel-cyl-[a-z]+\" 0\\)$\n"
+          "answer 0\n" +
+              velocityRules(1, phaseFlow) + commonRules("feed-1") +
               boundaryRules("feed-1", "velocity-inlet"),
           multiphaseCase("(feed-1)", ""));
     feed("feed-1");
@@ -403,8 +436,8 @@ TEST_F(MultiphaseInletTest, ComponentsWithoutAFlowToScaleOrAFaceNormalEndTheCall
     // Never success with the phase left out.
     expectLoggedSolvingError(
         failure, 13,
-        "ERROR:  KIRVEN gives no face normal at feed-1 for the velocity components of the phase "
-        "Vapor, which has no flow through the face to take their direction from.",
+        "ERROR:  The velocity components of the phase air at feed-1 are all zero and no "
+        "direction they had is known: the velocity that carries the phase's flow cannot be set.",
         kInletOperation);
     EXPECT_TRUE(sent({kSetCommands, "(co-exec co-set-port-condition "}).empty());
     EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
