@@ -51,6 +51,21 @@ std::vector<float> takeFloats(float* p_pfValues, int p_nCount) {
   return std::vector<float>(p_pfValues, p_pfValues + p_nCount);
 }
 
+// The flow the solver has out of a domain outlet now.
+double solverOutflow(const std::string& p_stringOutlet, bool p_bModelPort) {
+  const char* outlet = p_stringOutlet.c_str();
+  // The port's direction says which way it flows; the balance takes the
+  // magnitude the stream is written with.
+  if (p_bModelPort) return std::fabs(Mirvak::getModelPortCondition(outlet, "flow-rate"));
+  const int phases = Mirvak::countMultiphasePhases();
+  if (phases < 2) return std::fabs(Mirvak::getPortVariable(outlet, "massFlow"));
+  // A unique port's phase is counted with its case port.
+  if (Mirvak::uniqueMultiphasePort(outlet)) return 0.0;
+  double flow = 0.0;
+  for (int k = 0; k < phases; ++k) flow += Mirvak::getOutletFlowRate(outlet, k);
+  return flow;
+}
+
 std::string valueText(const char* p_szText, double p_dValue) {
   return p_szText + Mirvak::format("%f", p_dValue);
 }
@@ -134,15 +149,22 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
   if (CORBA::is_nil(material.in())) {
     failOutlet(*this, "ERROR:  The material connection to " + name + " is invalid.");
   }
+  // A port without averages of its own carries what the solver holds now,
+  // never a stream of zeros.
   const PortOutputRecord* record =
       m_bTimeAverageOutputs ? findRecord(m_timeAverageStore, name) : nullptr;
+  if (m_bTimeAverageOutputs && record == nullptr) {
+    log(0, ("WARNING:  No time-averaged outputs were recorded for port " + name +
+            "; it is written from the current KIRVEN solution")
+               .c_str());
+  }
 
   // Pressure: the solver's gauge pressure made absolute.
   const float operatingPressure = Mirvak::getOperatingPressure();
   float gauge = 0.0f;
   if (CPortList::isModelPort(m_pCapeCollectionPorts, name.c_str())) {
-    if (m_bTimeAverageOutputs) {
-      gauge = record ? static_cast<float>(record->pressure) : 0.0f;
+    if (record) {
+      gauge = static_cast<float>(record->pressure);
     } else {
       gauge = Mirvak::getModelPortCondition(name.c_str(), "pressure");
       // A heat-exchanger model holds absolute pressures.
@@ -150,8 +172,8 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
         gauge -= operatingPressure;
       }
     }
-  } else if (m_bTimeAverageOutputs) {
-    gauge = record ? static_cast<float>(record->pressure) : 0.0f;
+  } else if (record) {
+    gauge = static_cast<float>(record->pressure);
   } else {
     gauge = Mirvak::getPortVariable(name.c_str(), "pressure");
   }
@@ -182,8 +204,8 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
 
   // Temperature.
   float temperature = 0.0f;
-  if (m_bTimeAverageOutputs) {
-    temperature = record ? static_cast<float>(record->temperature) : 0.0f;
+  if (record) {
+    temperature = static_cast<float>(record->temperature);
   } else if (CPortList::isModelPort(m_pCapeCollectionPorts, name.c_str())) {
     temperature = Mirvak::getModelPortCondition(name.c_str(), "temperature");
   } else {
@@ -218,11 +240,9 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
   if (CPortList::isModelPort(m_pCapeCollectionPorts, name.c_str())) {
     float flow = 0.0f;
     std::vector<double> fractions;
-    if (m_bTimeAverageOutputs) {
-      if (record) {
-        flow = static_cast<float>(record->totalMassFlow);
-        fractions = record->massFractions;
-      }
+    if (record) {
+      flow = static_cast<float>(record->totalMassFlow);
+      fractions = record->massFractions;
     } else {
       flow = std::fabs(Mirvak::getModelPortCondition(name.c_str(), "flow-rate"));
       float* raw = nullptr;
@@ -267,9 +287,8 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     }
     std::vector<double> flows(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
-      if (m_bTimeAverageOutputs) {
-        // A port without a record has no averaged flow.
-        flows[k] = record ? valueAt(record->massFractions, k) * record->totalMassFlow : 0.0;
+      if (record) {
+        flows[k] = valueAt(record->massFractions, k) * record->totalMassFlow;
       } else {
         flows[k] = std::fabs(values[k]);
         log(3, Mirvak::format(
@@ -347,28 +366,21 @@ void ICapeUnitImpl::updateMassFlowOutletsFromKirven() {
       logDetail(3, "Retrieving outputs for port ", outlet.c_str());
       double flow = 0.0;
       const bool modelPort = CPortList::isModelPort(m_pCapeCollectionPorts, outlet.c_str());
+      // A port without averages of its own is written from the solver's
+      // current values, and counts the flow they hold.
+      bool averaged = false;
       if (m_bTimeAverageOutputs) {
         for (const PortOutputRecord& record : m_timeAverageStore.portOutputs) {
           logDetail(3, "Looping though time-averaged ports.  Port:  ", record.portName.c_str());
           if (record.portName == outlet) {
             log(3, "Match found.");
             flow = record.totalMassFlow;
+            averaged = true;
             break;
           }
         }
-      } else if (modelPort) {
-        // The port's direction says which way it flows; the balance takes
-        // the magnitude the stream is written with.
-        flow = std::fabs(Mirvak::getModelPortCondition(outlet.c_str(), "flow-rate"));
-      } else {
-        const int phases = Mirvak::countMultiphasePhases();
-        if (phases < 2) {
-          flow = std::fabs(Mirvak::getPortVariable(outlet.c_str(), "massFlow"));
-        } else if (!Mirvak::uniqueMultiphasePort(outlet.c_str())) {
-          // A unique port's phase is counted with its case port.
-          for (int k = 0; k < phases; ++k) flow += Mirvak::getOutletFlowRate(outlet.c_str(), k);
-        }
       }
+      if (!averaged) flow = solverOutflow(outlet, modelPort);
       m_flowBalance.addOutflow(domain, static_cast<float>(flow));
     }
   }

@@ -172,6 +172,34 @@ TEST_F(UnitRemoteTest, AnUnsteadyRunHandsOverTheAveragesOfItsTimeSteps) {
   EXPECT_EQ("3", m_pHost->variable("cape-open/param/wall-flux"));
 }
 
+TEST_F(UnitRemoteTest, AnAveragedRunWithoutASampleHandsOverTheSolversOutlet) {
+  // The journal read before the run leaves it no time step, so no average:
+  // the outlet and the flow balance both take what the solver holds.
+  UnitCase pipe;
+  pipe.unsteady = true;
+  pipe.addParameter("timestep", "real", "0.01");
+  pipe.addParameter("maximum-timesteps", "integer", "3");
+  pipe.addParameter("time-average-outputs", "integer", "1");
+  pipe.addParameter("calculate-user-journal-activate", "integer", "1");
+  pipe.addParameter("calculate-user-journal-name", "option", "shorten.jou");
+  start("menu prefix file read-journal shorten.jou\nset cape-open/param/maximum-timesteps 0\nend\n" +
+        pipe.fixture());
+  m_unit->Restore("pipe.cas");
+  connect();
+  m_unit->Calculate();
+  // 250 Pa gauge, 320 K; 0.553 kg/s of n2 and 0.168 of o2 are 25 mol/s.
+  EXPECT_EQ((std::vector<double>{101325.0 + 250.0}), m_product->value("pressure", "Overall", ""));
+  EXPECT_EQ((std::vector<double>{320.0}), m_product->value("temperature", "Overall", ""));
+  const std::vector<double> flow = m_product->value("totalFlow", "Overall", "mole");
+  ASSERT_EQ(1u, flow.size());
+  EXPECT_NEAR(25.0, flow.front(), 1e-4);
+  EXPECT_TRUE(m_pHost->traceHas("WARNING:  No time-averaged outputs were recorded for port product; it "
+                                "is written from the current KIRVEN solution"));
+  // The 0.721 kg/s out balance the feed's.
+  EXPECT_EQ(1, longValue("converged"));
+  terminate();
+}
+
 TEST_F(UnitRemoteTest, RestoreFromAStoredInstanceAndSaveANewOne) {
   // Both accounts as settings, which nothing may write down.
   ModelRepository repository;

@@ -616,6 +616,33 @@ TEST_F(MultiphaseOutletTest, TimeAveragedOutletWithoutItsOwnRecordTakesTheSolver
   }
 }
 
+TEST_F(MultiphaseOutletTest, TimeAveragedOutletWithoutItsOwnRecordCountsTheFlowItIsWrittenWith) {
+  build({"euler-euler", {air(), water()}},
+        "command exact (co-exec co-get-domain-names 'dummy)\nanswer (fluid)\n"
+        "command exact (co-exec co-get-domain-outlets 'fluid)\nanswer (product)\n" +
+            outletRules());
+  initDomains({"fluid"});
+  m_pUnit->m_flowBalance.addInflow("fluid", 0.5f);
+  m_pUnit->m_bTimeAverageOutputs = true;
+  SimulatorProcess simulator("material product\ncomponents h2o co2\n");
+  ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+  connectRemote(simulator, "product", "product");
+
+  m_pUnit->setOutletBoundaryConds();
+
+  // The 0.5 kg/s written is the outflow the balance holds: the domain balances.
+  expectWritten(simulator, "product",
+                {"SetProp(temperature, Overall, [], , , [312",
+                 "SetProp(pressure, Overall, [], , , [101375])",
+                 "SetProp(totalFlow, Overall, [], , mass, [0.5",
+                 "SetProp(fraction, Overall, [h2o co2], , mass, [0.6999999",
+                 "CalcEquilibrium(TP, [])"});
+  const std::vector<double>& outflows = m_pUnit->m_flowBalance.records().front().outflows;
+  ASSERT_EQ(1u, outflows.size());
+  EXPECT_NEAR(0.5, outflows.front(), 1e-7);
+  EXPECT_TRUE(m_pUnit->m_flowBalance.isBalanced("fluid"));
+}
+
 TEST_F(MultiphaseOutletTest, DomainWithoutOutflowFailsBeforeAnythingIsWritten) {
   build({"euler-euler", {air(), water()}}, outletRules());
   initDomains({"fluid"});

@@ -386,6 +386,71 @@ TEST_F(OutletTest, TimeAveragedOutletTakesTheStoredAverages) {
                   .empty());
 }
 
+TEST_F(OutletTest, TimeAveragedOutletWithoutItsOwnRecordTakesTheSolversValues) {
+  // The store holds another port's averages only, or none at all: the port
+  // is written from the solver, and the balance counts the flow written.
+  PortOutputRecord other;
+  other.portName = "elsewhere";
+  other.pressure = 7.0;
+  other.temperature = 999.0;
+  other.massFractions = {0.5, 0.5};
+  other.totalMassFlow = 9.0;
+  const struct {
+    const char* label;
+    bool modelPort;
+    std::vector<MaterialCall> written;
+  } ports[] = {
+      {"ordinary port",
+       false,
+       {setProp("pressure", "Overall", {}, "", {101330.0}),
+        setProp("temperature", "Overall", {}, "", {320.0}),
+        setProp("fraction", "Overall", kNames, "mass", {0.25, 0.75}),
+        setProp("totalFlow", "Overall", {}, "mass", {0.8}), flash("TP")}},
+      {"model port",
+       true,
+       {setProp("pressure", "Overall", {}, "", {301325.0}),
+        setProp("temperature", "Overall", {}, "", {400.0}),
+        setProp("fraction", "Overall", kNames, "mass", {0.4, 0.6}),
+        setProp("totalFlow", "Overall", {}, "mass", {0.8}), flash("TP")}},
+  };
+  for (const auto& p : ports) {
+    for (const bool withOther : {false, true}) {
+      SCOPED_TRACE(std::string(p.label) + (withOther ? ", another port's record" : ", no record"));
+      restart();
+      CapeCase outlets = outletCase();
+      const std::string name = p.modelPort ? "hx" : "product";
+      if (p.modelPort) {
+        outlets.m_stringOutlets = "()";
+        outlets.m_stringModelOutlets = "(hx)";
+      }
+      build("command exact (co-exec co-get-domain-outlets 'fluid)\nanswer (" + name +
+                ")\n"
+                "command exact (co-exec co-get-port-domain 'hx)\nanswer fluid\n"
+                "command exact (co-exec co-get-model-port-type 'hx)\nanswer burner\n"
+                "command exact (co-exec co-get-model-port-condition 'hx \"flow-rate\")\n"
+                "answer -0.8\n"
+                "command exact (co-exec co-get-model-port-condition 'hx \"pressure\")\n"
+                "answer 200000\n"
+                "command exact (co-exec co-get-model-port-condition 'hx \"temperature\")\n"
+                "answer 400\n"
+                "command exact (co-exec co-get-model-port-mass-fracs 'hx)\nanswer (0.4 0.6)\n",
+            outlets);
+      SimulatorMaterialObject& material = connect(name);
+      m_pUnit->m_bTimeAverageOutputs = true;
+      if (withOther) m_pUnit->m_timeAverageStore.portOutputs = {other};
+
+      m_pUnit->setOutletBoundaryConds();
+
+      expectCalls(p.written, material.calls());
+      EXPECT_EQ(std::vector<double>{static_cast<double>(0.8f)},
+                m_pUnit->m_flowBalance.records().front().outflows);
+      EXPECT_TRUE(m_pUnit->m_flowBalance.isBalanced("fluid"));
+      EXPECT_TRUE(traceHas("WARNING:  No time-averaged outputs were recorded for port " + name +
+                           "; it is written from the current KIRVEN solution"));
+    }
+  }
+}
+
 TEST_F(OutletTest, MultiphaseOutflowsSumThePhasesExceptAtUniquePorts) {
   CapeCase c = outletCase();
   c.m_iPhases = 2;
