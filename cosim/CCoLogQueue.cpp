@@ -4,6 +4,7 @@
 
 #include "CorbaExceptionText.h"
 #include "TraceLog.h"
+#include "Utf8Cut.h"
 
 namespace {
 
@@ -24,14 +25,24 @@ void CCoLogQueue::setFailureHook(FailureHook p_hook) { m_failureHook = std::move
 
 void CCoLogQueue::log(CORBA::Long p_lLevel, const std::string& p_stringPrefix,
                       const std::string& p_stringText) {
+  // A text of any size is cut before it is joined to the prefix.
+  std::string line = p_stringPrefix;
+  line.append(p_stringText, 0, kMaxLineBytes + 1);
+  line = Utf8Cut::toBytes(line, kMaxLineBytes);
+  m_nWaitingBytes += line.size();
   m_alLogLevels.push_back(p_lLevel);
-  m_astringLogMessages.push_back(p_stringPrefix + p_stringText);
-  if (m_astringLogMessages.size() > kMaxWaitingLines) {
-    m_alLogLevels.pop_front();
-    m_astringLogMessages.pop_front();
+  m_astringLogMessages.push_back(std::move(line));
+  while (m_astringLogMessages.size() > kMaxWaitingLines || m_nWaitingBytes > kMaxWaitingBytes) {
+    removeOldest();
     ++m_nDroppedLines;
   }
   if (!CORBA::is_nil(m_pLogger.in())) deliver(p_stringPrefix);
+}
+
+void CCoLogQueue::removeOldest() {
+  m_nWaitingBytes -= m_astringLogMessages.front().size();
+  m_alLogLevels.pop_front();
+  m_astringLogMessages.pop_front();
 }
 
 void CCoLogQueue::deliver(const std::string& p_stringPrefix) {
@@ -40,15 +51,15 @@ void CCoLogQueue::deliver(const std::string& p_stringPrefix) {
     if (m_nDroppedLines > 0) {
       line = p_stringPrefix + std::to_string(m_nDroppedLines) +
              " log lines were dropped while no logger took them (at most " +
-             std::to_string(kMaxWaitingLines) + " wait).";
+             std::to_string(kMaxWaitingLines) + " lines and " + std::to_string(kMaxWaitingBytes) +
+             " bytes wait).";
       m_pLogger->logMessage(kNoticeLevel, line.c_str());
       m_nDroppedLines = 0;
     }
     while (!m_astringLogMessages.empty()) {
       line = m_astringLogMessages.front();
       m_pLogger->logMessage(m_alLogLevels.front(), line.c_str());
-      m_alLogLevels.pop_front();
-      m_astringLogMessages.pop_front();
+      removeOldest();
     }
   } catch (const CORBA::Exception& e) {
     dropFailedLogger(CorbaExceptionText::describe(e), line);

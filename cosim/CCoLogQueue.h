@@ -15,12 +15,15 @@
 //
 // A log line never fails the operation that writes it: a logger whose call
 // raises anything is dropped (the trace file gets the failure and the
-// line), and the lines it did not take wait for the next logger. At most
-// kMaxWaitingLines wait; beyond that the oldest go, and the next logger is
+// line), and the lines it did not take wait for the next logger. A line is
+// cut to kMaxLineBytes; at most kMaxWaitingLines lines of kMaxWaitingBytes
+// in all wait. Beyond either bound the oldest go, and the next logger is
 // first told how many.
 class CCoLogQueue {
 public:
   static constexpr std::size_t kMaxWaitingLines = 10000;
+  static constexpr std::size_t kMaxWaitingBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kMaxLineBytes = 16 * 1024;
   // Told of a logger this queue dropped, so that other holders drop it too.
   typedef std::function<void(TORVA::ICoLogger_ptr)> FailureHook;
 
@@ -35,19 +38,22 @@ public:
   void dropLoggerIfSame(TORVA::ICoLogger_ptr p_pFailed);
   void setFailureHook(FailureHook p_hook);
 
-  // Queues the line, the prefix followed by the text, and sends every
-  // waiting line, oldest first.
+  // Queues the line, the prefix followed by the text (cut at a character
+  // boundary to kMaxLineBytes), and sends every waiting line, oldest first.
   void log(CORBA::Long p_lLevel, const std::string& p_stringPrefix, const std::string& p_stringText);
 
   std::size_t waitingLines() const { return m_astringLogMessages.size(); }
+  std::size_t waitingBytes() const { return m_nWaitingBytes; }
 
 private:
   void deliver(const std::string& p_stringPrefix);
+  void removeOldest();
   void dropFailedLogger(const std::string& p_stringFailure, const std::string& p_stringLine);
 
   TORVA::ICoLogger_var m_pLogger;
   std::deque<CORBA::Long> m_alLogLevels;
   std::deque<std::string> m_astringLogMessages;
+  std::size_t m_nWaitingBytes = 0;
   // Lines lost to the bound since a logger last heard of it.
   std::size_t m_nDroppedLines = 0;
   FailureHook m_failureHook;

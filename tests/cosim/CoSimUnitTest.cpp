@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CCoLogQueue.h"
 #include "ClientOrb.h"
 #include "CoSimErrors.h"
 #include "CoSimFixtures.h"
@@ -434,6 +435,34 @@ TEST_P(CoSimUnit, NamesOutsideLatin1RoundTripAndAHugeNameIsCutInLinePrefixes) {
   EXPECT_EQ(huge, answer.in());
   EXPECT_EQ("KIRVEN(" + huge.substr(0, 3 * 1024) + "):KIRVEN name is " + huge,
             logger.servant->lines().back().second);
+  terminate();
+}
+
+TEST_P(CoSimUnit, LongTextsComeBackWholeWhileTheirLogLinesAreCut) {
+  start();
+  // A description longer than a line may be, and a name of bytes that form
+  // no character (each counts as one in the prefix).
+  const std::string description(1024 * 1024, 'd');
+  const std::string stray(5000, '\x80');
+  unit()->setComponentDescription(description.c_str());
+  unit()->setComponentName(stray.c_str());
+  CORBA::String_var text = unit()->getComponentDescription();
+  EXPECT_EQ(description, text.in());
+  text = unit()->getComponentName();
+  EXPECT_EQ(stray, text.in());
+
+  Logger logger;
+  unit()->setLoggingObject(logger.reference.in());
+  const std::size_t cut = CCoLogQueue::kMaxLineBytes;
+  const std::string prefix = "KIRVEN(" + std::string(1024, '\x80') + "):";
+  const std::vector<Line> expectedLines = {
+      {10, "KIRVEN(noname):ICorbaKirven incarnated"},
+      {10, ("KIRVEN(noname):KIRVEN description has been set to " + description).substr(0, cut)},
+      {10, "KIRVEN(noname):KIRVEN name has been set to " + stray},
+      {10, (prefix + "KIRVEN description is " + description).substr(0, cut)},
+      {10, prefix + "KIRVEN name is " + stray},
+      {2, prefix + "Logging Object has been retrieved in KIRVEN"}};
+  EXPECT_EQ(expectedLines, logger.servant->lines());
   terminate();
 }
 
