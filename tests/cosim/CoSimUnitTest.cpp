@@ -576,6 +576,78 @@ TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
   terminate();
 }
 
+// The lines a logger in another process is sent, as its calls read, and the
+// description lines that mark their places.
+class SentLines {
+public:
+  explicit SentLines(TORVA::ICoKirvenUnit_ptr p_pUnit) : m_pUnit(p_pUnit) {
+    add(10, "ICorbaKirven incarnated");
+  }
+  void add(CORBA::Long p_lLevel, const std::string& p_stringText) {
+    m_astringCalls.push_back("logMessage(" + std::to_string(p_lLevel) + ", KIRVEN(noname):" +
+                             p_stringText + ")");
+  }
+  void describe(const std::string& p_stringText) {
+    m_pUnit->setComponentDescription(p_stringText.c_str());
+    add(10, "KIRVEN description has been set to " + p_stringText);
+  }
+  void attach(TORVA::ICoLogger_ptr p_pLogger) {
+    m_pUnit->setLoggingObject(p_pLogger);
+    add(2, "Logging Object has been retrieved in KIRVEN");
+  }
+  const std::vector<std::string>& calls() const { return m_astringCalls; }
+
+private:
+  TORVA::ICoKirvenUnit_ptr m_pUnit;
+  std::vector<std::string> m_astringCalls;
+};
+
+TEST_P(CoSimUnit, ASlowLoggerHoldsNoRequestBeyondTheLoggerTimeAndGetsEveryLineOnceInOrder) {
+  // Each call takes at least 100 ms and a request may spend 400 ms on
+  // logger calls: at most four calls a request, however loaded the machine.
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "400"}});
+  SentLines sent(unit());
+  for (int i = 0; i < 20; ++i) sent.describe("waiting " + std::to_string(i));
+  SimulatorProcess slow("cologger log\ndelay logMessage@1+ 100\n");
+  ASSERT_TRUE(slow.isReady()) << slow.standardError();
+  TORVA::ICoLogger_var logger = slow.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  sent.attach(logger.in());
+  EXPECT_LE(slow.calls("log").size(), 4u) << "the attach waited for every line";
+
+  // An operation that logs through two others spends the time of one.
+  const std::size_t before = slow.calls("log").size();
+  unit()->setInputParameterValueByIndex(0, 1.0f);
+  for (const char* text : {"Request to set input parameter value received",
+                           "Request for input parameter name received",
+                           "Request to set input parameter value received"}) {
+    sent.add(10, text);
+  }
+  EXPECT_LE(slow.calls("log").size() - before, 4u);
+
+  // Later requests take the rest along with their own lines.
+  for (int i = 0; i < 200 && slow.calls("log").size() < sent.calls().size(); ++i) {
+    sent.describe("later " + std::to_string(i));
+  }
+  EXPECT_EQ(sent.calls(), slow.calls("log"));
+  terminate();
+}
+
+TEST_P(CoSimUnit, ALineWhoseCallOutlastsTheRequestsLoggerTimeGoesOnceAndTheLoggerStays) {
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "2000"}});
+  SentLines sent(unit());
+  for (int i = 0; i < 3; ++i) sent.describe("waiting " + std::to_string(i));
+  // The third call takes longer than what is left of the attach's time.
+  SimulatorProcess slow("cologger log\ndelay logMessage@3 6000\n");
+  ASSERT_TRUE(slow.isReady()) << slow.standardError();
+  TORVA::ICoLogger_var logger = slow.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  sent.attach(logger.in());
+  EXPECT_EQ(3u, slow.calls("log").size());
+  // Still attached: the next request sends the rest, the third line not again.
+  sent.describe("later");
+  EXPECT_EQ(sent.calls(), slow.calls("log"));
+  terminate();
+}
+
 TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {
   start();
   // Nothing is listed before the first count.
