@@ -5,7 +5,7 @@
 #include <omniORB4/omniORB.h>
 
 #include "CorbaExceptionText.h"
-#include "TraceLog.h"
+#include "PeerFailureLog.h"
 #include "Utf8Cut.h"
 
 namespace {
@@ -125,16 +125,16 @@ void CCoLogQueue::recordCutShortCall(const std::string& p_stringLine) {
       "request may spend on logger calls; it stays attached, the line it was sent counts as "
       "taken and is not sent again, and " + std::to_string(m_astringLogMessages.size()) +
       " lines wait for the next log line. The line:  " + p_stringLine;
-  TraceLog::log(record.c_str());
+  PeerFailureLog::write(record);
 }
 
 void CCoLogQueue::dropFailedLogger(const std::string& p_stringFailure,
                                    const std::string& p_stringLine) {
-  const std::string trace = "ERROR:  The co-simulation logger failed with " + p_stringFailure +
-                            " and is dropped; " + std::to_string(m_astringLogMessages.size()) +
-                            " lines wait for the next logger. The line it did not take:  " +
-                            p_stringLine;
-  TraceLog::log(trace.c_str());
+  const std::string record = "ERROR:  The co-simulation logger failed with " + p_stringFailure +
+                             " and is dropped; " + std::to_string(m_astringLogMessages.size()) +
+                             " lines wait for the next logger. The line it did not take:  " +
+                             p_stringLine;
+  PeerFailureLog::write(record);
   TORVA::ICoLogger_var failed = m_pLogger._retn();
   if (m_failureHook) m_failureHook(failed.in());
 }

@@ -15,7 +15,7 @@
 // neither loses nor repeats lines.
 //
 // A log line never fails the operation that writes it: a logger whose call
-// raises anything is dropped (the trace file gets the failure and the
+// raises anything is dropped (PeerFailureLog records the failure and the
 // line), and the lines it did not take wait for the next logger. A line is
 // cut to kMaxLineBytes; at most kMaxWaitingLines lines of kMaxWaitingBytes
 // in all wait. Beyond either bound the oldest go, and the next logger is

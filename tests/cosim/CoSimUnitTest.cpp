@@ -413,6 +413,10 @@ TEST_P(CoSimUnit, AFailingLoggerIsDroppedAndItsLinesWaitForTheNext) {
   EXPECT_EQ(expectedLines, second.servant->lines());
   EXPECT_EQ(1u, first.servant->lines().size());
   terminate();
+  EXPECT_NE(std::string::npos,
+            m_pHost->process().standardError().find(
+                "ERROR:  The co-simulation logger failed with IDL:omg.org/CORBA/NO_RESOURCES:1.0"))
+      << m_pHost->process().standardError();
   EXPECT_EQ(std::vector<HostCommand>{H::menu("solve iterate 10")}, m_pHost->commands());
 }
 
@@ -574,6 +578,17 @@ TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
   EXPECT_EQ((std::vector<Line>{controllerLine, controllerLine}),
             std::vector<Line>(lines.end() - 2, lines.end()));
   terminate();
+  // This mode writes no trace file: the records go to the standard error
+  // stream, once each.
+  const std::string records = m_pHost->process().standardError();
+  for (const std::string& record :
+       {std::string("ERROR:  A call of logMessage to a peer got no answer within its call timeout."),
+        std::string("ERROR:  The co-simulation logger failed with IDL:omg.org/CORBA/TIMEOUT:1.0"),
+        "The line it did not take:  " + controllerLine.second}) {
+    const std::size_t at = records.find(record);
+    EXPECT_NE(std::string::npos, at) << record << "\n" << records;
+    EXPECT_EQ(std::string::npos, records.find(record, at + 1)) << record;
+  }
 }
 
 // The lines a logger in another process is sent, as its calls read, and the
@@ -646,6 +661,13 @@ TEST_P(CoSimUnit, ALineWhoseCallOutlastsTheRequestsLoggerTimeGoesOnceAndTheLogge
   sent.describe("later");
   EXPECT_EQ(sent.calls(), slow.calls("log"));
   terminate();
+  EXPECT_NE(std::string::npos,
+            m_pHost->process().standardError().find(
+                "WARNING:  The co-simulation logger did not answer within what was left of the "
+                "time one request may spend on logger calls; it stays attached, the line it was "
+                "sent counts as taken and is not sent again, and 2 lines wait for the next log "
+                "line. The line:  KIRVEN(noname):KIRVEN description has been set to waiting 1"))
+      << m_pHost->process().standardError();
 }
 
 TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {

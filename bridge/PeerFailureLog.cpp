@@ -1,0 +1,17 @@
+#include "PeerFailureLog.h"
+
+#include <cstdio>
+
+#include "TraceLog.h"
+
+void PeerFailureLog::write(const std::string& p_stringLine) {
+  TraceLog* trace = TraceLog::getInstance();
+  if (trace->getFileName()[0] != '\0') {
+    trace->write(p_stringLine.c_str());
+    return;
+  }
+  // One write, so that lines of other threads do not cut into it.
+  const std::string line = p_stringLine + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
