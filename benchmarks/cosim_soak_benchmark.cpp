@@ -3,12 +3,13 @@
 // Reports the server's resident set size before and after the 10,000 and
 // checks that every log line arrived once and in order (CoSimSoak).
 //
-// Then long texts with no logger attached: a name and a description of
-// 10 MiB, read 40 times, then of 64 KiB, read 2,000 times, so that every
-// read queues a line longer than a line may be, and more of them than may
-// wait. Reports the server's resident set size before and after, against
-// the bound of the waiting lines, and checks what the next logger gets: how
-// many lines went, then cut lines within the bound.
+// Then long texts with no logger attached, in three rounds: a name and a
+// description of 10 MiB, read 40 times, then of 64 KiB, read 2,000 times,
+// so that every read queues a line longer than a line may be, and more of
+// them than may wait. Reports the server's resident set size before and
+// after each round, against the bound of the waiting lines, and checks what
+// the next logger gets: how many lines went, then cut lines within the
+// bound.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,7 @@ const std::size_t kHugeTextBytes = 10 * 1024 * 1024;
 const int kHugeTextReads = 40;
 const std::size_t kLongTextBytes = 64 * 1024;
 const int kLongTextReads = 2000;
+const int kLongTextRounds = 3;
 
 struct Soak {
   pid_t server = -1;  // the host's, while it runs
@@ -130,23 +132,33 @@ bool readTexts(int p_iReads, std::size_t p_nBytes) {
   return true;
 }
 
+// One round: the huge texts, then the long ones. False when a text did not
+// come back whole.
+bool readLongTextRound() {
+  bool whole = true;
+  for (const std::size_t bytes : {kHugeTextBytes, kLongTextBytes}) {
+    const std::string name(bytes, 'n');
+    const std::string description(bytes, 'd');
+    g_soak.unit->setComponentName(name.c_str());
+    g_soak.unit->setComponentDescription(description.c_str());
+    whole = whole && readTexts(bytes == kHugeTextBytes ? kHugeTextReads : kLongTextReads, bytes);
+  }
+  return whole;
+}
+
 void CoSimLongTexts(benchmark::State& state) {
   for (auto _ : state) {
     g_soak.unit->setLoggingObject(TORVA::ICoLogger::_nil());
-    const long rssBefore = residentKiB(g_soak.server);
-    // A few huge lines, then many long ones: more than may wait.
-    bool whole = true;
-    for (const std::size_t bytes : {kHugeTextBytes, kLongTextBytes}) {
-      const std::string name(bytes, 'n');
-      const std::string description(bytes, 'd');
-      g_soak.unit->setComponentName(name.c_str());
-      g_soak.unit->setComponentDescription(description.c_str());
-      whole = whole && readTexts(bytes == kHugeTextBytes ? kHugeTextReads : kLongTextReads, bytes);
-    }
-    const long rssAfter = residentKiB(g_soak.server);
-    if (!whole) {
-      state.SkipWithError("a long text did not come back whole");
-      return;
+    // Before and after each round: once the waiting lines are at their
+    // bound and the server's buffers at the size of the texts, a round adds
+    // nothing.
+    long rss[kLongTextRounds + 1] = {residentKiB(g_soak.server)};
+    for (int round = 1; round <= kLongTextRounds; ++round) {
+      if (!readLongTextRound()) {
+        state.SkipWithError("a long text did not come back whole");
+        return;
+      }
+      rss[round] = residentKiB(g_soak.server);
     }
     g_soak.unit->setComponentName("soak");
     g_soak.unit->setComponentDescription("");
@@ -160,15 +172,22 @@ void CoSimLongTexts(benchmark::State& state) {
       return;
     }
     const long boundKiB = static_cast<long>(CCoLogQueue::kMaxWaitingBytes / 1024);
-    state.counters["rss_before_KiB"] = static_cast<double>(rssBefore);
-    state.counters["rss_after_KiB"] = static_cast<double>(rssAfter);
+    std::string rounds;
+    for (int round = 1; round <= kLongTextRounds; ++round) {
+      state.counters["rss_round" + std::to_string(round) + "_KiB"] = static_cast<double>(rss[round]);
+      char figure[96];
+      std::snprintf(figure, sizeof figure, ", %ld KiB after round %d (%+ld KiB)", rss[round], round,
+                    rss[round] - rss[round - 1]);
+      rounds += figure;
+    }
+    state.counters["rss_before_KiB"] = static_cast<double>(rss[0]);
     state.counters["bound_KiB"] = static_cast<double>(boundKiB);
-    std::printf("long texts: with no logger, %d reads of a %zu MiB name or description, then %d "
-                "of a %zu KiB one; server RSS %ld KiB before, %ld KiB after (%+ld KiB; the "
-                "waiting lines are bound to %ld KiB, a line to %zu bytes); the next logger was "
-                "told how many went and took %zu lines; load average %s\n",
+    std::printf("long texts: with no logger, rounds of %d reads of a %zu MiB name or description "
+                "and %d of a %zu KiB one; server RSS %ld KiB before%s; the waiting lines are bound "
+                "to %ld KiB, a line to %zu bytes; the next logger was told how many went and took "
+                "%zu lines; load average %s\n",
                 kHugeTextReads, kHugeTextBytes / (1024 * 1024), kLongTextReads,
-                kLongTextBytes / 1024, rssBefore, rssAfter, rssAfter - rssBefore, boundKiB,
+                kLongTextBytes / 1024, rss[0], rounds.c_str(), boundKiB,
                 CCoLogQueue::kMaxLineBytes, lines.size() - 2, loadAverage().c_str());
   }
 }
