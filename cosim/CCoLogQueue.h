@@ -17,8 +17,8 @@
 // A log line never fails the operation that writes it: a logger whose call
 // raises anything is dropped (PeerFailureLog records the failure and the
 // line), and the lines it did not take wait for the next logger. A line is
-// cut to kMaxLineBytes; at most kMaxWaitingLines lines of kMaxWaitingBytes
-// in all wait. Beyond either bound the oldest go, and the next logger is
+// cut to kMaxLineBytes; at most kMaxWaitingLines lines and kMaxWaitingBytes
+// bytes wait. Beyond either bound the oldest go, and the next logger is
 // first told how many.
 //
 // Delivery holds the one thread that serves every client, so one request
