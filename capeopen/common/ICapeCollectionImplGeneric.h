@@ -62,8 +62,13 @@ class ICapeCollectionImplGeneric
   // A port replaced under its name: no client can reach it any more, and
   // the collection's servant reference goes.
   static void retirePort(ICapeUnitPortImpl* p_pPort);
-  // A parameter, which the POA owns, dropped from the collection.
+  // A parameter, which the POA owns, dropped from the collection: it and
+  // its specification are deactivated.
   void retireParameter(CORBA::Object_ptr p_pParameter);
+  // The servant behind an item, with a reference of the caller's own; null
+  // for an item that is no active parameter of this POA.
+  PortableServer::Servant_var<ICapeParameterImplGeneric> parameterServant(
+      CORBA::Object_ptr p_pItem);
 };
 
 #endif

@@ -168,6 +168,16 @@ void ICapeParameterImplGeneric::createPrivateParameterSpec(CapeParamType p_eType
   }
 }
 
+void ICapeParameterImplGeneric::deactivateSpecification() {
+  if (!hasSpecification()) return;
+  try {
+    PortableServer::ObjectId_var id = rootPoa->reference_to_id(m_specification.in());
+    rootPoa->deactivate_object(id.in());
+  } catch (const CORBA::Exception&) {
+    // Not active any more (the ORB is going): nothing to deactivate.
+  }
+}
+
 CapeParamType ICapeParameterImplGeneric::specificationType() { return m_specification->GetType(); }
 
 bool ICapeParameterImplGeneric::isPrivate() const {

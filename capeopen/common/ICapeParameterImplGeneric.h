@@ -41,11 +41,15 @@ class ICapeParameterImplGeneric
 
   // The generic option specification (the only one this class can build).
   void createPrivateParameterSpec(CapeParamType p_eType);
+  // For the collection that drops this parameter: the specification goes
+  // with it, so that a reference a client still holds answers
+  // OBJECT_NOT_EXIST and the POA lets the servant go.
+  void deactivateSpecification();
 
  protected:
   // Activates a new specification servant, keeps its reference as this
   // parameter's specification and leaves the servant to the POA. The
-  // pointer stays valid while the parameter lives.
+  // pointer stays valid until deactivateSpecification.
   template <class S>
   S* adoptSpecification(S* p_pSpecification) {
     PortableServer::ServantBase_var owner(p_pSpecification);
