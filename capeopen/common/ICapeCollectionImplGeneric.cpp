@@ -122,6 +122,14 @@ void ICapeCollectionImplGeneric::dropItemsExcept(const char* p_szKeep) {
   }
 }
 
+ICapeParameterImplGeneric* ICapeCollectionImplGeneric::getParameterImpl(const char* p_szName) {
+  if (p_szName == nullptr) return nullptr;
+  const auto found = m_mapItems.find(p_szName);
+  if (found == m_mapItems.end()) return nullptr;
+  // While the item is in the collection the POA keeps its servant.
+  return parameterServant(found->second.in()).in();
+}
+
 PortableServer::Servant_var<ICapeParameterImplGeneric> ICapeCollectionImplGeneric::parameterServant(
     CORBA::Object_ptr p_pItem) {
   PortableServer::ServantBase_var servant;

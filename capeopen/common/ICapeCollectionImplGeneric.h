@@ -36,6 +36,9 @@ class ICapeCollectionImplGeneric
   // The port servant of that name, null when none; the caller gets no
   // reference of its own.
   ICapeUnitPortImpl* getPortImpl(const char* p_szName);
+  // The parameter servant of that name, null when none; the caller gets no
+  // reference of its own.
+  ICapeParameterImplGeneric* getParameterImpl(const char* p_szName);
   // Adds "TorvaSolver_LoggerIOR" with the value "-1".
   void createTorvaSolverLoggerIorParameter();
 

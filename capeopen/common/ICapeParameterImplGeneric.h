@@ -41,6 +41,10 @@ class ICapeParameterImplGeneric
 
   // The generic option specification (the only one this class can build).
   void createPrivateParameterSpec(CapeParamType p_eType);
+  // How many values this class's SetValue has stored (the logger
+  // reference's parameter is of this class), counted from 1 for the first:
+  // a value set again, even the same text, is a new value.
+  unsigned long valueCount() const { return m_ulValueCount; }
   // For the collection that drops this parameter: the specification goes
   // with it, so that a reference a client still holds answers
   // OBJECT_NOT_EXIST and the POA lets the servant go.
@@ -68,6 +72,7 @@ class ICapeParameterImplGeneric
   std::vector<std::string> m_astringAvailableReportList;
   std::vector<std::string> m_astringPCAAvailableReportsMap;
   std::vector<std::string> m_astringVelocityComponentsMap;
+  unsigned long m_ulValueCount;
 
  private:
   void checkLoggerReference(const CORBA::Any& p_anyValue);
