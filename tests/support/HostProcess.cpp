@@ -50,7 +50,8 @@ bool HostProcess::start(std::string* error) {
   if (m_process.isRunning()) return true;
   ChildProcess::Options child;
   std::vector<std::string>& args = child.arguments;
-  args = {m_options.executable};
+  args = m_options.launcher;
+  args.push_back(m_options.executable);
   if (!m_options.library.empty()) args.insert(args.end(), {"--library", m_options.library});
   if (!m_options.fixture.empty()) args.insert(args.end(), {"--fixture", m_options.fixture});
   args.insert(args.end(), {"--dump-vars", dumpFile(), "--records", path("host-records.txt"),

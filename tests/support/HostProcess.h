@@ -21,6 +21,7 @@ class HostProcess {
 public:
   struct Options {
     std::string executable;        // empty: kirven-host of the build tree
+    std::vector<std::string> launcher;  // runs the host through it, e.g. setpriv and its options
     std::string library;           // --library; empty: kirven-host's default
     std::string workingDirectory;  // required; "quellmont" is loaded from here
     std::string fixture;           // --fixture, optional
