@@ -265,8 +265,10 @@ float Mirvak::getPredictedInletPressure(const char* p_szPort) {
 float Mirvak::getOutletTemperature(const char* p_szPort, const char* p_szPhase) {
   traceBare("getOutletTemperature");
   PortArgs::requireSymbol("port", p_szPort);
-  PortArgs::requireSymbol("phase", p_szPhase);
+  // The VOF model has one temperature for all phases: the phase's name is
+  // not sent, so it is not checked either.
   if (isActiveModel("vof")) return getPortVariable(p_szPort, "temperature");
+  PortArgs::requireSymbol("phase", p_szPhase);
   return askOutletAverage(massAveragedCommand(p_szPort, std::string(p_szPhase) + "-temperature"),
                           300.0f);
 }
@@ -316,7 +318,9 @@ float* Mirvak::getOutletMassFlowRates(const char* p_szPort, int p_iPhase) {
 
 bool Mirvak::isParticlePhase(const char* p_szPhase) {
   traceClass("isParticlePhase");
-  PortArgs::requireSymbol("phase", p_szPhase);
+  // The name is sent within a string, where any name the solver gives can
+  // stand but for what would end the string or change the echo's length.
+  PortArgs::requireQuotedName("phase", p_szPhase);
   const std::string expression = format("(lagrangian-phase? \\\"%s\\\")", p_szPhase);
   const char* answer = execSchemeToString("(ti-menu-load-string \"%s\")", expression.c_str());
   std::size_t length = std::strlen(answer);

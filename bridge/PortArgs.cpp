@@ -21,6 +21,16 @@ void PortArgs::requireSymbol(const char* p_szKind, const char* p_szName) {
          "\" is not a valid KIRVEN name; nothing was sent to KIRVEN.\n");
 }
 
+void PortArgs::requireQuotedName(const char* p_szKind, const char* p_szName) {
+  std::string escaped;
+  if (p_szName && *p_szName && Mirvak::escapeSchemeString(p_szName, escaped) &&
+      escaped == p_szName) {
+    return;
+  }
+  refuse(std::string("ERROR:  The ") + p_szKind + " name \"" + shown(p_szName) +
+         "\" is not a valid KIRVEN name; nothing was sent to KIRVEN.\n");
+}
+
 std::string PortArgs::requireStringLiteral(const char* p_szKind, const char* p_szText) {
   std::string escaped;
   if (!Mirvak::escapeSchemeString(p_szText, escaped)) {

@@ -12,6 +12,9 @@ class PortArgs {
 public:
   // A name that stands after a quote or inside a text-menu string.
   static void requireSymbol(const char* p_szKind, const char* p_szName);
+  // A name that stands between escaped quotes inside a text-menu string,
+  // as it is: no quote, backslash or control character.
+  static void requireQuotedName(const char* p_szKind, const char* p_szName);
   // A text that stands inside a Scheme string literal, escaped.
   static std::string requireStringLiteral(const char* p_szKind, const char* p_szText);
   // A number written into a command.

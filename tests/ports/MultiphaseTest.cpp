@@ -279,6 +279,35 @@ TEST_F(MultiphaseTest, VofOutletValuesAreThePortVariables) {
                      "ERROR:  There was an error in retrieving the out-1 pressure\n");
 }
 
+TEST_F(MultiphaseTest, OutletTemperatureChecksThePhaseNameOnlyWhereItIsSent) {
+  const std::string variable = "(co-exec co-get-port-variable 'out-1 \"temperature\")";
+  const struct {
+    const char* model;
+    const char* phase;
+    bool refused;
+  } cases[] = {
+      // The VOF model has one temperature for all phases.
+      {"vof", "\xc3\xb6l", false},
+      {"vof", "wa\"ter", false},
+      {"euler-euler", "wa\"ter", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.phase);
+    solver().reset();
+    activeModel(c.model);
+    solver().onCommand(ScriptedSolver::EXACT, variable, {"351.5"});
+    const std::string phase = c.phase;
+    if (c.refused) {
+      expectSolvingError([&phase] { Mirvak::getOutletTemperature("out-1", phase.c_str()); },
+                         badName("phase", phase));
+      EXPECT_EQ((std::vector<std::string>{kRpvarExist, kActiveModel}), commands());
+    } else {
+      EXPECT_EQ(351.5f, Mirvak::getOutletTemperature("out-1", phase.c_str()));
+      EXPECT_EQ((std::vector<std::string>{kRpvarExist, kActiveModel, variable}), commands());
+    }
+  }
+}
+
 TEST_F(MultiphaseTest, MassAveragedOutletValuesWithPlaceholdersForAMissingPhase) {
   const std::string temperature = "(co-exec get-mass-averaged 'out-1 \"water-temperature\")";
   const std::string pressure = "(co-exec get-mass-averaged 'out-1 \"pressure\")";
@@ -372,6 +401,26 @@ TEST_F(MultiphaseTest, ParticlePhaseNeedsHashTAfterTheEcho) {
   EXPECT_EQ("Entering Mirvak::isParticlePhase", logTexts().front());
 }
 
+TEST_F(MultiphaseTest, ParticlePhaseTakesAnyNameThatStandsInItsStringAsItIs) {
+  for (const std::string& name : {std::string("\xc3\xb6l"), std::string("oil#2;crude")}) {
+    SCOPED_TRACE(name);
+    solver().reset();
+    solver().onMenu(ScriptedSolver::EXACT, "(lagrangian-phase? \"" + name + "\")", {"#t\n"});
+    EXPECT_TRUE(Mirvak::isParticlePhase(name.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"(ti-menu-load-string \"(lagrangian-phase? \\\"" + name +
+                                       "\\\")\")"},
+              commands());
+  }
+  // What would end the string, or need an escape, is refused.
+  for (const std::string& name : {std::string("sa\"nd"), std::string("sa\\nd"),
+                                  std::string("sa\nnd"), std::string()}) {
+    SCOPED_TRACE(name);
+    solver().reset();
+    expectSolvingError([&name] { Mirvak::isParticlePhase(name.c_str()); }, badName("phase", name));
+    EXPECT_TRUE(commands().empty());
+  }
+}
+
 TEST_F(MultiphaseTest, ParticlePhaseByIndex) {
   solver().onCommand(ScriptedSolver::EXACT, "(co-exec get-mp-phases-name)", {"(water sand)"});
   solver().onMenu(ScriptedSolver::EXACT, "(lagrangian-phase? \"sand\")", {"#t\n"});
@@ -440,8 +489,6 @@ TEST_F(MultiphaseTest, UnsafeNamesAndNumbersAreRefusedBeforeTheyAreSent) {
        badName("port", "<NULL>")},
       {"outlet temperature port", [] { Mirvak::getOutletTemperature("o;1", "water"); },
        badName("port", "o;1")},
-      {"outlet temperature phase", [] { Mirvak::getOutletTemperature("out-1", "wa\"ter"); },
-       badName("phase", "wa\"ter")},
       {"outlet pressure", [] { Mirvak::getOutletPressure(""); }, badName("port", "")},
       {"outlet flow", [] { Mirvak::getOutletFlowRate("o#1", 0); }, badName("port", "o#1")},
       {"outlet flows", [] { delete[] Mirvak::getOutletMassFlowRates("o 1", 0); },
