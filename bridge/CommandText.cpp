@@ -11,19 +11,11 @@
 
 namespace {
 
-// Characters of an atom that the reader takes as a number or a symbol and
-// that evaluate to nothing but a value or a variable's value.
-bool isAtomChar(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) return true;
-  return c != '\0' && std::strchr("-_+*/<>=!?.:$%&~^", c) != nullptr;
-}
-
 bool isAtom(const std::string& token) {
   if (token.empty()) return false;
   if (token == "#t" || token == "#f") return true;
   for (char c : token) {
-    if (!isAtomChar(c)) return false;
+    if (!CommandText::isWordChar(c)) return false;
   }
   return true;
 }
@@ -66,11 +58,15 @@ int CommandText::countEscapes(const std::string& literalContent) {
   return count;
 }
 
+bool CommandText::isWordChar(char c) {
+  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  return c != '\0' && std::strchr("-_.+*/<>=!?:$%&~^", c) != nullptr;
+}
+
 bool CommandText::isMenuWord(const char* text) {
   if (!text || !*text) return false;
   for (const char* p = text; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7f || std::strchr(" \"\\'`();#", c) != nullptr) return false;
+    if (!isWordChar(*p)) return false;
   }
   return true;
 }

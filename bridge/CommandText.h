@@ -17,7 +17,14 @@ public:
   // literal's content: one per backslash escape.
   static int countEscapes(const std::string& literalContent);
 
-  // A word the text interface reads as one token as it stands.
+  // A character of a bare word: an ASCII letter or digit, or one of
+  // "-_.+*/<>=!?:$%&~^". An allow-list, because readers differ in what else
+  // ends a word, opens a list or starts a comment ("[", "{", "|", ",", "@",
+  // bytes above 127).
+  static bool isWordChar(char c);
+
+  // A word the text interface reads as one token as it stands: word
+  // characters only. Anything else goes in quotes, or is not sent.
   static bool isMenuWord(const char* text);
 
   // A whole text that is one finite decimal number, or one decimal integer.

@@ -267,6 +267,28 @@ TEST_F(UnitRemoteTest, CalculateFailuresKeepTheirMembers) {
   terminate();
 }
 
+// The case names its journals; a name that is no plain word reaches the
+// text interface in quotes, never as words of its own.
+TEST_F(UnitRemoteTest, JournalNamesOfTheCaseThatAreNoPlainWordGoInQuotes) {
+  UnitCase pipe;
+  pipe.addParameter("calculate-user-journal-activate", "integer", "1");
+  pipe.addParameter("calculate-user-journal-name", "option", "a[exit]");
+  pipe.addParameter("end-user-journal-activate", "integer", "1");
+  pipe.addParameter("end-user-journal-name", "option", "after.jou");
+  start(pipe.fixture());
+  m_unit->Restore("pipe.cas");
+  connect();
+  m_unit->Calculate();
+  terminate();
+  std::vector<std::string> journals;
+  for (const std::string& command : m_pHost->commands()) {
+    if (command.find("file read-journal") != std::string::npos) journals.push_back(command);
+  }
+  EXPECT_EQ((std::vector<std::string>{"(ti-menu-load-string \"file read-journal \\\"a[exit]\\\"\\n\")",
+                                      "(ti-menu-load-string \"file read-journal after.jou\\n\")"}),
+            journals);
+}
+
 TEST_F(UnitRemoteTest, TheRemoteLoggerIsAttachedOnceItsReferenceIsSet) {
   start(UnitCase().fixture());
   m_unit->Restore("pipe.cas");
