@@ -1,10 +1,12 @@
 #include "CommandText.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "CLocaleScope.h"
 #include "Mirvak.h"
@@ -12,31 +14,69 @@
 namespace {
 
 bool isAtom(const std::string& token) {
-  if (token.empty()) return false;
   if (token == "#t" || token == "#f") return true;
-  for (char c : token) {
-    if (!CommandText::isWordChar(c)) return false;
-  }
+  return CommandText::isNumber(token.c_str()) || Mirvak::isSchemeSymbol(token.c_str());
+}
+
+// One open list of a quoted list: how many items it holds, and whether a
+// "." has been read in it and how many items came after it.
+struct ListLevel {
+  int items = 0;
+  int afterDot = -1;  // -1: no dot yet
+};
+
+// Counts one item of the list; after a dot only one may follow.
+bool addItem(ListLevel& level) {
+  if (level.afterDot >= 1) return false;
+  if (level.afterDot == 0) level.afterDot = 1;
+  ++level.items;
   return true;
+}
+
+bool addToken(std::vector<ListLevel>& levels, std::string& token) {
+  if (token.empty()) return true;
+  ListLevel& level = levels.back();
+  bool ok = false;
+  if (token == ".") {
+    // A pair's dot stands after one item at least, once per list.
+    ok = level.items > 0 && level.afterDot < 0;
+    if (ok) level.afterDot = 0;
+  } else {
+    ok = isAtom(token) && addItem(level);
+  }
+  token.clear();
+  return ok;
 }
 
 // A list body after "'(": atoms and nested lists separated by blanks, up to
 // the parenthesis that closes the list, which must end the text.
 bool isQuotedListBody(const char* p) {
-  int depth = 1;
+  std::vector<ListLevel> levels(1);
   std::string token;
   for (; *p; ++p) {
     const char c = *p;
-    if (c == ' ' || c == '(' || c == ')') {
-      if (!token.empty() && !isAtom(token)) return false;
-      token.clear();
-      if (c == '(') ++depth;
-      if (c == ')' && --depth == 0) return p[1] == '\0';
-    } else {
+    if (c != ' ' && c != '(' && c != ')') {
       token += c;
+      continue;
+    }
+    if (!addToken(levels, token)) return false;
+    if (c == '(') {
+      if (!addItem(levels.back())) return false;
+      levels.emplace_back();
+    } else if (c == ')') {
+      if (levels.back().afterDot == 0) return false;  // nothing after the dot
+      levels.pop_back();
+      if (levels.empty()) return p[1] == '\0';
     }
   }
   return false;
+}
+
+bool equalsNoCase(const char* text, const char* lower) {
+  for (; *text && *lower; ++text, ++lower) {
+    if (std::tolower(static_cast<unsigned char>(*text)) != *lower) return false;
+  }
+  return *text == '\0' && *lower == '\0';
 }
 
 }  // namespace
@@ -69,6 +109,18 @@ bool CommandText::isMenuWord(const char* text) {
     if (!isWordChar(*p)) return false;
   }
   return true;
+}
+
+bool CommandText::readsAsNumber(const char* text) {
+  if (!text) return false;
+  const char* p = text;
+  if (*p == '+' || *p == '-') ++p;
+  if (*p == '.') ++p;
+  if (*p >= '0' && *p <= '9') return true;
+  if (*text != '+' && *text != '-') return false;
+  // The signed special numbers of the standard.
+  const char* rest = text + 1;
+  return equalsNoCase(rest, "i") || equalsNoCase(rest, "inf.0") || equalsNoCase(rest, "nan.0");
 }
 
 bool CommandText::isNumber(const char* text) {

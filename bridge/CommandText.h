@@ -27,13 +27,21 @@ public:
   // characters only. Anything else goes in quotes, or is not sent.
   static bool isMenuWord(const char* text);
 
+  // A text the solver's reader takes as a number rather than a symbol: it
+  // begins with a digit (after an optional sign and an optional "."), or it
+  // is "+i", "-i", "+inf.0", "-inf.0", "+nan.0" or "-nan.0", whatever the
+  // letter case.
+  static bool readsAsNumber(const char* text);
+
   // A whole text that is one finite decimal number, or one decimal integer.
   static bool isNumber(const char* text);
   static bool isInteger(const char* text);
 
   // A value that may stand unquoted in a Scheme call without running
-  // anything: a number, #t or #f, a plain symbol, or a quoted list of
-  // such atoms and nested lists.
+  // anything and that the reader takes as it is meant: a finite decimal
+  // number, #t or #f, a symbol that passes Mirvak::isSchemeSymbol, or a
+  // quoted list of such atoms and nested lists (a "." only between the
+  // last two items of a list).
   static bool isPlainDatum(const char* text);
 
   // The number at the start of a text, 0 when there is none; out-of-range

@@ -407,6 +407,9 @@ bool Mirvak::escapeSchemeString(const char* text, std::string& out) {
   return true;
 }
 
-// The characters are an allow-list (CommandText::isWordChar): the same
-// rule as a bare word of the text interface.
-bool Mirvak::isSchemeSymbol(const char* name) { return CommandText::isMenuWord(name); }
+// The characters are an allow-list (CommandText::isWordChar). A name the
+// reader would take as a number, or the lone "." of a pair, is no symbol.
+bool Mirvak::isSchemeSymbol(const char* name) {
+  if (!CommandText::isMenuWord(name)) return false;
+  return std::strcmp(name, ".") != 0 && !CommandText::readsAsNumber(name);
+}

@@ -14,16 +14,25 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 // A zero byte is part of an atom: strchr would find the list's own end.
 bool isDelimiter(char c) { return isBlank(c) || (c != '\0' && std::strchr("()\";|", c) != nullptr); }
 
+// As the solver's reader: a number when it begins with a digit (after an
+// optional sign and "."), and the signed special numbers.
 bool looksNumeric(const std::string& text) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   if (i < text.size() && text[i] == '.') ++i;
-  return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+  if (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) return true;
+  if (text.empty() || (text[0] != '+' && text[0] != '-')) return false;
+  std::string rest = text.substr(1);
+  for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return rest == "i" || rest == "inf.0" || rest == "nan.0";
 }
 
 struct Frame {
   SchemeDatum datum;
   bool wrapper;  // a quote prefix waiting for its one datum
+  bool vector;   // "#(": no pair's dot
+  // -1 before a pair's dot, 0 right after it, 1 once its one datum is read.
+  int afterDot;
 };
 
 }  // namespace
@@ -118,6 +127,8 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
       Frame frame;
       frame.datum.kind = SchemeDatum::LIST;
       frame.wrapper = false;
+      frame.vector = c == '#';
+      frame.afterDot = -1;
       stack.push_back(std::move(frame));
       continue;
     }
@@ -133,12 +144,15 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
       frame.datum.kind = SchemeDatum::LIST;
       frame.datum.items.push_back(SchemeDatum::symbol(name));
       frame.wrapper = true;
+      frame.vector = false;
+      frame.afterDot = -1;
       stack.push_back(std::move(frame));
       continue;
     }
     if (c == ')') {
       if (stack.empty()) return failWith("unexpected )");
       if (stack.back().wrapper) return failWith("quote without an expression");
+      if (stack.back().afterDot == 0) return failWith("nothing after .");
       ++m_nPos;
       done = std::move(stack.back().datum);
       stack.pop_back();
@@ -152,6 +166,17 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
         return failWith("incomplete character literal");
       }
       readAtom(done);
+      if (done.isSymbol(".")) {
+        // The dot of a pair, kept as an item: it stands in a list after one
+        // datum at least, once, and one datum follows it.
+        if (stack.empty() || stack.back().wrapper || stack.back().vector ||
+            stack.back().datum.items.empty() || stack.back().afterDot >= 0) {
+          return failWith("unexpected .");
+        }
+        stack.back().afterDot = 0;
+        stack.back().datum.items.push_back(std::move(done));
+        continue;
+      }
     }
     for (;;) {
       if (stack.empty()) {
@@ -159,6 +184,8 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
         return true;
       }
       Frame& top = stack.back();
+      if (top.afterDot == 1) return failWith("more than one datum after .");
+      if (top.afterDot == 0) top.afterDot = 1;
       top.datum.items.push_back(std::move(done));
       if (!top.wrapper) break;
       done = std::move(top.datum);

@@ -389,6 +389,26 @@ TEST_F(CapeRemoteParameterTest, ValuesOfTheWrongTypeComeBackAsInvalidArguments) 
   EXPECT_EQ("inlet-pressure", nameOf(real.in()));
 }
 
+// After a quote the solver reads "1" as a number and cannot read "." at
+// all: neither can name a parameter of the case.
+TEST_F(CapeRemoteParameterTest, NamesTheSolverReadsAsNumbersOrCannotReadAreRefused) {
+  ICapeParameter_var real = parameter("inlet-pressure");
+  for (const char* bad : {".", "1", "-2.5", ".5", "+inf.0"}) {
+    SCOPED_TRACE(bad);
+    try {
+      real->SetComponentName(bad);
+      ADD_FAILURE() << "the name was taken";
+    } catch (const ECapeInvalidArgument& e) {
+      expectInvalidArgument(
+          e, std::string("ERROR:  Not a valid KIRVEN name, the component keeps its name:  ") + bad,
+          "ICapeIdentification", "SetComponentName");
+    }
+    real->SetValue(anyDouble(2.5));
+  }
+  EXPECT_EQ("inlet-pressure", nameOf(real.in()));
+  EXPECT_TRUE(consoleHas("(co-exec co-set-parameter-value 'inlet-pressure 2.5)"));
+}
+
 TEST_F(CapeRemoteParameterTest, EachSpecificationAnswersFromTheCaseOrItsFixedValues) {
   ICapeRealParameterSpec_var real = specification<ICapeRealParameterSpec>("inlet-pressure");
   EXPECT_EQ(CAPE_REAL, real->GetType());
