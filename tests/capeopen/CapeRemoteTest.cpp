@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -357,6 +358,19 @@ TEST_F(CapeRemoteParameterTest, ValuesOfTheWrongTypeComeBackAsInvalidArguments) 
                           "value must be a double.",
                           "ICapeParameter", "SetValue");
   }
+  // Not finite, the value would reach the case as a symbol.
+  for (const double notFinite : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    try {
+      real->SetValue(anyDouble(notFinite));
+      ADD_FAILURE() << notFinite << " was taken";
+    } catch (const ECapeInvalidArgument& e) {
+      expectInvalidArgument(e,
+                            "ERROR:  The value given to inlet-pressure was refused: a real value "
+                            "must be a finite number.",
+                            "ICapeParameter", "SetValue");
+    }
+  }
+  EXPECT_FALSE(consoleHas("(co-exec co-set-parameter-value 'inlet-pressure inf)"));
   try {
     parameter("inlet-mode")->SetValue(CORBA::Any());
     ADD_FAILURE() << "an empty value was taken";
