@@ -72,12 +72,55 @@ bool isQuotedListBody(const char* p) {
   return false;
 }
 
-bool equalsNoCase(const char* text, const char* lower) {
-  for (; *text && *lower; ++text, ++lower) {
+// The decimal number syntax of the standard reader, matched from the
+// front; each step answers where its part ends, or null.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* skipDigits(const char* p) {
+  while (isDigit(*p)) ++p;
+  return p;
+}
+
+bool startsNoCase(const char* text, const char* lower) {
+  for (; *lower; ++text, ++lower) {
     if (std::tolower(static_cast<unsigned char>(*text)) != *lower) return false;
   }
-  return *text == '\0' && *lower == '\0';
+  return true;
 }
+
+// An exponent, when a whole one follows; else the text stays where it was.
+const char* afterExponent(const char* p) {
+  if (*p == '\0' || std::strchr("eEsSfFdDlL", *p) == nullptr) return p;
+  const char* q = p + 1;
+  if (*q == '+' || *q == '-') ++q;
+  const char* end = skipDigits(q);
+  return end == q ? p : end;
+}
+
+// An unsigned integer, fraction or decimal: "12", "1/2", "1.", ".5", "1e3".
+const char* afterUnsignedReal(const char* p) {
+  const char* q = skipDigits(p);
+  if (q != p) {
+    if (*q == '/') {
+      const char* end = skipDigits(q + 1);
+      return end == q + 1 ? nullptr : end;
+    }
+    if (*q == '.') q = skipDigits(q + 1);
+    return afterExponent(q);
+  }
+  if (*p != '.' || !isDigit(p[1])) return nullptr;
+  return afterExponent(skipDigits(p + 1));
+}
+
+// A signed infinity or not-a-number, or an optionally signed unsigned real.
+const char* afterReal(const char* p) {
+  if ((*p == '+' || *p == '-') && (startsNoCase(p + 1, "inf.0") || startsNoCase(p + 1, "nan.0"))) {
+    return p + 6;
+  }
+  return afterUnsignedReal(*p == '+' || *p == '-' ? p + 1 : p);
+}
+
+bool isImaginaryUnit(const char* p) { return (*p == 'i' || *p == 'I') && p[1] == '\0'; }
 
 }  // namespace
 
@@ -112,15 +155,16 @@ bool CommandText::isMenuWord(const char* text) {
 }
 
 bool CommandText::readsAsNumber(const char* text) {
-  if (!text) return false;
-  const char* p = text;
-  if (*p == '+' || *p == '-') ++p;
-  if (*p == '.') ++p;
-  if (*p >= '0' && *p <= '9') return true;
-  if (*text != '+' && *text != '-') return false;
-  // The signed special numbers of the standard.
-  const char* rest = text + 1;
-  return equalsNoCase(rest, "i") || equalsNoCase(rest, "inf.0") || equalsNoCase(rest, "nan.0");
+  if (!text || !*text) return false;
+  const bool hasSign = *text == '+' || *text == '-';
+  const char* real = afterReal(text);
+  if (real && *real == '\0') return true;
+  // "+2i", "-i": an imaginary number needs its sign.
+  if (hasSign && isImaginaryUnit(real ? real : text + 1)) return true;
+  // "1+2i", "1-i", "1+inf.0i".
+  if (!real || (*real != '+' && *real != '-')) return false;
+  const char* imaginary = afterReal(real);
+  return isImaginaryUnit(imaginary ? imaginary : real + 1);
 }
 
 bool CommandText::isNumber(const char* text) {

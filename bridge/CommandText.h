@@ -27,10 +27,10 @@ public:
   // characters only. Anything else goes in quotes, or is not sent.
   static bool isMenuWord(const char* text);
 
-  // A text the solver's reader takes as a number rather than a symbol: it
-  // begins with a digit (after an optional sign and an optional "."), or it
-  // is "+i", "-i", "+inf.0", "-inf.0", "+nan.0" or "-nan.0", whatever the
-  // letter case.
+  // A text the solver's reader takes as a number rather than a symbol, by
+  // the standard's decimal syntax: "12", "-2.5", ".5", "1e3", "1/2",
+  // "+inf.0", "-nan.0", "+i", "1-2i" (letters in either case). "1-butene"
+  // or "2nd" is no number.
   static bool readsAsNumber(const char* text);
 
   // A whole text that is one finite decimal number, or one decimal integer.

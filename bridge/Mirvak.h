@@ -59,8 +59,9 @@ public:
   static bool escapeSchemeString(const char* text, std::string& out);
   // A name that may stand after a quote as a Scheme symbol: not empty, only
   // ASCII letters, digits and "-_.+*/<>=!?:$%&~^", not "." and nothing the
-  // reader takes as a number ("1", "-2.5", "+inf.0"). The one name rule of
-  // the library: the report catalogue filters the case's names with it too.
+  // reader takes as a number ("1", "-2.5", "+inf.0": CommandText::
+  // readsAsNumber). The one name rule of the library: the report catalogue
+  // filters the case's names with it too.
   static bool isSchemeSymbol(const char* name);
 
   // The failure pattern: log the message as an error and raise E with it as

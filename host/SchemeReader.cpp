@@ -14,18 +14,72 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 // A zero byte is part of an atom: strchr would find the list's own end.
 bool isDelimiter(char c) { return isBlank(c) || (c != '\0' && std::strchr("()\";|", c) != nullptr); }
 
-// As the solver's reader: a number when it begins with a digit (after an
-// optional sign and "."), and the signed special numbers.
-bool looksNumeric(const std::string& text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  if (i < text.size() && text[i] == '.') ++i;
-  if (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) return true;
-  if (text.empty() || (text[0] != '+' && text[0] != '-')) return false;
-  std::string rest = text.substr(1);
-  for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return rest == "i" || rest == "inf.0" || rest == "nan.0";
-}
+// The standard's decimal numbers, as the solver's reader takes them: "12",
+// "-2.5", ".5", "1e3", "1/2", "+inf.0", "+i", "1-2i". A text such as
+// "1-butene" is a symbol. Each scan answers the index after its part, or
+// npos when the part is not there.
+class NumberScan {
+public:
+  explicit NumberScan(const std::string& text) : m_text(text) {}
+
+  bool whole() const {
+    const bool sign = isSign(0);
+    const std::size_t real = signedReal(0);
+    if (real == m_text.size()) return true;
+    if (sign && isUnit(real != npos ? real : 1)) return true;  // "+2i", "-i"
+    if (real == npos || !isSign(real)) return false;
+    const std::size_t imaginary = signedReal(real);  // "1+2i", "1-i"
+    return isUnit(imaginary != npos ? imaginary : real + 1);
+  }
+
+private:
+  static constexpr std::size_t npos = std::string::npos;
+
+  char at(std::size_t i) const { return i < m_text.size() ? m_text[i] : '\0'; }
+  bool isSign(std::size_t i) const { return at(i) == '+' || at(i) == '-'; }
+  bool isDigitAt(std::size_t i) const { return std::isdigit(static_cast<unsigned char>(at(i))) != 0; }
+  bool isUnit(std::size_t i) const { return (at(i) == 'i' || at(i) == 'I') && i + 1 == m_text.size(); }
+  std::size_t digits(std::size_t i) const {
+    while (isDigitAt(i)) ++i;
+    return i;
+  }
+
+  std::size_t signedReal(std::size_t i) const {
+    if (isSign(i)) {
+      std::string special = m_text.substr(i + 1, 5);
+      for (char& c : special) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (special == "inf.0" || special == "nan.0") return i + 6;
+      ++i;
+    }
+    return unsignedReal(i);
+  }
+
+  std::size_t unsignedReal(std::size_t i) const {
+    std::size_t end = digits(i);
+    if (end == i) {
+      if (at(i) != '.' || !isDigitAt(i + 1)) return npos;
+      return exponent(digits(i + 1));
+    }
+    if (at(end) == '/') {
+      const std::size_t denominator = digits(end + 1);
+      return denominator == end + 1 ? npos : denominator;
+    }
+    if (at(end) == '.') end = digits(end + 1);
+    return exponent(end);
+  }
+
+  // After an exponent when a whole one follows, else where it would begin.
+  std::size_t exponent(std::size_t i) const {
+    if (at(i) == '\0' || std::strchr("eEsSfFdDlL", at(i)) == nullptr) return i;
+    const std::size_t first = isSign(i + 1) ? i + 2 : i + 1;
+    const std::size_t end = digits(first);
+    return end == first ? i : end;
+  }
+
+  const std::string& m_text;
+};
+
+bool looksNumeric(const std::string& text) { return NumberScan(text).whole(); }
 
 struct Frame {
   SchemeDatum datum;

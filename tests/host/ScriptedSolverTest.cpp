@@ -74,10 +74,14 @@ TEST(ScriptedSolverWellFormed, NumbersAreNoSymbols) {
     const char* text;
     bool symbol;
   } cases[] = {
-      {"1", false},      {"-2.5", false}, {".5", false},    {"+.5", false},   {"1e3", false},
-      {"3d-inlet", false}, {"+i", false}, {"-I", false},    {"+inf.0", false}, {"-NaN.0", false},
-      {"inlet-1", true}, {"+", true},     {"-", true},      {"...", true},    {"-x", true},
-      {"+.x", true},     {"inf", true},   {"+inf", true},
+      {"1", false},        {"-2.5", false},  {".5", false},     {"+.5", false},
+      {"1.", false},       {"1e3", false},   {"2E-7", false},   {"1/2", false},
+      {"+i", false},       {"-I", false},    {"+2i", false},    {"1-2i", false},
+      {"1+i", false},      {"+inf.0", false}, {"-NaN.0", false}, {"+inf.0i", false},
+      {"inlet-1", true},   {"3d-inlet", true}, {"1-butene", true}, {"2nd", true},
+      {"1e", true},        {"2i", true},     {"1/", true},      {"+", true},
+      {"-", true},         {"...", true},    {"-x", true},      {"+.x", true},
+      {"inf", true},       {"+inf", true},   {"-nan.0x", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -121,10 +121,10 @@ TEST_F(ParametersTest, UnquotedValuesThatWouldRunCodeAreRefused) {
   answer("(co-exec co-get-parameter-property 'timestep 'spec-type)", "real");
   const std::string query = "(co-exec co-get-parameter-property 'timestep 'spec-type)";
   // Nor what the reader cannot take as it is meant: a lone dot, a dot out
-  // of place, a number beyond the doubles, a name that begins like a number.
+  // of place, a number beyond the doubles.
   for (const char* value : {"(exit)", "1) (exit", "'(1)) (exit", "1 2", "\"text\"", "[exit]", "",
                             "'(1 2", "#.(exit)", "1\n", ".", "'(1 .)", "'(. 1)", "'(1 . 2 3)",
-                            "'(1 . . 2)", "1e400", "1abc", "'(1 2abc)"}) {
+                            "'(1 . . 2)", "1e400", "'(1 1e400)"}) {
     SCOPED_TRACE(value);
     solver().clearRecords();
     EXPECT_FALSE(Mirvak::setParameterValue("timestep", value));
