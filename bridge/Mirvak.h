@@ -57,9 +57,11 @@ public:
   // backslash). False, and out untouched, for a null text or one holding a
   // control character, which cannot be made safe.
   static bool escapeSchemeString(const char* text, std::string& out);
-  // A name that may stand after a quote as a Scheme symbol: not empty, and
-  // only ASCII letters, digits and "-_.+*/<>=!?:$%&~^". The one name rule of
-  // the library: the report catalogue filters the case's names with it too.
+  // A name that may stand after a quote as a Scheme symbol: not empty, only
+  // ASCII letters, digits and "-_.+*/<>=!?:$%&~^", not "." and nothing the
+  // reader takes as a number ("1", "-2.5", "+inf.0": CommandText::
+  // readsAsNumber). The one name rule of the library: the report catalogue
+  // filters the case's names with it too.
   static bool isSchemeSymbol(const char* name);
 
   // The failure pattern: log the message as an error and raise E with it as

@@ -175,6 +175,33 @@ TEST_F(UnitSequenceTest, AnAverageTheCaseCannotTakeFailsTheCalculation) {
   terminate();
 }
 
+// An average beyond the doubles would go back as the symbol inf, which the
+// case would read as a variable: nothing goes back, and once the case holds
+// a number again the unit calculates.
+TEST_F(UnitSequenceTest, AnAverageThatIsNoFiniteNumberIsNotWrittenBack) {
+  UnitCase pipe = unsteadyCase("0.01", "1");
+  pipe.addParameter("time-average-outputs", "integer", "1");
+  pipe.addParameter("wall-flux", "real", "1e400");
+  restoreAndConnect(pipe.fixture());
+  const char kNotFinite[] =
+      "ERROR:  The time-averaged value of the parameter wall-flux is not a finite number; no value "
+      "was written back to the KIRVEN case.";
+  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kNotFinite, "ICapeUnit", "Calculate");
+  EXPECT_TRUE(m_pHost->traceHas(kNotFinite));
+  EXPECT_EQ("1e400", m_pHost->variable("cape-open/param/wall-flux"));
+  EXPECT_EQ("0.01", m_pHost->variable("cape-open/param/timestep"));
+
+  CORBA::Any flux;
+  flux <<= 2.5;
+  parameter("wall-flux")->SetValue(flux);
+  m_unit->Calculate();
+  EXPECT_EQ(1, longValue("converged"));
+  terminate();
+  EXPECT_EQ(0, m_pHost->commandCount("'wall-flux inf"));
+  EXPECT_EQ(1, m_pHost->commandCount("(co-exec co-set-parameter-value 'timestep 0.01)"));
+  EXPECT_EQ("2.5", m_pHost->variable("cape-open/param/wall-flux"));
+}
+
 TEST_F(UnitSequenceTest, AveragingWithoutTimeStepsHandsOverTheSteadySolution) {
   struct Case {
     const char* label;
