@@ -10,8 +10,9 @@ void PeerFailureLog::write(const std::string& p_stringLine) {
     trace->write(p_stringLine.c_str());
     return;
   }
-  // One write, so that lines of other threads do not cut into it.
-  const std::string line = p_stringLine + "\n";
+  // One line, as in the trace: a client's text cannot start a line of its
+  // own; one write, so that lines of other threads do not cut into it.
+  const std::string line = TraceLog::oneLine(p_stringLine.c_str()) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }

@@ -508,6 +508,19 @@ TEST_P(CoSimUnit, AFailingLoggerIsDroppedAndItsLinesWaitForTheNext) {
   EXPECT_EQ(std::vector<HostCommand>{H::menu("solve iterate 10")}, m_pHost->commands());
 }
 
+TEST_P(CoSimUnit, TheRecordOfADroppedLoggerIsOneLineWhateverTheClientsText) {
+  start();
+  unit()->setComponentName("Pipe\nERROR:  forged");
+  Logger logger;
+  // Call 2 carries the line that holds the name.
+  logger.servant->load("raise *@2 NO_RESOURCES\n");
+  unit()->setLoggingObject(logger.reference.in());
+  terminate();
+  const std::string records = m_pHost->process().standardError();
+  EXPECT_NE(std::string::npos, records.find("name has been set to Pipe\\nERROR:  forged")) << records;
+  EXPECT_EQ(std::string::npos, records.find("\nERROR:  forged")) << records;
+}
+
 TEST_P(CoSimUnit, NamesOutsideLatin1RoundTripAndAHugeNameIsCutInLinePrefixes) {
   start();
   Logger logger;
