@@ -114,6 +114,17 @@ void ICapeUnitImpl::Initialize() {
 void ICapeUnitImpl::resetCalculationState() {
   m_clNrComponents = 0;
   m_bCalculateSetUp = false;
+  // Everything the set-up reads from the case is read again from the case
+  // then loaded: a flag of an earlier case (its phases, journals or mesh
+  // request) must not steer a calculation of the next one.
+  m_bEulerianMultiphase = false;
+  m_bDenseDiscretePhaseModel = false;
+  m_bGeometryParameterization = false;
+  m_bGeometryUserJournal = false;
+  m_bCalculateUserJournal = false;
+  m_bEndUserJournal = false;
+  m_bUnsteadyCalculateUserJournal = false;
+  m_bUnsteadyEndUserJournal = false;
   m_bUnsteady = false;
   m_bTimestepDefined = false;
   m_bMaximumTimestepsDefined = false;

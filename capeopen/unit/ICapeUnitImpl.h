@@ -136,8 +136,8 @@ protected:
     AVERAGE_NEVER,                // the flow pass of the pollutant solve
     AVERAGE_AFTER_RUN             // the pollutant pass: once, after the last step
   };
-  // What one calculation leaves behind: the set-up flags, the flow balance,
-  // the time-average store. Never fails.
+  // What one calculation leaves behind: every flag the set-up derives from
+  // the case, the flow balance, the time-average store. Never fails.
   void resetCalculationState();
   void setUpCalculation();
   void switchTimeAveraging();
