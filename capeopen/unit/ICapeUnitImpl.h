@@ -13,6 +13,7 @@
 
 class CModelDatabase;
 class CStorageString;
+class ICapeUnitReportImpl;
 
 // The CAPE-OPEN unit over the solver case: restore and save, calculation,
 // boundary-condition and property transfer, convergence, time averaging
@@ -157,11 +158,19 @@ protected:
   // Logs a solver setting that a guard could not switch back.
   CScopeGuard::FailureLog settingFailureLog();
   void setConvergedParameter(const std::string& p_stringStatus);
+  // "converged" at its not-converged value and no verdict in the report
+  // object, as after a calculation that did not complete.
+  void withdrawVerdict();
 
   // Report object: creates it unless the unit has one.
   void makeReportObject();
   // A report object made earlier reads the newly restored case.
   void refreshReportObject();
+  // The report object holds no verdict of a calculation that did not complete.
+  void forgetReportVerdict();
+  // The unit's own report servant, held for the caller; null when there is
+  // no report object (or, logged, when it is not the unit's own).
+  PortableServer::Servant_var<ICapeUnitReportImpl> reportServant();
 
   // Time averaging.
   void sampleOutletPort(const std::string& p_stringName, PortOutputRecord& p_record);

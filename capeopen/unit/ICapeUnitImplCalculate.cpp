@@ -83,6 +83,12 @@ void ICapeUnitImpl::Calculate() {
   // case: set-up read again, no flows, samples or verdicts of this one.
   CScopeGuard freshStart("the calculation state", [this] { resetCalculationState(); },
                          settingFailureLog());
+  // A calculation that does not complete has converged nothing: no verdict
+  // of an earlier one may stand for it.
+  CScopeGuard noVerdict("the verdict of an incomplete calculation", [this] { withdrawVerdict(); },
+                        [this](const std::string& p_stringWhat) {
+                          logQuietly(0, ("ERROR:  The unit could not set " + p_stringWhat + ".").c_str());
+                        });
 
   try {
     if (!m_bCalculateSetUp) setUpCalculation();
@@ -164,6 +170,7 @@ void ICapeUnitImpl::Calculate() {
 
     log(3, "Calling SetSelectedReport in ICapeUnitImpl::Calculate");
     if (!CORBA::is_nil(m_pCapeUnitReport)) m_pCapeUnitReport->SetSelectedReport(status.c_str());
+    noVerdict.dismiss();
 
     log(3, "Calling Initialize() in ICapeUnitImpl::Calculate");
     Initialize();
@@ -486,6 +493,11 @@ void ICapeUnitImpl::writeBackAveragedParameters() {
     // a time step of 1e-07 into 0.
     setCaseParameter(*this, names[i], CNumberText::fromDouble(averages[i]));
   }
+}
+
+void ICapeUnitImpl::withdrawVerdict() {
+  setConvergedParameter("#f");
+  forgetReportVerdict();
 }
 
 void ICapeUnitImpl::setConvergedParameter(const std::string& p_stringStatus) {

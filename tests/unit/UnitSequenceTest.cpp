@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ModelRepository.h"
+#include "ReportServantCase.h"
 #include "TempDir.h"
 #include "UnitCase.h"
 #include "UnitRemoteFixture.h"
@@ -28,6 +30,9 @@ const char kCaseFailure[] = "Unable to load the KIRVEN case file. \n";
 const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database.\n";
 const char kWrapperFailure[] = "An unknown exception was caught in the KIRVEN Wrapper.\n";
 const char kBusy[] = "The application is busy.\\n";
+// From now on every flash of the product fails.
+const char kFailingFlash[] =
+    "raise CalcEquilibrium ECapeComputation code=7 description=\"The flash did not converge.\"";
 
 class UnitSequenceTest : public UnitRemoteFixture {
 protected:
@@ -69,6 +74,68 @@ TEST_F(UnitSequenceTest, AFailedCalculationLeavesNoInflowForTheNext) {
   EXPECT_EQ(1, longValue("converged"));
   EXPECT_EQ("true", selectedReport());
   EXPECT_EQ(2, m_pHost->traceCount("Initializing in ICapeUnitImpl::Calculate"));
+  terminate();
+}
+
+TEST_F(UnitSequenceTest, ACalculationThatFailsAfterASuccessLeavesNoVerdict) {
+  struct Case {
+    const char* type;
+    const char* converged;
+    const char* notConverged;
+  };
+  // The verdict in the type the case declares "converged" with.
+  for (const Case& c : {Case{"integer", "1", "0"}, Case{"real", "1", "0"}, Case{"option", "\"1\"", "\"0\""}}) {
+    SCOPED_TRACE(c.type);
+    UnitCase pipe;
+    pipe.parameters = {{"converged", c.type, "0"}};
+    restoreAndConnect(pipe.fixture());
+    m_unit->Calculate();
+    EXPECT_EQ(c.converged, m_pHost->variable("cape-open/param/converged"));
+    EXPECT_EQ("true", selectedReport());
+
+    // The product's flash fails once the solver has run.
+    m_product->load(kFailingFlash);
+    EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kWrapperFailure, "ICapeUnit", "Calculate");
+    EXPECT_EQ(c.notConverged, m_pHost->variable("cape-open/param/converged"));
+    // No selection, as in a unit that never calculated.
+    EXPECT_EQ("", selectedReport());
+    terminate();
+    SetUp();
+  }
+}
+
+TEST_F(UnitSequenceTest, AFailedCalculationLeavesNoImageOfTheSolutionBefore) {
+  // The isometric static pressure contour of the 3D pipe, and its colour scale.
+  const char kContour[] = "Contour/Pressure.../Static Pressure/isometric";
+  const char kImageFile[] = "isometric-pressure-contour.jpeg";
+  TempDir installation;
+  std::filesystem::create_directories(installation.file("kirven19.2.0/addons/corba/lib"));
+  installation.write("kirven19.2.0/addons/corba/lib/scale001.jpg", "\xff\xd8 colour scale");
+  UnitCase pipe;
+  pipe.threeD = true;
+  start(ReportServantCase::menuWrites(ReportServantCase::hardCopy(kImageFile), kImageFile,
+                                      "\xff\xd8 pressure contour") +
+            ReportServantCase::menuAnswers("(mvgetvar 'render/max)", "312.5") +
+            ReportServantCase::menuAnswers("(mvgetvar 'render/min)", "-4.25") +
+            ReportServantCase::menuAnswers("(getversion)", "19.2.0") +
+            "menu prefix display\x20\nend\nmenu prefix view\x20\nend\n" + pipe.fixture(),
+        {{"KIRVEN_INC", installation.path()}});
+  m_unit->Restore("pipe.cas");
+  connect();
+  m_unit->Calculate();
+  ICapeUnitReport_var report = m_unit->GetReportObject();
+  const std::string drawn = std::string("KIRVEN CORBA Solver: \tstringFile =  ") + kImageFile;
+  CapeArrayOctet_var image = report->GetImageReport(kContour);
+  ASSERT_LT(14u, image->length());
+  EXPECT_EQ(0, std::memcmp("TORVA_Report_1", image->get_buffer(), 14));
+  image = report->GetImageReport(kContour);
+  EXPECT_EQ(1, m_pHost->traceCount(drawn));
+
+  // The solver has run when the product's flash fails: the picture is drawn anew.
+  m_product->load(kFailingFlash);
+  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kWrapperFailure, "ICapeUnit", "Calculate");
+  image = report->GetImageReport(kContour);
+  EXPECT_EQ(2, m_pHost->traceCount(drawn));
   terminate();
 }
 
