@@ -48,7 +48,8 @@ ICapeUnitImpl::ICapeUnitImpl(const char* p_szName)
       m_bSolverDidNotIterate(false),
       m_clNrComponents(0),
       m_fMolecularWeightFactor(0.001),
-      m_fMassFlowFactor(0.001) {
+      m_fMassFlowFactor(0.001),
+      m_bRestoreIncomplete(false) {
   log(3, "Entering ICapeUnitImpl Constructor");
   m_storageFileNames.m_bStorageFileNamesSet = false;
   m_eValidationStatus = CAPE_NOT_VALIDATED;

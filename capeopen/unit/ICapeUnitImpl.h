@@ -128,6 +128,9 @@ protected:
   void reportDatabaseLocation();
   // Loads the case and its data and takes on their names.
   void loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance);
+  // Raises ECapeUnknown for the operation while a Restore that failed after
+  // the solver had loaded its case is the last one.
+  void requireCompleteRestore(const char* p_szOperation);
   void setInstanceKey(int p_iInstance);
 
   // Calculate.
@@ -212,6 +215,10 @@ protected:
   double m_fMassFlowFactor;
   FlowBalanceList m_flowBalance;
   TimeAverageStore m_timeAverageStore;
+  // The last Restore failed once the solver could hold its case (named by
+  // the storage string): the solver's case is not the one the unit names.
+  bool m_bRestoreIncomplete;
+  std::string m_stringIncompleteRestore;
 
   // The graphics set-up runs once per process.
   static bool s_bGraphicsInitialised;

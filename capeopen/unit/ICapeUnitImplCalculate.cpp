@@ -79,6 +79,7 @@ void ICapeUnitImpl::Calculate() {
     log(3, "Calling attemptTorvaLoggerConnection in ICapeUnitImpl::Calculate");
     m_bLoggerConnected = attemptTorvaLoggerConnection();
   }
+  requireCompleteRestore("Calculate");
   // However this call ends, the next one starts as on a freshly restored
   // case: set-up read again, no flows, samples or verdicts of this one.
   CScopeGuard freshStart("the calculation state", [this] { resetCalculationState(); },

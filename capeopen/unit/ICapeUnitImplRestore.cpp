@@ -342,6 +342,11 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
   requireLoadableCase(names);
 
   Mirvak::startTranscript();
+  // From the load on the solver may hold the new case while the unit still
+  // names the old one: until this Restore completes, nothing is saved under
+  // the unit's names and nothing is calculated.
+  m_bRestoreIncomplete = true;
+  m_stringIncompleteRestore = storage;
   loadRestoredCase(names, fromInstance);
 
   log(3, "Filling parameter collection");
@@ -365,7 +370,18 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
   CORBA::String_var ior = getIORString();
   logDetail(3, "Storing the ICapeUnit IOR:   ", ior.in());
   Mirvak::setIOR(ior.in(), 0);
+  m_bRestoreIncomplete = false;
+  m_stringIncompleteRestore.clear();
   log(3, "Leaving ICapeUnitImpl::Restore");
+}
+
+void ICapeUnitImpl::requireCompleteRestore(const char* p_szOperation) {
+  if (!m_bRestoreIncomplete) return;
+  const std::string text = "The Restore of " + m_stringIncompleteRestore +
+                           " failed after KIRVEN had loaded its case: nothing is saved or calculated "
+                           "until a Restore succeeds.";
+  log(0, ("ERROR:  " + text).c_str());
+  throw CapeErrors::make<ECapeUnknown>(1, text.c_str(), "ICapeUnit", p_szOperation);
 }
 
 void ICapeUnitImpl::requireLoadableCase(const StorageFileNames& p_names) {
@@ -422,6 +438,7 @@ void ICapeUnitImpl::loadRestoredCase(const StorageFileNames& p_names, bool p_bFr
 
 void ICapeUnitImpl::Save(const char* p_szStorage) {
   log(3, "Entering ICapeUnitImpl::Save");
+  requireCompleteRestore("Save");
   const std::string storage = p_szStorage != nullptr ? p_szStorage : "";
   try {
     logDetail(3, "The \"storage\" parameter contains:  ", storage.c_str());

@@ -137,4 +137,58 @@ TEST_F(UnitCaseChangeTest, ACaseRestoredAfterAnotherCalculatesAsInAFreshUnit) {
   }
 }
 
+TEST_F(UnitCaseChangeTest, ARestoreThatFailsOnceTheCaseIsLoadedLeavesNothingToSaveOrCalculate) {
+  const char kRefusal[] =
+      "The Restore of duct.cas failed after KIRVEN had loaded its case: nothing is saved or calculated until "
+      "a Restore succeeds.";
+  struct Case {
+    const char* step;
+    const char* rule;
+  };
+  // The duct's case is read; then a step of the Restore fails. (The report
+  // object's step fails only where memory runs out: see ReportAllocationTest.)
+  for (const Case& c :
+       {Case{"model information", "command exact (co-exec co-get-model-info 'name)\nanswer #f\n"},
+        Case{"port collection", "command exact (co-exec co-get-ports 'inlet)\nanswer #f\n"}}) {
+    SCOPED_TRACE(c.step);
+    UnitCase duct;
+    duct.caseName = "duct";
+    duct.modelName = "Duct";
+    const std::string caseFiles =
+        "menu prefix rc \"duct\ncase duct.fixture\nend\nmenu prefix rc \"pipe\ncase pipe.fixture\nend\n";
+    start(caseFiles + UnitCase().fixture());
+    const TempDir& work = m_pHost->dir();
+    work.write("pipe.fixture", caseFiles + UnitCase().fixture());
+    work.write("duct.fixture", caseFiles + c.rule + duct.fixture());
+    work.write("duct.cas", "duct case");
+    work.write("duct.dat", "duct data");
+    m_unit->Restore("pipe.cas");
+    connect();
+    m_unit->Calculate();
+
+    EXPECT_THROW(m_unit->Restore("duct.cas"), CORBA::UserException);
+    // Neither case is written under the other's name, nor calculated.
+    EXPECT_CAPE_ERROR(m_unit->Save("pipe.cas"), ECapeUnknown, 1, kRefusal, "ICapeUnit", "Save");
+    EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeUnknown, 1, kRefusal, "ICapeUnit", "Calculate");
+    EXPECT_TRUE(m_pHost->traceHas(std::string("ERROR:  ") + kRefusal));
+    // Nor after a Restore that does not reach the solver.
+    EXPECT_THROW(m_unit->Restore("missing.cas"), ECapeUnknown);
+    EXPECT_CAPE_ERROR(m_unit->Save("pipe.cas"), ECapeUnknown, 1, kRefusal, "ICapeUnit", "Save");
+    EXPECT_EQ("case on disk", work.read("pipe.cas"));
+    EXPECT_EQ("duct case", work.read("duct.cas"));
+
+    // A Restore that succeeds ends the refusal.
+    m_unit->Restore("pipe.cas");
+    connect();
+    m_unit->Calculate();
+    EXPECT_EQ(1, longValue("converged"));
+    m_unit->Save("pipe.cas");
+    EXPECT_EQ("saved case", work.read("pipe.cas"));
+    terminate();
+    EXPECT_EQ(2, m_pHost->commandCount("(co-calculate)"));
+    EXPECT_EQ(1, m_pHost->commandCount("\"wc "));
+    SetUp();
+  }
+}
+
 }  // namespace
