@@ -117,7 +117,8 @@ protected:
   void checkInstanceStorage(const CStorageString& p_storage);
   // Downloads the stored instance into the working directory; raises, the
   // directory unchanged, unless its case file arrived under the local name.
-  void restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names);
+  // Answers whether its data file arrived too.
+  bool restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names);
   // Files the case and data files just saved as a new instance.
   void uploadToInstance(const CStorageString& p_storage);
   // The case file exists and its names can go into the read commands.
@@ -126,8 +127,9 @@ protected:
   // closed) when the unit cannot log in or the database is not set up.
   bool logIntoModelDatabase(CModelDatabase& p_database);
   void reportDatabaseLocation();
-  // Loads the case and its data and takes on their names.
-  void loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance);
+  // Loads the case, and its data unless p_bWithData is false, and takes on
+  // their names.
+  void loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance, bool p_bWithData);
   // Raises ECapeUnknown for the operation while a Restore that failed after
   // the solver had loaded its case is the last one.
   void requireCompleteRestore(const char* p_szOperation);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -364,6 +365,35 @@ TEST_F(UnitSequenceTest, SaveFilesExactlyTheFilesItWroteAlsoAsAModelsFirstInstan
   // Nothing of the transfers is left lying about.
   for (const auto& entry : std::filesystem::directory_iterator(m_pHost->dir().path())) {
     EXPECT_NE(0u, entry.path().filename().string().rfind(".torva-", 0)) << entry.path();
+  }
+}
+
+TEST_F(UnitSequenceTest, AnInstanceRestoreReadsOnlyTheFilesThatArrivedWithIt) {
+  struct Case {
+    const char* label;
+    std::map<std::string, std::string> files;
+    int dataReads;
+  };
+  // The working directory holds a data file of an earlier run, "pipe.dat".
+  for (const Case& c : {Case{"case and data", {{"pipe.cas", "stored case"}, {"pipe.dat", "stored data"}}, 1},
+                        Case{"case alone", {{"pipe.cas", "stored case"}}, 0}}) {
+    SCOPED_TRACE(c.label);
+    ModelRepository repository;
+    repository.addInstance(kModelFolder, 7, c.files);
+    start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()}});
+    m_unit->Restore(kInstance);
+    EXPECT_EQ(c.dataReads == 0,
+              m_pHost->traceHas("The stored instance holds no data file: KIRVEN reads its case alone."));
+    connect();
+    m_unit->Calculate();
+    EXPECT_EQ(1, longValue("converged"));
+    m_unit->Save("pumps/centrifugal/stage1/kirven/0:pipe.cas");
+    EXPECT_EQ((std::set<std::string>{"pipe.cas", "pipe.dat"}), repository.instanceFiles(kModelFolder, 8));
+    terminate();
+    // The case's own Scheme file is loaded either way.
+    EXPECT_EQ(c.dataReads, m_pHost->commandCount("\"rd "));
+    EXPECT_EQ(1, m_pHost->commandCount("(co-exec co-load-model-scheme-file)"));
+    SetUp();
   }
 }
 
