@@ -169,7 +169,8 @@ protected:
 
   // Report object: creates it unless the unit has one.
   void makeReportObject();
-  // A report object made earlier reads the newly restored case.
+  // A report object made earlier reads the case loaded now (restored, or
+  // with a new mesh).
   void refreshReportObject();
   // The report object holds no verdict of a calculation that did not complete.
   void forgetReportVerdict();

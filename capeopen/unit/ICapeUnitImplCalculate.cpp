@@ -132,6 +132,9 @@ void ICapeUnitImpl::Calculate() {
       if (m_bGeometryUserJournal && isOne("geometry-user-journal-activate")) {
         Mirvak::readUserJournalFile(valueOf("geometry-user-journal-name").c_str());
       }
+      // The new mesh has zones and surfaces of its own: the report object
+      // reads them as it does after a Restore.
+      refreshReportObject();
     }
 
     if (m_bCalculateUserJournal && isOne("calculate-user-journal-activate")) {
