@@ -1,6 +1,5 @@
 #include "CCoOctetFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,29 @@ struct FileCloser {
   void operator()(std::FILE* p_pFile) const { std::fclose(p_pFile); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A file descriptor, closed when it goes.
+class Descriptor {
+public:
+  explicit Descriptor(int p_fd) : m_fd(p_fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return m_fd; }
+  bool valid() const { return m_fd >= 0; }
+  // Closes now; false when the close reports an error.
+  bool close() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+  }
+
+private:
+  int m_fd;
+};
 
 const CORBA::ULong kMaxLength = std::numeric_limits<CORBA::ULong>::max();
 // A first buffer for a file that tells no size (such as those under /proc).
@@ -61,61 +83,177 @@ private:
   CORBA::ULong m_nCapacity;
 };
 
+// Opens without waiting: a pipe without its other end or a device must not
+// hold the server. The kind is then checked on what was opened, not on the
+// name, which may lead elsewhere meanwhile.
+Descriptor openWithoutWaiting(const char* p_szFileName, int p_nAccess) {
+  return Descriptor(::open(p_szFileName, p_nAccess | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+// Only a regular file is read or written whole; the descriptor then blocks
+// as usual.
+bool isRegular(const Descriptor& p_fd, struct stat& p_status) {
+  if (::fstat(p_fd.get(), &p_status) != 0 || !S_ISREG(p_status.st_mode)) return false;
+  const int flags = ::fcntl(p_fd.get(), F_GETFL);
+  return flags >= 0 && ::fcntl(p_fd.get(), F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 // The folder part of a path, with its final "/", or "" for a bare name.
 std::string folderOf(const std::string& p_stringPath) {
   const std::size_t slash = p_stringPath.rfind('/');
   return slash == std::string::npos ? std::string() : p_stringPath.substr(0, slash + 1);
 }
 
-// A new file beside the target, created with the process's own permission
-// rules; its name in p_stringName.
-int createBeside(const std::string& p_stringTarget, std::string& p_stringName) {
-  static std::atomic<unsigned long> s_counter{0};
-  const std::size_t slash = p_stringTarget.rfind('/');
-  const std::string base = slash == std::string::npos ? p_stringTarget : p_stringTarget.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    p_stringName = folderOf(p_stringTarget) + "." + base + ".upload-" + std::to_string(::getpid()) +
-                   "-" + std::to_string(s_counter++);
-    const int fd = ::open(p_stringName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// The permissions a replacement takes over: set-id bits would let the
+// client's content run with the rights of the earlier file's owner.
+mode_t permissionsOf(mode_t p_mode) { return p_mode & 07777 & ~(S_ISUID | S_ISGID); }
+
+// The process's file-creation mask as the kernel tells it (setting it to
+// read it would change it for every thread meanwhile); 077 when it cannot
+// be read, which keeps a new file to its owner.
+mode_t creationMask() {
+  mode_t mask = 077;
+  const FilePtr status(std::fopen("/proc/self/status", "re"));
+  if (!status) return mask;
+  char line[256];
+  while (std::fgets(line, sizeof line, status.get())) {
+    unsigned int value = 0;
+    if (std::sscanf(line, "Umask: %o", &value) == 1) {
+      mask = static_cast<mode_t>(value & 0777);
+      break;
+    }
   }
-  return -1;
+  return mask;
 }
 
-bool writeAll(int p_fd, const CORBA::Octet* p_pData, CORBA::ULong p_nLength) {
-  while (p_nLength > 0) {
-    const ssize_t written = ::write(p_fd, p_pData, p_nLength);
+bool writeAll(int p_fd, const TORVA::CoOctetBuffer& p_content) {
+  const CORBA::Octet* data = p_content.get_buffer();
+  CORBA::ULong length = p_content.length();
+  while (length > 0) {
+    const ssize_t written = ::write(p_fd, data, length);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
-    p_pData += written;
-    p_nLength -= static_cast<CORBA::ULong>(written);
+    data += written;
+    length -= static_cast<CORBA::ULong>(written);
   }
   return true;
 }
 
-// Writes in place: a device or a pipe is no file to replace.
-void writeInPlace(const char* p_szFileName, const TORVA::CoOctetBuffer& p_content) {
+// A file with a short unique name in a folder, whatever the length of the
+// name it will replace; removed when it goes unless it was renamed.
+class TemporaryFile {
+public:
+  // p_stringFolder: "" or a folder with its final "/".
+  explicit TemporaryFile(const std::string& p_stringFolder)
+      : m_stringName(p_stringFolder + ".upload-XXXXXX"), m_fd(::mkostemp(&m_stringName[0], O_CLOEXEC)),
+        m_bExists(m_fd.valid()) {}
+  ~TemporaryFile() {
+    if (m_bExists) ::unlink(m_stringName.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool valid() const { return m_fd.valid(); }
+  int fd() const { return m_fd.get(); }
+  // Flushes the content to the disk before the file takes the name, so
+  // that a crash never leaves the name with less than the whole content.
+  bool renameTo(const std::string& p_stringTarget) {
+    if (::fsync(m_fd.get()) != 0 || !m_fd.close()) return false;
+    if (::rename(m_stringName.c_str(), p_stringTarget.c_str()) != 0) return false;
+    m_bExists = false;
+    return true;
+  }
+
+private:
+  std::string m_stringName;
+  Descriptor m_fd;
+  bool m_bExists;
+};
+
+// Flushes a folder after a rename in it, so that the new name outlasts a
+// crash. A folder the server may not read cannot be flushed from here, and
+// some file systems flush no folder (EINVAL): the rename then stands as it is.
+bool flushFolder(const std::string& p_stringFolder) {
+  const Descriptor fd(::open(p_stringFolder.empty() ? "." : p_stringFolder.c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return !fd.valid() || ::fsync(fd.get()) == 0 || errno == EINVAL;
+}
+
+void writeAndRename(TemporaryFile& p_temporary, const std::string& p_stringTarget,
+                    const TORVA::CoOctetBuffer& p_content) {
   using namespace CoSimErrors;
-  std::FILE* file = std::fopen(p_szFileName, "wb");
-  if (!file) throw CORBA::PERSIST_STORE(FILE_OPEN, CORBA::COMPLETED_NO);
-  const CORBA::ULong size = p_content.length();
-  bool written = size == 0 || std::fwrite(p_content.get_buffer(), 1, size, file) == size;
-  // Buffered bytes may only fail to reach the disk when the file is closed.
-  if (std::fclose(file) != 0) written = false;
-  if (!written) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_MAYBE);
+  if (!writeAll(p_temporary.fd(), p_content) || !p_temporary.renameTo(p_stringTarget)) {
+    throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
+  }
+  if (!flushFolder(folderOf(p_stringTarget))) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_YES);
+}
+
+// Replaces the regular file p_status describes, which p_stringTarget named
+// when it was opened, by a flushed new file renamed over it. False, with
+// nothing changed, where only a write in place keeps what the file was: more
+// than one name, a folder that takes no new file, an owner that the new file
+// cannot be given.
+bool replaceBeside(const std::string& p_stringTarget, const struct stat& p_status,
+                   const TORVA::CoOctetBuffer& p_content) {
+  if (p_status.st_nlink > 1) return false;
+  // A link stays a link: the file it leads to is replaced, provided the name
+  // still leads to the file that was opened.
+  char* resolved = ::realpath(p_stringTarget.c_str(), nullptr);
+  if (!resolved) return false;
+  const std::string path = resolved;
+  std::free(resolved);
+  struct stat now;
+  if (::stat(path.c_str(), &now) != 0 || now.st_dev != p_status.st_dev || now.st_ino != p_status.st_ino) {
+    return false;
+  }
+  TemporaryFile temporary(folderOf(path));
+  struct stat made;
+  // The permissions first, while the new file is still the server's own.
+  if (!temporary.valid() || ::fchmod(temporary.fd(), permissionsOf(p_status.st_mode)) != 0 ||
+      ::fstat(temporary.fd(), &made) != 0) {
+    return false;
+  }
+  if ((made.st_uid != p_status.st_uid || made.st_gid != p_status.st_gid) &&
+      ::fchown(temporary.fd(), p_status.st_uid, p_status.st_gid) != 0) {
+    return false;
+  }
+  writeAndRename(temporary, path, p_content);
+  return true;
+}
+
+// Writes over the open file from its start and cuts what is left of the
+// earlier content: nothing is cut before the new content is being written.
+void writeInPlace(const Descriptor& p_fd, const struct stat& p_status, const TORVA::CoOctetBuffer& p_content) {
+  // Where the server may not drop the set-id bits, the kernel drops them
+  // on the write itself.
+  if (p_status.st_mode & (S_ISUID | S_ISGID)) (void)::fchmod(p_fd.get(), permissionsOf(p_status.st_mode));
+  if (!writeAll(p_fd.get(), p_content) || ::ftruncate(p_fd.get(), p_content.length()) != 0 ||
+      ::fsync(p_fd.get()) != 0) {
+    throw CORBA::PERSIST_STORE(CoSimErrors::FILE_WRITE, CORBA::COMPLETED_MAYBE);
+  }
+}
+
+// A new file: written aside and renamed into place, so that a failed write
+// leaves no partial file under the name.
+void createNew(const std::string& p_stringTarget, const TORVA::CoOctetBuffer& p_content) {
+  TemporaryFile temporary(folderOf(p_stringTarget));
+  if (!temporary.valid()) throw CORBA::PERSIST_STORE(CoSimErrors::FILE_OPEN, CORBA::COMPLETED_NO);
+  // What an open with creation would have given it.
+  if (::fchmod(temporary.fd(), 0666 & ~creationMask()) != 0) {
+    throw CORBA::PERSIST_STORE(CoSimErrors::FILE_WRITE, CORBA::COMPLETED_NO);
+  }
+  writeAndRename(temporary, p_stringTarget, p_content);
 }
 
 }  // namespace
 
 TORVA::CoOctetBuffer* CCoOctetFile::read(const char* p_szFileName) {
   using namespace CoSimErrors;
-  FilePtr file(std::fopen(p_szFileName ? p_szFileName : "", "rb"));
-  if (!file) throw CORBA::PERSIST_STORE(FILE_OPEN, CORBA::COMPLETED_NO);
+  const Descriptor fd = openWithoutWaiting(p_szFileName ? p_szFileName : "", O_RDONLY);
+  // A socket cannot be opened at all: it is no file to read either.
+  if (!fd.valid()) throw CORBA::PERSIST_STORE(errno == ENXIO ? FILE_READ : FILE_OPEN, CORBA::COMPLETED_NO);
   struct stat status;
-  // A directory or a pipe is no file to read.
-  if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
-    throw CORBA::PERSIST_STORE(FILE_READ, CORBA::COMPLETED_NO);
-  }
+  if (!isRegular(fd, status)) throw CORBA::PERSIST_STORE(FILE_READ, CORBA::COMPLETED_NO);
   if (static_cast<unsigned long long>(status.st_size) > kMaxLength) {
     throw CORBA::IMP_LIMIT(FILE_TOO_LARGE, CORBA::COMPLETED_NO);
   }
@@ -127,12 +265,11 @@ TORVA::CoOctetBuffer* CCoOctetFile::read(const char* p_szFileName) {
   CORBA::ULong length = 0;
   for (;;) {
     if (length == buffer.capacity()) buffer.grow(length);
-    const std::size_t got = std::fread(buffer.data() + length, 1, buffer.capacity() - length, file.get());
+    const ssize_t got = ::read(fd.get(), buffer.data() + length, buffer.capacity() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw CORBA::PERSIST_STORE(FILE_READ, CORBA::COMPLETED_NO);
+    if (got == 0) break;
     length += static_cast<CORBA::ULong>(got);
-    if (length < buffer.capacity()) {
-      if (std::ferror(file.get())) throw CORBA::PERSIST_STORE(FILE_READ, CORBA::COMPLETED_NO);
-      if (std::feof(file.get())) break;
-    }
   }
   if (length == 0) return new TORVA::CoOctetBuffer();
   const CORBA::ULong capacity = buffer.capacity();
@@ -141,30 +278,17 @@ TORVA::CoOctetBuffer* CCoOctetFile::read(const char* p_szFileName) {
 
 void CCoOctetFile::write(const char* p_szFileName, const TORVA::CoOctetBuffer& p_content) {
   using namespace CoSimErrors;
-  std::string target = p_szFileName ? p_szFileName : "";
-  struct stat status;
-  const bool exists = ::stat(target.c_str(), &status) == 0;
-  if (exists && !S_ISREG(status.st_mode)) {
-    writeInPlace(target.c_str(), p_content);
+  const std::string target = p_szFileName ? p_szFileName : "";
+  const Descriptor existing = openWithoutWaiting(target.c_str(), O_WRONLY);
+  if (!existing.valid()) {
+    // A pipe without a reader, a socket or a folder is no file to write;
+    // a file the server may not write is not replaced either.
+    if (errno == ENXIO || errno == EISDIR) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
+    if (errno != ENOENT) throw CORBA::PERSIST_STORE(FILE_OPEN, CORBA::COMPLETED_NO);
+    createNew(target, p_content);
     return;
   }
-  // A link stays a link: the file it leads to is the one replaced.
-  if (exists) {
-    if (char* resolved = ::realpath(target.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  // Written aside and renamed over the target, so that a failed write
-  // leaves the earlier file whole.
-  std::string partial;
-  const int fd = createBeside(target, partial);
-  if (fd < 0) throw CORBA::PERSIST_STORE(FILE_OPEN, CORBA::COMPLETED_NO);
-  bool written = writeAll(fd, p_content.get_buffer(), p_content.length());
-  if (written && exists) written = ::fchmod(fd, status.st_mode & 07777) == 0;
-  if (::close(fd) != 0) written = false;
-  if (!written || ::rename(partial.c_str(), target.c_str()) != 0) {
-    ::unlink(partial.c_str());
-    throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
-  }
+  struct stat status;
+  if (!isRegular(existing, status)) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
+  if (!replaceBeside(target, status, p_content)) writeInPlace(existing, status, p_content);
 }

@@ -5,15 +5,19 @@
 
 // Whole files as octet sequences, untranslated. Failures are system
 // exceptions (CoSimErrors), never a result that looks like an empty file.
+// Only regular files (or links to them) are read or written: a pipe, a
+// device or a socket is refused without waiting on it.
 class CCoOctetFile {
 public:
   // The file's bytes up to its end, whatever size it tells, in a sequence
   // that owns its buffer.
   static TORVA::CoOctetBuffer* read(const char* p_szFileName);
-  // Writes every octet to a new file in the same folder and renames it over
-  // the file (keeping the earlier file's permissions), so that a failed
-  // write leaves the earlier file whole. A device or a pipe is written in
-  // place.
+  // Writes every octet to a new file in the same folder, flushes it and
+  // renames it over the file, so that a failed write or a crash leaves the
+  // earlier file whole; the earlier file's permissions (set-id bits apart)
+  // and owner stay. A file with more than one link, or in a folder that
+  // takes no new file, or whose owner the new file cannot be given, is
+  // written in place. A file the server may not write is not replaced.
   static void write(const char* p_szFileName, const TORVA::CoOctetBuffer& p_content);
 
 private:

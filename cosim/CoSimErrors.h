@@ -12,7 +12,7 @@ enum Minor : CORBA::ULong {
   // PERSIST_STORE: a file of the solver's working directory
   FILE_OPEN = 1,         // cannot be opened
   FILE_READ = 2,         // cannot be read whole, or is no regular file
-  FILE_WRITE = 3,        // cannot be written whole
+  FILE_WRITE = 3,        // cannot be written whole, or is no regular file
   REPORT_NOT_WRITTEN = 4,  // the solver did not write the report file
   STALE_REPORT = 5,      // an earlier report file cannot be removed
   // BAD_PARAM

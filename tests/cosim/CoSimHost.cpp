@@ -31,7 +31,8 @@ std::ostream& operator<<(std::ostream& p_stream, const HostCommand& p_command) {
 }
 
 CoSimHost::CoSimHost(ServerMode p_eMode, const std::string& p_stringFixture,
-                     const std::map<std::string, std::string>& p_environment)
+                     const std::map<std::string, std::string>& p_environment,
+                     const std::vector<std::string>& p_astringLauncher)
     : m_eMode(p_eMode) {
   m_dir.write("quellmont", p_stringFixture);
   HostProcess::Options options;
@@ -42,6 +43,7 @@ CoSimHost::CoSimHost(ServerMode p_eMode, const std::string& p_stringFixture,
     options.runArguments = {"-multithreaded", "-keep-alive"};
   }
   options.environment = p_environment;
+  options.launcher = p_astringLauncher;
   if (options.environment.count("TORVA_SERVER_TYPE") == 0) {
     options.environment["TORVA_SERVER_TYPE"] = "ICoKirvenUnit";
   }

@@ -26,11 +26,13 @@ struct HostCommand {
 std::ostream& operator<<(std::ostream& p_stream, const HostCommand& p_command);
 
 // The co-simulation server in kirven-host, in a fresh working directory
-// with the given "quellmont" fixture, and a client's reference to the unit.
+// with the given "quellmont" fixture, and a client's reference to the unit;
+// the host runs through the launcher when one is given.
 class CoSimHost {
 public:
   CoSimHost(ServerMode p_eMode, const std::string& p_stringFixture,
-            const std::map<std::string, std::string>& p_environment = {});
+            const std::map<std::string, std::string>& p_environment = {},
+            const std::vector<std::string>& p_astringLauncher = {});
   ~CoSimHost();
 
   // Starts the host and narrows the reference published in the case

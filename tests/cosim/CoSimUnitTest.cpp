@@ -4,15 +4,24 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +33,7 @@
 #include "CoSimSoak.h"
 #include "SimulatorCoLogger.h"
 #include "SimulatorProcess.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -75,6 +85,84 @@ struct Logger {
   SimulatorCoLogger* servant;
   TORVA::ICoLogger_var reference;
 };
+
+#ifdef SYS_cachestat
+const long kCacheStat = SYS_cachestat;
+#else
+const long kCacheStat = 451;  // x86-64
+#endif
+
+void writeFile(const std::string& p_stringPath, const std::string& p_stringContent) {
+  std::ofstream(p_stringPath, std::ios::binary) << p_stringContent;
+}
+
+// Whether a process holds an effective capability.
+bool hasCapability(pid_t p_pid, int p_nCapability) {
+  std::ifstream status("/proc/" + std::to_string(p_pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> p_nCapability) & 1;
+  }
+  return true;
+}
+
+// Pages of a file written but not yet on the disk (cachestat), or nothing
+// where the kernel cannot tell.
+std::optional<std::uint64_t> unflushedPages(const std::string& p_stringPath) {
+  const int fd = open(p_stringPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct {
+    std::uint64_t offset, length;  // length 0: to the end
+  } range{0, 0};
+  struct {
+    std::uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
+  } state{};
+  const long result = syscall(kCacheStat, fd, &range, &state, 0);
+  close(fd);
+  if (result != 0) return std::nullopt;
+  return state.dirty + state.writeback;
+}
+
+// Whether unflushedPages sees a file written here until it is flushed (a
+// file system in memory never flushes; an older kernel cannot tell).
+bool flushesShowIn(const std::string& p_stringFolder) {
+  const std::string probe = p_stringFolder + "/probe";
+  writeFile(probe, std::string(8192, 'p'));
+  const auto written = unflushedPages(probe);
+  const int fd = open(probe.c_str(), O_WRONLY | O_CLOEXEC);
+  const bool flushed = fd >= 0 && fsync(fd) == 0;
+  if (fd >= 0) close(fd);
+  const auto after = unflushedPages(probe);
+  unlink(probe.c_str());
+  return written && after && *written > 0 && flushed && *after == 0;
+}
+
+// Runs kirven-host as root without the rights that let root write into any
+// folder, give a file away or change another's file, so that permissions
+// bind it as they bind any other user. Anyone else is bound already.
+std::vector<std::string> withoutOverrides() {
+  if (geteuid() != 0) return {};
+  const char* caps = "-dac_override,-dac_read_search,-fowner,-chown";
+  return {"/usr/bin/setpriv", std::string("--inh-caps=") + caps,
+          std::string("--bounding-set=") + caps, "--"};
+}
+
+// A file the server is given to replace, in a folder of its own.
+struct UploadCase {
+  const char* name;
+  bool rootOnly;  // another user's file can only be made by root
+  // Makes the file in the folder; returns its name there.
+  std::function<std::string(const std::string&)> make;
+};
+
+std::vector<std::string> namesIn(const std::string& p_stringFolder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(p_stringFolder)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class CoSimUnit : public ::testing::TestWithParam<ServerMode> {
 protected:
@@ -696,6 +784,160 @@ TEST_P(CoSimUnit, FilesMoveBothWaysByteForByte) {
               raised([&] { controller()->uploadFile("/dev/full", toBuffer("x")); }));
   }
   terminate();
+}
+
+// Names that lead to no regular file are refused at once: nothing waits on
+// the other end of a pipe, and the server goes on serving.
+TEST_P(CoSimUnit, OnlyRegularFilesMove) {
+  start();
+  const TempDir& dir = m_pHost->dir();
+  ASSERT_EQ(0, mkfifo(dir.file("pipe").c_str(), 0666));
+  ASSERT_EQ(0, symlink("pipe", dir.file("link-to-pipe").c_str()));
+  // Both ends of this one are open here, so that opening it never waits.
+  ASSERT_EQ(0, mkfifo(dir.file("open-pipe").c_str(), 0666));
+  const int openPipe = open(dir.file("open-pipe").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(openPipe, 0);
+  const int socketEnd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir.file("socket");
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(0, bind(socketEnd, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+  ASSERT_EQ(0, mkdir(dir.file("folder").c_str(), 0755));
+  dir.write("data.txt", "data");
+  ASSERT_EQ(0, symlink("data.txt", dir.file("link-to-data").c_str()));
+  // A call that waits on a pipe fails here, well before the test's end.
+  omniORB::setClientCallTimeout(controller(), 10000);
+
+  const std::string notRead = expected("PERSIST_STORE", CoSimErrors::FILE_READ);
+  const std::string notWritten = expected("PERSIST_STORE", CoSimErrors::FILE_WRITE);
+  for (const char* name : {"pipe", "link-to-pipe", "open-pipe", "socket", "folder", "/dev/null"}) {
+    EXPECT_EQ(notRead, raised([&] { TORVA::CoOctetBuffer_var b = controller()->downloadFile(name); }))
+        << name;
+    EXPECT_EQ(notWritten, raised([&] { controller()->uploadFile(name, toBuffer("x")); })) << name;
+    TORVA::CoOctetBuffer_var next = controller()->downloadFile("link-to-data");
+    EXPECT_EQ("data", toString(next.in())) << "after " << name;
+  }
+  char byte;
+  EXPECT_EQ(-1, read(openPipe, &byte, 1)) << "an upload reached the pipe";
+  close(openPipe);
+  close(socketEnd);
+  // A link to a regular file is written through and stays a link.
+  controller()->uploadFile("link-to-data", toBuffer("new"));
+  EXPECT_EQ("new", dir.read("data.txt"));
+  struct stat status;
+  ASSERT_EQ(0, lstat(dir.file("link-to-data").c_str(), &status));
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  terminate();
+}
+
+// An upload replaces the content and keeps everything else the file was:
+// its permissions (set-id bits apart), owner, links and name, whatever the
+// folder allows; the content is on the disk when the call returns.
+TEST_P(CoSimUnit, UploadsKeepWhatTheFileWas) {
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, access("/usr/bin/setpriv", X_OK)) << "setpriv (util-linux) runs the server bound";
+  }
+  const std::string longName(NAME_MAX, 'n');  // the longest a name may be
+  const auto made = [](const std::string& p_stringFolder, const std::string& p_stringName,
+                       mode_t p_mode) {
+    writeFile(p_stringFolder + "/" + p_stringName, "the earlier content");
+    EXPECT_EQ(0, chmod((p_stringFolder + "/" + p_stringName).c_str(), p_mode));
+    return p_stringName;
+  };
+  const std::vector<UploadCase> cases = {
+      {"a plain file", false, [&](const std::string& f) { return made(f, "plain.dat", 0640); }},
+      {"a folder the server cannot write", false,
+       [&](const std::string& f) {
+         const std::string name = made(f, "locked.dat", 0644);
+         EXPECT_EQ(0, chmod(f.c_str(), 0555));
+         return name;
+       }},
+      {"the longest name", false, [&](const std::string& f) { return made(f, longName, 0600); }},
+      {"set-id bits", false, [&](const std::string& f) { return made(f, "tool", 06755); }},
+      {"a second link", false,
+       [&](const std::string& f) {
+         const std::string name = made(f, "linked.dat", 0644);
+         EXPECT_EQ(0, link((f + "/" + name).c_str(), (f + "/other-name.dat").c_str()));
+         return name;
+       }},
+      {"set-id bits on a file with a second link", false,
+       [&](const std::string& f) {
+         const std::string name = made(f, "linked-tool", 06755);
+         EXPECT_EQ(0, link((f + "/" + name).c_str(), (f + "/other-tool").c_str()));
+         return name;
+       }},
+      {"another owner", true,
+       [&](const std::string& f) {
+         const std::string name = made(f, "theirs.dat", 0666);
+         EXPECT_EQ(0, chown((f + "/" + name).c_str(), 4321, 4321));
+         return name;
+       }},
+  };
+  const std::string content("new\0content", 11);
+  const mode_t mask = umask(0);
+  umask(mask);
+
+  for (const bool bound : {false, true}) {
+    CoSimHost host(GetParam(), CoSimFixtures::kPipeCase, {},
+                   bound ? withoutOverrides() : std::vector<std::string>());
+    std::string error;
+    ASSERT_TRUE(host.start(&error)) << error;
+    const std::string server = bound ? "bound server: " : "server: ";
+    if (bound && geteuid() == 0) {
+      ASSERT_FALSE(hasCapability(host.process().pid(), CAP_DAC_OVERRIDE)) << "the server is not bound";
+    }
+    const bool seeFlushes = flushesShowIn(host.dir().path());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const UploadCase& c = cases[i];
+      if (c.rootOnly && geteuid() != 0) continue;
+      const std::string folder = host.dir().file("case" + std::to_string(i));
+      ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+      const std::string path = folder + "/" + c.make(folder);
+      struct stat before;
+      ASSERT_EQ(0, stat(path.c_str(), &before));
+      const std::vector<std::string> names = namesIn(folder);
+
+      const std::string where = server + c.name;
+      EXPECT_EQ("none", raised([&] { host.controller()->uploadFile(path.c_str(), toBuffer(content)); }))
+          << where;
+      EXPECT_EQ(content, TextFile::read(path)) << where;
+      struct stat after;
+      ASSERT_EQ(0, stat(path.c_str(), &after)) << where;
+      EXPECT_EQ(before.st_mode & 01777, after.st_mode & 07777) << where;
+      EXPECT_EQ(before.st_uid, after.st_uid) << where;
+      EXPECT_EQ(before.st_gid, after.st_gid) << where;
+      EXPECT_EQ(before.st_nlink, after.st_nlink) << where;
+      if (before.st_nlink > 1) {
+        EXPECT_EQ(before.st_ino, after.st_ino) << where;
+      }
+      EXPECT_EQ(names, namesIn(folder)) << where << ": a file was left or a link split";
+      if (seeFlushes) {
+        EXPECT_EQ(0u, unflushedPages(path).value_or(1)) << where << ": not flushed";
+      }
+      chmod(folder.c_str(), 0755);
+    }
+    // A new file of a long name, with the permissions the server's mask leaves.
+    const std::string fresh = host.dir().file(longName);
+    EXPECT_EQ("none", raised([&] { host.controller()->uploadFile(fresh.c_str(), toBuffer("fresh")); }))
+        << server;
+    struct stat status;
+    ASSERT_EQ(0, stat(fresh.c_str(), &status)) << server;
+    EXPECT_EQ(0666 & ~mask, status.st_mode & 07777) << server;
+    if (seeFlushes) {
+      EXPECT_EQ(0u, unflushedPages(fresh).value_or(1)) << server << "not flushed";
+    }
+    if (bound) {
+      // Bound as it is, the server neither writes nor replaces a file it may
+      // not write.
+      const std::string kept = made(host.dir().path(), "read-only.dat", 0444);
+      EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_OPEN),
+                raised([&] { host.controller()->uploadFile(kept.c_str(), toBuffer("x")); }));
+      EXPECT_EQ("the earlier content", host.dir().read(kept));
+    }
+    ASSERT_TRUE(host.terminate(&error)) << error;
+  }
 }
 
 TEST_P(CoSimUnit, ControllerAnswersAndRefusals) {

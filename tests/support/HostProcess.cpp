@@ -50,7 +50,8 @@ bool HostProcess::start(std::string* error) {
   if (m_process.isRunning()) return true;
   ChildProcess::Options child;
   std::vector<std::string>& args = child.arguments;
-  args = {m_options.executable};
+  args = m_options.launcher;
+  args.push_back(m_options.executable);
   if (!m_options.library.empty()) args.insert(args.end(), {"--library", m_options.library});
   if (!m_options.fixture.empty()) args.insert(args.end(), {"--fixture", m_options.fixture});
   args.insert(args.end(), {"--dump-vars", dumpFile(), "--records", path("host-records.txt"),
@@ -61,6 +62,7 @@ bool HostProcess::start(std::string* error) {
   child.workingDirectory = m_options.workingDirectory;
   child.standardOutput = path("host-stdout.txt");
   child.standardError = path("host-stderr.txt");
+  child.ownProcessGroup = m_options.ownProcessGroup;
   std::remove(dumpFile().c_str());
   std::remove(path("host-strays.txt").c_str());
   return m_process.start(child, error);

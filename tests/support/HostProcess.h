@@ -21,6 +21,7 @@ class HostProcess {
 public:
   struct Options {
     std::string executable;        // empty: kirven-host of the build tree
+    std::vector<std::string> launcher;  // runs the host through it, e.g. setpriv and its options
     std::string library;           // --library; empty: kirven-host's default
     std::string workingDirectory;  // required; "quellmont" is loaded from here
     std::string fixture;           // --fixture, optional
@@ -28,6 +29,7 @@ public:
     std::vector<std::string> runArguments;           // handed to Run, e.g. "-multithreaded"
     std::map<std::string, std::string> environment;  // added to this process's environment
     bool checkStrays = true;       // false: the test reads strays() itself
+    bool ownProcessGroup = false;  // as ChildProcess::Options
   };
 
   explicit HostProcess(const Options& options);
