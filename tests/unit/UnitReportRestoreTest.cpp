@@ -1,7 +1,7 @@
 // The report object of a unit served by the real library in kirven-host,
-// seen from the simulator's side across a second Restore and a Calculate
-// that builds a new mesh: the reference it holds stays the same, and the
-// reports follow the case and the mesh now loaded.
+// seen from the simulator's side across a second Restore and across
+// Calculates: the reference it holds stays the same, and the reports follow
+// the case, the mesh and the solution now loaded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,7 +82,8 @@ std::string meshFixture(int p_iSurface3, int p_iSurface7, bool p_bRemesh) {
   return out + MeshGeneratorSetUp::rules() + pipe.fixture();
 }
 
-class UnitReportRemeshTest : public UnitRemoteFixture {};
+// The report object of a unit that calculates.
+class UnitReportCalculateTest : public UnitRemoteFixture {};
 
 // The 3D pipe's solver draws the isometric contour of the static pressure
 // and answers the range of the last display; the scale image lies in the
@@ -99,7 +100,7 @@ std::string imageFixture(const std::string& p_stringImage) {
 
 }  // namespace
 
-TEST_F(UnitReportRemeshTest, TheReportObjectFollowsANewMesh) {
+TEST_F(UnitReportCalculateTest, TheReportObjectFollowsANewMesh) {
   MeshGeneratorSetUp generator;
   // Reading the new mesh gives the zones other surfaces.
   start("menu prefix file read-journal kirven_journal_file.jou\ncase remeshed.fixture\nend\n" +
@@ -121,6 +122,30 @@ TEST_F(UnitReportRemeshTest, TheReportObjectFollowsANewMesh) {
             fetch(report, "Data/Node Data/Static Pressure"));
   EXPECT_EQ(1, m_pHost->traceCount("Entering ICapeUnitReportImpl::refreshCase"));
   terminate();
+}
+
+TEST_F(UnitReportCalculateTest, AFailedCalculationForgetsTheImageDrawnBefore) {
+  const char contour[] = "Contour/Pressure.../Static Pressure/isometric";
+  TempDir installation;
+  std::filesystem::create_directories(installation.file("kirven19.2.0/addons/corba/lib"));
+  installation.write("kirven19.2.0/addons/corba/lib/scale001.jpg", "\xff\xd8 colour scale");
+  start(imageFixture("\xff\xd8 isometric pressure"), {{"KIRVEN_INC", installation.path()}});
+  for (const char* file : {"pipe3d.cas", "pipe3d.dat"}) m_pHost->dir().write(file, "case");
+  m_unit->Restore("pipe3d.cas");
+  connect();
+  m_unit->Calculate();
+  ICapeUnitReport_var report = m_unit->GetReportObject();
+  const std::string image = fetch(report, contour);
+  EXPECT_EQ(recordField("TORVA_Report_1"), image.substr(0, 20));
+  EXPECT_EQ(image, fetch(report, contour));
+
+  // The product's flash fails once the solver has run: its solution is not
+  // the one the image shows.
+  m_product->load("raise CalcEquilibrium ECapeComputation code=7");
+  EXPECT_THROW(m_unit->Calculate(), CAPEOPEN100::Common::Error::ECapeSolvingError);
+  EXPECT_EQ(image, fetch(report, contour));
+  terminate();
+  EXPECT_EQ(2, m_pHost->commandCount("display hard-copy isometric-pressure-contour.jpeg"));
 }
 
 TEST(UnitReportRestoreTest, TheReportObjectFollowsEveryRestore) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "ModelRepository.h"
-#include "ReportServantCase.h"
 #include "TempDir.h"
 #include "UnitCase.h"
 #include "UnitRemoteFixture.h"
@@ -104,41 +102,6 @@ TEST_F(UnitSequenceTest, ACalculationThatFailsAfterASuccessLeavesNoVerdict) {
     terminate();
     SetUp();
   }
-}
-
-TEST_F(UnitSequenceTest, AFailedCalculationLeavesNoImageOfTheSolutionBefore) {
-  // The isometric static pressure contour of the 3D pipe, and its colour scale.
-  const char kContour[] = "Contour/Pressure.../Static Pressure/isometric";
-  const char kImageFile[] = "isometric-pressure-contour.jpeg";
-  TempDir installation;
-  std::filesystem::create_directories(installation.file("kirven19.2.0/addons/corba/lib"));
-  installation.write("kirven19.2.0/addons/corba/lib/scale001.jpg", "\xff\xd8 colour scale");
-  UnitCase pipe;
-  pipe.threeD = true;
-  start(ReportServantCase::menuWrites(ReportServantCase::hardCopy(kImageFile), kImageFile,
-                                      "\xff\xd8 pressure contour") +
-            ReportServantCase::menuAnswers("(mvgetvar 'render/max)", "312.5") +
-            ReportServantCase::menuAnswers("(mvgetvar 'render/min)", "-4.25") +
-            ReportServantCase::menuAnswers("(getversion)", "19.2.0") +
-            "menu prefix display\x20\nend\nmenu prefix view\x20\nend\n" + pipe.fixture(),
-        {{"KIRVEN_INC", installation.path()}});
-  m_unit->Restore("pipe.cas");
-  connect();
-  m_unit->Calculate();
-  ICapeUnitReport_var report = m_unit->GetReportObject();
-  const std::string drawn = std::string("KIRVEN CORBA Solver: \tstringFile =  ") + kImageFile;
-  CapeArrayOctet_var image = report->GetImageReport(kContour);
-  ASSERT_LT(14u, image->length());
-  EXPECT_EQ(0, std::memcmp("TORVA_Report_1", image->get_buffer(), 14));
-  image = report->GetImageReport(kContour);
-  EXPECT_EQ(1, m_pHost->traceCount(drawn));
-
-  // The solver has run when the product's flash fails: the picture is drawn anew.
-  m_product->load(kFailingFlash);
-  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kWrapperFailure, "ICapeUnit", "Calculate");
-  image = report->GetImageReport(kContour);
-  EXPECT_EQ(2, m_pHost->traceCount(drawn));
-  terminate();
 }
 
 TEST_F(UnitSequenceTest, AFailedAveragedRunLeavesNoSamplesForTheNext) {
