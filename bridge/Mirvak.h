@@ -164,6 +164,9 @@ public:
   // did not write the file.
   static void loadCase(const char* p_szPath);
   static void loadData(const char* p_szCasePath);
+  // The case's own Scheme file, loaded once per process: by the first
+  // loadData, or here for a case read without its data.
+  static void loadModelSchemeFile();
   static void saveCaseFile(const char* p_szPath);
   static void saveDataFile(const char* p_szCasePath);
   static void updateCase();
@@ -200,8 +203,8 @@ public:
   static char* getKirvenVersion();
   static void exitKirven();
 
-  // Set by the first loadData of the process, which loads the case's own
-  // Scheme file; never cleared.
+  // Set once the case's own Scheme file is loaded (loadModelSchemeFile);
+  // never cleared.
   static bool m_bModelScriptLoaded;
   // ---- end Case files, solver runs and solver state -------------------------
 

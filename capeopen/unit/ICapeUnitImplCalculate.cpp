@@ -81,10 +81,17 @@ void ICapeUnitImpl::Calculate() {
     log(3, "Calling attemptTorvaLoggerConnection in ICapeUnitImpl::Calculate");
     m_bLoggerConnected = attemptTorvaLoggerConnection();
   }
+  requireCompleteRestore("Calculate");
   // However this call ends, the next one starts as on a freshly restored
   // case: set-up read again, no flows, samples or verdicts of this one.
   CScopeGuard freshStart("the calculation state", [this] { resetCalculationState(); },
                          settingFailureLog());
+  // A calculation that does not complete has converged nothing: no verdict
+  // of an earlier one may stand for it.
+  CScopeGuard noVerdict("the verdict of an incomplete calculation", [this] { withdrawVerdict(); },
+                        [this](const std::string& p_stringWhat) {
+                          logQuietly(0, ("ERROR:  The unit could not set " + p_stringWhat + ".").c_str());
+                        });
 
   try {
     if (!m_bCalculateSetUp) setUpCalculation();
@@ -127,6 +134,9 @@ void ICapeUnitImpl::Calculate() {
       if (m_bGeometryUserJournal && isOne("geometry-user-journal-activate")) {
         Mirvak::readUserJournalFile(valueOf("geometry-user-journal-name").c_str());
       }
+      // The new mesh has zones and surfaces of its own: the report object
+      // reads them as it does after a Restore.
+      refreshReportObject();
     }
 
     if (m_bCalculateUserJournal && isOne("calculate-user-journal-activate")) {
@@ -166,6 +176,7 @@ void ICapeUnitImpl::Calculate() {
 
     log(3, "Calling SetSelectedReport in ICapeUnitImpl::Calculate");
     if (!CORBA::is_nil(m_pCapeUnitReport)) m_pCapeUnitReport->SetSelectedReport(status.c_str());
+    noVerdict.dismiss();
 
     log(3, "Calling Initialize() in ICapeUnitImpl::Calculate");
     Initialize();
@@ -499,6 +510,11 @@ void ICapeUnitImpl::writeBackAveragedParameters() {
     values.emplace_back(names[i], CNumberText::fromDouble(averages[i]));
   }
   for (const auto& value : values) setCaseParameter(*this, value.first, value.second);
+}
+
+void ICapeUnitImpl::withdrawVerdict() {
+  setConvergedParameter("#f");
+  forgetReportVerdict();
 }
 
 void ICapeUnitImpl::setConvergedParameter(const std::string& p_stringStatus) {

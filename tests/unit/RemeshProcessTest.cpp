@@ -12,10 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "MeshGeneratorSetUp.h"
 #include "ProcessEnd.h"
 #include "TempDir.h"
 #include "UnitCase.h"
@@ -30,34 +32,17 @@ protected:
   // A case that remeshes on its first Calculate, with the stand-in
   // generator installed; it hangs once it has written its outputs.
   void startRemeshingPipe() {
-    const std::string version = "2.4.6";
-    const std::string templates = m_install.path() + "/kirven6.3.26/addons/corba/lib";
-    std::filesystem::create_directories(templates);
-    std::ofstream(templates + "/master_journal.jou") << "/ master journal\n";
-    std::ofstream(templates + "/kirven_journal.jou") << "/ kirven journal\n";
-    const std::string bin = m_install.path() + "/tolvar" + version + "/ntx86";
-    std::filesystem::create_directories(bin);
-    if (!std::filesystem::is_symlink(bin + "/tolvar.exe"))
-      std::filesystem::create_symlink(TORVA_TOLVAR_STANDIN, bin + "/tolvar.exe");
-
     UnitCase pipe;
-    pipe.addParameter("geometry-parameterization", "integer", "1");
-    pipe.addParameter("geometry-model-name", "option", "\"duct\"");
-    pipe.addParameter("geometry-tolvar-version", "option", "\"" + version + "\"");
-    start(pipe.fixture() +
-              "menu exact (getversion)\nanswer 6.3.26\nend\n"
-              "menu prefix file write-bc \nend\n"
-              "menu prefix file interpolate write-data \nend\n",
-          {{"KIRVEN_INC", m_install.path()},
-           {"KIRVEN6_HOME", m_install.path()},
-           {"TOLVAR_STANDIN_HANG", "1"},
-           {"TOLVAR_STANDIN_RECORD", record()}},
-          {}, true);
+    MeshGeneratorSetUp::requestRemesh(pipe);
+    std::map<std::string, std::string> environment = m_generator.environment();
+    environment["TOLVAR_STANDIN_HANG"] = "1";
+    environment["TOLVAR_STANDIN_RECORD"] = record();
+    start(pipe.fixture() + MeshGeneratorSetUp::rules(), environment, {}, true);
     m_unit->Restore("pipe.cas");
     connect();
   }
 
-  std::string record() const { return m_install.path() + "/standin-record.txt"; }
+  std::string record() const { return m_records.file("standin-record.txt"); }
 
   // What the stand-in appended after its start: its process and its
   // helper's, and the signal that ended it, if one it notes did.
@@ -103,7 +88,8 @@ protected:
     }
   }
 
-  TempDir m_install;
+  MeshGeneratorSetUp m_generator;
+  TempDir m_records;
 };
 
 TEST_F(RemeshProcessTest, AHostKilledTakesTheGeneratorAlong) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ const char kCaseFailure[] = "Unable to load the KIRVEN case file. \n";
 const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database.\n";
 const char kWrapperFailure[] = "An unknown exception was caught in the KIRVEN Wrapper.\n";
 const char kBusy[] = "The application is busy.\\n";
+// From now on every flash of the product fails.
+const char kFailingFlash[] =
+    "raise CalcEquilibrium ECapeComputation code=7 description=\"The flash did not converge.\"";
 
 class UnitSequenceTest : public UnitRemoteFixture {
 protected:
@@ -71,6 +75,33 @@ TEST_F(UnitSequenceTest, AFailedCalculationLeavesNoInflowForTheNext) {
   EXPECT_EQ("true", selectedReport());
   EXPECT_EQ(2, m_pHost->traceCount("Initializing in ICapeUnitImpl::Calculate"));
   terminate();
+}
+
+TEST_F(UnitSequenceTest, ACalculationThatFailsAfterASuccessLeavesNoVerdict) {
+  struct Case {
+    const char* type;
+    const char* converged;
+    const char* notConverged;
+  };
+  // The verdict in the type the case declares "converged" with.
+  for (const Case& c : {Case{"integer", "1", "0"}, Case{"real", "1", "0"}, Case{"option", "\"1\"", "\"0\""}}) {
+    SCOPED_TRACE(c.type);
+    UnitCase pipe;
+    pipe.parameters = {{"converged", c.type, "0"}};
+    restoreAndConnect(pipe.fixture());
+    m_unit->Calculate();
+    EXPECT_EQ(c.converged, m_pHost->variable("cape-open/param/converged"));
+    EXPECT_EQ("true", selectedReport());
+
+    // The product's flash fails once the solver has run.
+    m_product->load(kFailingFlash);
+    EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kWrapperFailure, "ICapeUnit", "Calculate");
+    EXPECT_EQ(c.notConverged, m_pHost->variable("cape-open/param/converged"));
+    // No selection, as in a unit that never calculated.
+    EXPECT_EQ("", selectedReport());
+    terminate();
+    SetUp();
+  }
 }
 
 TEST_F(UnitSequenceTest, AFailedAveragedRunLeavesNoSamplesForTheNext) {
@@ -325,6 +356,35 @@ TEST_F(UnitSequenceTest, SaveFilesExactlyTheFilesItWroteAlsoAsAModelsFirstInstan
   // Nothing of the transfers is left lying about.
   for (const auto& entry : std::filesystem::directory_iterator(m_pHost->dir().path())) {
     EXPECT_NE(0u, entry.path().filename().string().rfind(".torva-", 0)) << entry.path();
+  }
+}
+
+TEST_F(UnitSequenceTest, AnInstanceRestoreReadsOnlyTheFilesThatArrivedWithIt) {
+  struct Case {
+    const char* label;
+    std::map<std::string, std::string> files;
+    int dataReads;
+  };
+  // The working directory holds a data file of an earlier run, "pipe.dat".
+  for (const Case& c : {Case{"case and data", {{"pipe.cas", "stored case"}, {"pipe.dat", "stored data"}}, 1},
+                        Case{"case alone", {{"pipe.cas", "stored case"}}, 0}}) {
+    SCOPED_TRACE(c.label);
+    ModelRepository repository;
+    repository.addInstance(kModelFolder, 7, c.files);
+    start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()}});
+    m_unit->Restore(kInstance);
+    EXPECT_EQ(c.dataReads == 0,
+              m_pHost->traceHas("The stored instance holds no data file: KIRVEN reads its case alone."));
+    connect();
+    m_unit->Calculate();
+    EXPECT_EQ(1, longValue("converged"));
+    m_unit->Save("pumps/centrifugal/stage1/kirven/0:pipe.cas");
+    EXPECT_EQ((std::set<std::string>{"pipe.cas", "pipe.dat"}), repository.instanceFiles(kModelFolder, 8));
+    terminate();
+    // The case's own Scheme file is loaded either way.
+    EXPECT_EQ(c.dataReads, m_pHost->commandCount("\"rd "));
+    EXPECT_EQ(1, m_pHost->commandCount("(co-exec co-load-model-scheme-file)"));
+    SetUp();
   }
 }
 
