@@ -2,8 +2,17 @@
 // a logger served here: 10,000 mixed operations after a warm-up of 1,000.
 // Reports the server's resident set size before and after the 10,000 and
 // checks that every log line arrived once and in order (CoSimSoak).
+//
+// Then long texts with no logger attached, in three rounds: a name and a
+// description of 10 MiB, read 40 times, then of 64 KiB, read 2,000 times,
+// so that every read queues a line longer than a line may be, and more of
+// them than may wait. Reports the server's resident set size before and
+// after each round, against the bound of the waiting lines, and checks what
+// the next logger gets: how many lines went, then cut lines within the
+// bound.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +24,7 @@
 
 #include "BenchOrb.h"
 #include "BenchProcess.h"
+#include "CCoLogQueue.h"
 #include "CoSimFixtures.h"
 #include "CoSimSoak.h"
 #include "SimulatorCoLogger.h"
@@ -25,11 +35,17 @@ namespace {
 const int kClients = 4;
 const int kWarmUpOperations = 1000;
 const int kOperations = 10000;
+const std::size_t kHugeTextBytes = 10 * 1024 * 1024;
+const int kHugeTextReads = 40;
+const std::size_t kLongTextBytes = 64 * 1024;
+const int kLongTextReads = 2000;
+const int kLongTextRounds = 3;
 
 struct Soak {
   pid_t server = -1;  // the host's, while it runs
   TORVA::ICoKirvenUnit_var unit;
   SimulatorCoLogger* logger = nullptr;
+  TORVA::ICoLogger_var loggerReference;
 };
 Soak g_soak;
 
@@ -79,6 +95,103 @@ void CoSimSoak10000(benchmark::State& state) {
   }
 }
 
+// What is wrong with the lines a logger took after the long texts had
+// waited: the count of the lines that went first, then lines no longer
+// than a line may be and no more bytes of them than may wait, the last
+// line the logger's own. Empty when nothing is.
+std::string checkLongTextLines(const std::vector<CoSimSoak::Line>& p_lines) {
+  const std::string dropped = " log lines were dropped while no logger took them";
+  if (p_lines.size() < 3 || p_lines.front().second.find(dropped) == std::string::npos) {
+    return "the logger was not told how many lines went";
+  }
+  std::size_t bytes = 0;
+  for (std::size_t i = 1; i + 1 < p_lines.size(); ++i) {
+    if (p_lines[i].second.size() > CCoLogQueue::kMaxLineBytes) {
+      return "line " + std::to_string(i) + " holds " + std::to_string(p_lines[i].second.size()) +
+             " bytes";
+    }
+    bytes += p_lines[i].second.size();
+  }
+  if (bytes > CCoLogQueue::kMaxWaitingBytes) {
+    return std::to_string(bytes) + " bytes of lines waited";
+  }
+  if (p_lines.back().second.find("Logging Object has been retrieved") == std::string::npos) {
+    return "the logger's own line did not come last";
+  }
+  return "";
+}
+
+// Reads the name or the description the times given; false when a text did
+// not come back whole.
+bool readTexts(int p_iReads, std::size_t p_nBytes) {
+  for (int i = 0; i < p_iReads; ++i) {
+    CORBA::String_var text =
+        i % 2 ? g_soak.unit->getComponentDescription() : g_soak.unit->getComponentName();
+    if (std::strlen(text.in()) != p_nBytes) return false;
+  }
+  return true;
+}
+
+// One round: the huge texts, then the long ones. False when a text did not
+// come back whole.
+bool readLongTextRound() {
+  bool whole = true;
+  for (const std::size_t bytes : {kHugeTextBytes, kLongTextBytes}) {
+    const std::string name(bytes, 'n');
+    const std::string description(bytes, 'd');
+    g_soak.unit->setComponentName(name.c_str());
+    g_soak.unit->setComponentDescription(description.c_str());
+    whole = whole && readTexts(bytes == kHugeTextBytes ? kHugeTextReads : kLongTextReads, bytes);
+  }
+  return whole;
+}
+
+void CoSimLongTexts(benchmark::State& state) {
+  for (auto _ : state) {
+    g_soak.unit->setLoggingObject(TORVA::ICoLogger::_nil());
+    // Before and after each round: once the waiting lines are at their
+    // bound and the server's buffers at the size of the texts, a round adds
+    // nothing.
+    long rss[kLongTextRounds + 1] = {residentKiB(g_soak.server)};
+    for (int round = 1; round <= kLongTextRounds; ++round) {
+      if (!readLongTextRound()) {
+        state.SkipWithError("a long text did not come back whole");
+        return;
+      }
+      rss[round] = residentKiB(g_soak.server);
+    }
+    g_soak.unit->setComponentName("soak");
+    g_soak.unit->setComponentDescription("");
+    const std::size_t before = g_soak.logger->lines().size();
+    g_soak.unit->setLoggingObject(g_soak.loggerReference.in());
+    const std::vector<CoSimSoak::Line> all = g_soak.logger->lines();
+    const std::vector<CoSimSoak::Line> lines(all.begin() + before, all.end());
+    const std::string fault = checkLongTextLines(lines);
+    if (!fault.empty()) {
+      state.SkipWithError(("long texts: " + fault).c_str());
+      return;
+    }
+    const long boundKiB = static_cast<long>(CCoLogQueue::kMaxWaitingBytes / 1024);
+    std::string rounds;
+    for (int round = 1; round <= kLongTextRounds; ++round) {
+      state.counters["rss_round" + std::to_string(round) + "_KiB"] = static_cast<double>(rss[round]);
+      char figure[96];
+      std::snprintf(figure, sizeof figure, ", %ld KiB after round %d (%+ld KiB)", rss[round], round,
+                    rss[round] - rss[round - 1]);
+      rounds += figure;
+    }
+    state.counters["rss_before_KiB"] = static_cast<double>(rss[0]);
+    state.counters["bound_KiB"] = static_cast<double>(boundKiB);
+    std::printf("long texts: with no logger, rounds of %d reads of a %zu MiB name or description "
+                "and %d of a %zu KiB one; server RSS %ld KiB before%s; the waiting lines are bound "
+                "to %ld KiB, a line to %zu bytes; the next logger was told how many went and took "
+                "%zu lines; load average %s\n",
+                kHugeTextReads, kHugeTextBytes / (1024 * 1024), kLongTextReads,
+                kLongTextBytes / 1024, rss[0], rounds.c_str(), boundKiB,
+                CCoLogQueue::kMaxLineBytes, lines.size() - 2, loadAverage().c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,13 +217,13 @@ int main(int argc, char** argv) {
     g_soak.logger = new SimulatorCoLogger("logger");
     PortableServer::ObjectId_var id = poa->activate_object(g_soak.logger);
     object = poa->id_to_reference(id.in());
-    TORVA::ICoLogger_var logger = TORVA::ICoLogger::_narrow(object.in());
+    g_soak.loggerReference = TORVA::ICoLogger::_narrow(object.in());
 
     const std::string ior = BenchProcess::waitForReference(dir + "/host-variables.txt");
     if (ior.empty()) throw CORBA::TRANSIENT();
     object = orb->string_to_object(ior.c_str());
     g_soak.unit = TORVA::ICoKirvenUnit::_narrow(object.in());
-    g_soak.unit->setLoggingObject(logger.in());
+    g_soak.unit->setLoggingObject(g_soak.loggerReference.in());
     std::printf("soak: server RSS %ld KiB after start-up\n", residentKiB(g_soak.server));
     std::string error;
     if (!CoSimSoak(kClients, kWarmUpOperations).run(g_soak.unit.in(), &error)) {
@@ -122,12 +235,17 @@ int main(int argc, char** argv) {
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CoSimLongTexts", CoSimLongTexts)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     g_soak.unit->terminate();
     g_soak.unit = TORVA::ICoKirvenUnit::_nil();
+    g_soak.loggerReference = TORVA::ICoLogger::_nil();
     poa->deactivate_object(id.in());
   } catch (const CORBA::Exception& e) {
     std::fprintf(stderr, "soak benchmark: %s; the server did not answer\n", e._name());

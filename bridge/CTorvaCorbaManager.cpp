@@ -10,7 +10,7 @@
 #include <omniORB4/omniORB.h>
 #include <omnithread.h>
 
-#include "TraceLog.h"
+#include "PeerFailureLog.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ CORBA::Boolean reportTimeout(void*, CORBA::ULong, const CORBA::TIMEOUT&, CORBA::
       " to a peer got no answer within its call timeout. The server serves one request at a "
       "time, on the thread that waited: a peer that calls back into the server while the "
       "server waits on it cannot be served.";
-  TraceLog::log(line.c_str());
+  PeerFailureLog::write(line);
   return false;
 }
 

@@ -41,7 +41,8 @@
 //
 // The thread that serves requests also makes every call to a peer, so a
 // peer that calls back into the server while the server waits on it cannot
-// be served: the call ends at its timeout, with a line in the trace file.
+// be served: the call ends at its timeout, with a line in the trace file
+// (PeerFailureLog: on the standard error stream where none is written).
 class CTorvaCorbaManager {
 public:
   static const CORBA::ULong kDefaultMaxMessageSize = 1073741824UL;

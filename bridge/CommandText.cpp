@@ -1,51 +1,126 @@
 #include "CommandText.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "CLocaleScope.h"
 #include "Mirvak.h"
 
 namespace {
 
-// Characters of an atom that the reader takes as a number or a symbol and
-// that evaluate to nothing but a value or a variable's value.
-bool isAtomChar(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) return true;
-  return c != '\0' && std::strchr("-_+*/<>=!?.:$%&~^", c) != nullptr;
+bool isAtom(const std::string& token) {
+  if (token == "#t" || token == "#f") return true;
+  return CommandText::isNumber(token.c_str()) || Mirvak::isSchemeSymbol(token.c_str());
 }
 
-bool isAtom(const std::string& token) {
-  if (token.empty()) return false;
-  if (token == "#t" || token == "#f") return true;
-  for (char c : token) {
-    if (!isAtomChar(c)) return false;
-  }
+// One open list of a quoted list: how many items it holds, and whether a
+// "." has been read in it and how many items came after it.
+struct ListLevel {
+  int items = 0;
+  int afterDot = -1;  // -1: no dot yet
+};
+
+// Counts one item of the list; after a dot only one may follow.
+bool addItem(ListLevel& level) {
+  if (level.afterDot >= 1) return false;
+  if (level.afterDot == 0) level.afterDot = 1;
+  ++level.items;
   return true;
+}
+
+bool addToken(std::vector<ListLevel>& levels, std::string& token) {
+  if (token.empty()) return true;
+  ListLevel& level = levels.back();
+  bool ok = false;
+  if (token == ".") {
+    // A pair's dot stands after one item at least, once per list.
+    ok = level.items > 0 && level.afterDot < 0;
+    if (ok) level.afterDot = 0;
+  } else {
+    ok = isAtom(token) && addItem(level);
+  }
+  token.clear();
+  return ok;
 }
 
 // A list body after "'(": atoms and nested lists separated by blanks, up to
 // the parenthesis that closes the list, which must end the text.
 bool isQuotedListBody(const char* p) {
-  int depth = 1;
+  std::vector<ListLevel> levels(1);
   std::string token;
   for (; *p; ++p) {
     const char c = *p;
-    if (c == ' ' || c == '(' || c == ')') {
-      if (!token.empty() && !isAtom(token)) return false;
-      token.clear();
-      if (c == '(') ++depth;
-      if (c == ')' && --depth == 0) return p[1] == '\0';
-    } else {
+    if (c != ' ' && c != '(' && c != ')') {
       token += c;
+      continue;
+    }
+    if (!addToken(levels, token)) return false;
+    if (c == '(') {
+      if (!addItem(levels.back())) return false;
+      levels.emplace_back();
+    } else if (c == ')') {
+      if (levels.back().afterDot == 0) return false;  // nothing after the dot
+      levels.pop_back();
+      if (levels.empty()) return p[1] == '\0';
     }
   }
   return false;
 }
+
+// The decimal number syntax of the standard reader, matched from the
+// front; each step answers where its part ends, or null.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* skipDigits(const char* p) {
+  while (isDigit(*p)) ++p;
+  return p;
+}
+
+bool startsNoCase(const char* text, const char* lower) {
+  for (; *lower; ++text, ++lower) {
+    if (std::tolower(static_cast<unsigned char>(*text)) != *lower) return false;
+  }
+  return true;
+}
+
+// An exponent, when a whole one follows; else the text stays where it was.
+const char* afterExponent(const char* p) {
+  if (*p == '\0' || std::strchr("eEsSfFdDlL", *p) == nullptr) return p;
+  const char* q = p + 1;
+  if (*q == '+' || *q == '-') ++q;
+  const char* end = skipDigits(q);
+  return end == q ? p : end;
+}
+
+// An unsigned integer, fraction or decimal: "12", "1/2", "1.", ".5", "1e3".
+const char* afterUnsignedReal(const char* p) {
+  const char* q = skipDigits(p);
+  if (q != p) {
+    if (*q == '/') {
+      const char* end = skipDigits(q + 1);
+      return end == q + 1 ? nullptr : end;
+    }
+    if (*q == '.') q = skipDigits(q + 1);
+    return afterExponent(q);
+  }
+  if (*p != '.' || !isDigit(p[1])) return nullptr;
+  return afterExponent(skipDigits(p + 1));
+}
+
+// A signed infinity or not-a-number, or an optionally signed unsigned real.
+const char* afterReal(const char* p) {
+  if ((*p == '+' || *p == '-') && (startsNoCase(p + 1, "inf.0") || startsNoCase(p + 1, "nan.0"))) {
+    return p + 6;
+  }
+  return afterUnsignedReal(*p == '+' || *p == '-' ? p + 1 : p);
+}
+
+bool isImaginaryUnit(const char* p) { return (*p == 'i' || *p == 'I') && p[1] == '\0'; }
 
 }  // namespace
 
@@ -66,13 +141,30 @@ int CommandText::countEscapes(const std::string& literalContent) {
   return count;
 }
 
+bool CommandText::isWordChar(char c) {
+  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  return c != '\0' && std::strchr("-_.+*/<>=!?:$%&~^", c) != nullptr;
+}
+
 bool CommandText::isMenuWord(const char* text) {
   if (!text || !*text) return false;
   for (const char* p = text; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7f || std::strchr(" \"\\'`();#", c) != nullptr) return false;
+    if (!isWordChar(*p)) return false;
   }
   return true;
+}
+
+bool CommandText::readsAsNumber(const char* text) {
+  if (!text || !*text) return false;
+  const bool hasSign = *text == '+' || *text == '-';
+  const char* real = afterReal(text);
+  if (real && *real == '\0') return true;
+  // "+2i", "-i": an imaginary number needs its sign.
+  if (hasSign && isImaginaryUnit(real ? real : text + 1)) return true;
+  // "1+2i", "1-i", "1+inf.0i".
+  if (!real || (*real != '+' && *real != '-')) return false;
+  const char* imaginary = afterReal(real);
+  return isImaginaryUnit(imaginary ? imaginary : real + 1);
 }
 
 bool CommandText::isNumber(const char* text) {

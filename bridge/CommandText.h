@@ -17,16 +17,31 @@ public:
   // literal's content: one per backslash escape.
   static int countEscapes(const std::string& literalContent);
 
-  // A word the text interface reads as one token as it stands.
+  // A character of a bare word: an ASCII letter or digit, or one of
+  // "-_.+*/<>=!?:$%&~^". An allow-list, because readers differ in what else
+  // ends a word, opens a list or starts a comment ("[", "{", "|", ",", "@",
+  // bytes above 127).
+  static bool isWordChar(char c);
+
+  // A word the text interface reads as one token as it stands: word
+  // characters only. Anything else goes in quotes, or is not sent.
   static bool isMenuWord(const char* text);
+
+  // A text the solver's reader takes as a number rather than a symbol, by
+  // the standard's decimal syntax: "12", "-2.5", ".5", "1e3", "1/2",
+  // "+inf.0", "-nan.0", "+i", "1-2i" (letters in either case). "1-butene"
+  // or "2nd" is no number.
+  static bool readsAsNumber(const char* text);
 
   // A whole text that is one finite decimal number, or one decimal integer.
   static bool isNumber(const char* text);
   static bool isInteger(const char* text);
 
   // A value that may stand unquoted in a Scheme call without running
-  // anything: a number, #t or #f, a plain symbol, or a quoted list of
-  // such atoms and nested lists.
+  // anything and that the reader takes as it is meant: a finite decimal
+  // number, #t or #f, a symbol that passes Mirvak::isSchemeSymbol, or a
+  // quoted list of such atoms and nested lists (a "." only between the
+  // last two items of a list).
   static bool isPlainDatum(const char* text);
 
   // The number at the start of a text, 0 when there is none; out-of-range

@@ -8,8 +8,7 @@
 class InputChecks {
 public:
   // A part of a file name that is also one menu word as it stands (or
-  // empty): no blank, control character, quote, backquote, backslash,
-  // parenthesis, semicolon, hash or "/".
+  // empty): word characters only (CommandText::isWordChar), no "/".
   static bool isNamePart(const char* text);
   // A non-empty name part naming a file of the working folder itself.
   static bool isWorkingFileName(const char* text);

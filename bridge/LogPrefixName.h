@@ -7,7 +7,8 @@
 // A component name as it prefixes log lines. The name is the client's
 // choice and may be of any length; where it goes in front of every line it
 // is cut to kMaxCharacters characters, at a character boundary of its UTF-8
-// text, so that a huge name cannot multiply the size of every line.
+// text (Utf8Cut: a byte that forms no character counts as one), so that a
+// huge name cannot multiply the size of every line.
 class LogPrefixName {
 public:
   static constexpr std::size_t kMaxCharacters = 1024;

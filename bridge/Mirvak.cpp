@@ -15,6 +15,7 @@
 
 #include "CLocaleScope.h"
 #include "CommandChannel.h"
+#include "CommandText.h"
 #include "MirvakLogTarget.h"
 #include "TraceLog.h"
 
@@ -104,6 +105,11 @@ void Mirvak::reportPostStatus(int status) {
       break;
     case CommandChannel::POST_ANSWER_TOO_LONG:
       logError("ERROR:  The answer of the solver does not fit the result buffer and was dropped",
+               nullptr);
+      break;
+    case CommandChannel::POST_CHANNEL_BUSY:
+      logError("ERROR:  A command was posted while the solver was evaluating another (the host "
+               "called back into the library); it was not sent and answers #f",
                nullptr);
       break;
     default:
@@ -406,15 +412,9 @@ bool Mirvak::escapeSchemeString(const char* text, std::string& out) {
   return true;
 }
 
-// An allow-list: readers differ in what else ends a symbol or opens a
-// list ("[", "{", "|", ","), so nothing else is let through.
+// The characters are an allow-list (CommandText::isWordChar). A name the
+// reader would take as a number, or the lone "." of a pair, is no symbol.
 bool Mirvak::isSchemeSymbol(const char* name) {
-  if (!name || !*name) return false;
-  for (const char* p = name; *p; ++p) {
-    const char c = *p;
-    const bool letterOrDigit =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!letterOrDigit && std::strchr("-_.+*/<>=!?:$%&~^", c) == nullptr) return false;
-  }
-  return true;
+  if (!CommandText::isMenuWord(name)) return false;
+  return std::strcmp(name, ".") != 0 && !CommandText::readsAsNumber(name);
 }

@@ -57,9 +57,11 @@ public:
   // backslash). False, and out untouched, for a null text or one holding a
   // control character, which cannot be made safe.
   static bool escapeSchemeString(const char* text, std::string& out);
-  // A name that may stand after a quote as a Scheme symbol: not empty, and
-  // only ASCII letters, digits and "-_.+*/<>=!?:$%&~^". The one name rule of
-  // the library: the report catalogue filters the case's names with it too.
+  // A name that may stand after a quote as a Scheme symbol: not empty, only
+  // ASCII letters, digits and "-_.+*/<>=!?:$%&~^", not "." and nothing the
+  // reader takes as a number ("1", "-2.5", "+inf.0": CommandText::
+  // readsAsNumber). The one name rule of the library: the report catalogue
+  // filters the case's names with it too.
   static bool isSchemeSymbol(const char* name);
 
   // The failure pattern: log the message as an error and raise E with it as
@@ -162,6 +164,9 @@ public:
   // did not write the file.
   static void loadCase(const char* p_szPath);
   static void loadData(const char* p_szCasePath);
+  // The case's own Scheme file, loaded once per process: by the first
+  // loadData, or here for a case read without its data.
+  static void loadModelSchemeFile();
   static void saveCaseFile(const char* p_szPath);
   static void saveDataFile(const char* p_szCasePath);
   static void updateCase();
@@ -198,8 +203,8 @@ public:
   static char* getKirvenVersion();
   static void exitKirven();
 
-  // Set by the first loadData of the process, which loads the case's own
-  // Scheme file; never cleared.
+  // Set once the case's own Scheme file is loaded (loadModelSchemeFile);
+  // never cleared.
   static bool m_bModelScriptLoaded;
   // ---- end Case files, solver runs and solver state -------------------------
 

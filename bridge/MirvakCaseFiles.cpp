@@ -46,6 +46,10 @@ void Mirvak::loadData(const char* p_szCasePath) {
   std::string escaped;
   if (!quotedFileName(CaseFileNames::dataName(pathText(p_szCasePath)), escaped)) return;
   doMenuCommand(("rd \\\"" + escaped + "\\\"\n").c_str());
+  loadModelSchemeFile();
+}
+
+void Mirvak::loadModelSchemeFile() {
   if (m_bModelScriptLoaded) return;
   char* answer = doMenuCommandToString("(rpgetvar 'cape-open/scheme-file)");
   if (!answer || std::strcmp(answer, "null") == 0) {

@@ -1,6 +1,8 @@
 #ifndef TORVA_TRACE_LOG_H
 #define TORVA_TRACE_LOG_H
 
+#include <string>
+
 // The library's numbered trace file. One instance per process; only the
 // thread that serves CORBA requests writes to it, so it takes no lock.
 class TraceLog {
@@ -16,6 +18,13 @@ public:
 
   static void log(const char* message);
   static void logDebug(const char* message);
+
+  // The message as it stands in its one numbered line: tabs stay, every
+  // other control character (C0, DEL, C1 in UTF-8, and the Unicode line
+  // and paragraph separators) is written as an escape ("\n", "\r",
+  // "\x1b", "\u0085", "\u2028"), so that no text, the system's own or one
+  // from outside, can start a line of its own.
+  static std::string oneLine(const char* message);
 
   // Exposed for tests of the numbering.
   int getLineCount() const;

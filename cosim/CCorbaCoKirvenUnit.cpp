@@ -86,6 +86,7 @@ std::vector<std::string> tokens(const char* p_szText) {
 CCorbaCoKirvenUnit::CCorbaCoKirvenUnit()
     : m_stringComponentName("noname"),
       m_pSchemeController(new CCorbaSchemeController()),
+      m_logQueue(manager->getLoggerCallTimeoutMs()),
       m_lNrIterations(10),
       m_reports(*m_pSchemeController) {
   // The client may hand one logger to both servants: a failure in either
@@ -193,6 +194,9 @@ char* CCorbaCoKirvenUnit::getInputParameterNameByIndex(CORBA::Long index) {
 }
 
 void CCorbaCoKirvenUnit::setInputParameterValueByIndex(CORBA::Long index, CORBA::Float value) {
+  // Its lines and those of the operations it calls share one request's
+  // logger time.
+  const CCoLogQueue::Request request(m_logQueue);
   log(10, "Request to set input parameter value received");
   CORBA::String_var name = getInputParameterNameByIndex(index);
   if (name.in()[0] == '\0') {
@@ -223,6 +227,8 @@ char* CCorbaCoKirvenUnit::getOutputParameterNameByIndex(CORBA::Long index) {
 }
 
 CORBA::Float CCorbaCoKirvenUnit::getOutputParameterValueByIndex(CORBA::Long index) {
+  // As in setInputParameterValueByIndex.
+  const CCoLogQueue::Request request(m_logQueue);
   log(10, "Request for output parameter value received");
   CORBA::String_var name = getOutputParameterNameByIndex(index);
   if (name.in()[0] == '\0') {

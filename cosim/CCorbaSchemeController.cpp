@@ -41,7 +41,8 @@ std::string menuCommand(const char* p_szCommand) {
 
 }  // namespace
 
-CCorbaSchemeController::CCorbaSchemeController() = default;
+CCorbaSchemeController::CCorbaSchemeController()
+    : m_logQueue(manager->getLoggerCallTimeoutMs()) {}
 
 CCorbaSchemeController::~CCorbaSchemeController() = default;
 

@@ -14,16 +14,79 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 // A zero byte is part of an atom: strchr would find the list's own end.
 bool isDelimiter(char c) { return isBlank(c) || (c != '\0' && std::strchr("()\";|", c) != nullptr); }
 
-bool looksNumeric(const std::string& text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  if (i < text.size() && text[i] == '.') ++i;
-  return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
-}
+// The standard's decimal numbers, as the solver's reader takes them: "12",
+// "-2.5", ".5", "1e3", "1/2", "+inf.0", "+i", "1-2i". A text such as
+// "1-butene" is a symbol. Each scan answers the index after its part, or
+// npos when the part is not there.
+class NumberScan {
+public:
+  explicit NumberScan(const std::string& text) : m_text(text) {}
+
+  bool whole() const {
+    const bool sign = isSign(0);
+    const std::size_t real = signedReal(0);
+    if (real == m_text.size()) return true;
+    if (sign && isUnit(real != npos ? real : 1)) return true;  // "+2i", "-i"
+    if (real == npos || !isSign(real)) return false;
+    const std::size_t imaginary = signedReal(real);  // "1+2i", "1-i"
+    return isUnit(imaginary != npos ? imaginary : real + 1);
+  }
+
+private:
+  static constexpr std::size_t npos = std::string::npos;
+
+  char at(std::size_t i) const { return i < m_text.size() ? m_text[i] : '\0'; }
+  bool isSign(std::size_t i) const { return at(i) == '+' || at(i) == '-'; }
+  bool isDigitAt(std::size_t i) const { return std::isdigit(static_cast<unsigned char>(at(i))) != 0; }
+  bool isUnit(std::size_t i) const { return (at(i) == 'i' || at(i) == 'I') && i + 1 == m_text.size(); }
+  std::size_t digits(std::size_t i) const {
+    while (isDigitAt(i)) ++i;
+    return i;
+  }
+
+  std::size_t signedReal(std::size_t i) const {
+    if (isSign(i)) {
+      std::string special = m_text.substr(i + 1, 5);
+      for (char& c : special) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (special == "inf.0" || special == "nan.0") return i + 6;
+      ++i;
+    }
+    return unsignedReal(i);
+  }
+
+  std::size_t unsignedReal(std::size_t i) const {
+    std::size_t end = digits(i);
+    if (end == i) {
+      if (at(i) != '.' || !isDigitAt(i + 1)) return npos;
+      return exponent(digits(i + 1));
+    }
+    if (at(end) == '/') {
+      const std::size_t denominator = digits(end + 1);
+      return denominator == end + 1 ? npos : denominator;
+    }
+    if (at(end) == '.') end = digits(end + 1);
+    return exponent(end);
+  }
+
+  // After an exponent when a whole one follows, else where it would begin.
+  std::size_t exponent(std::size_t i) const {
+    if (at(i) == '\0' || std::strchr("eEsSfFdDlL", at(i)) == nullptr) return i;
+    const std::size_t first = isSign(i + 1) ? i + 2 : i + 1;
+    const std::size_t end = digits(first);
+    return end == first ? i : end;
+  }
+
+  const std::string& m_text;
+};
+
+bool looksNumeric(const std::string& text) { return NumberScan(text).whole(); }
 
 struct Frame {
   SchemeDatum datum;
   bool wrapper;  // a quote prefix waiting for its one datum
+  bool vector;   // "#(": no pair's dot
+  // -1 before a pair's dot, 0 right after it, 1 once its one datum is read.
+  int afterDot;
 };
 
 }  // namespace
@@ -118,6 +181,8 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
       Frame frame;
       frame.datum.kind = SchemeDatum::LIST;
       frame.wrapper = false;
+      frame.vector = c == '#';
+      frame.afterDot = -1;
       stack.push_back(std::move(frame));
       continue;
     }
@@ -133,12 +198,15 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
       frame.datum.kind = SchemeDatum::LIST;
       frame.datum.items.push_back(SchemeDatum::symbol(name));
       frame.wrapper = true;
+      frame.vector = false;
+      frame.afterDot = -1;
       stack.push_back(std::move(frame));
       continue;
     }
     if (c == ')') {
       if (stack.empty()) return failWith("unexpected )");
       if (stack.back().wrapper) return failWith("quote without an expression");
+      if (stack.back().afterDot == 0) return failWith("nothing after .");
       ++m_nPos;
       done = std::move(stack.back().datum);
       stack.pop_back();
@@ -152,6 +220,17 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
         return failWith("incomplete character literal");
       }
       readAtom(done);
+      if (done.isSymbol(".")) {
+        // The dot of a pair, kept as an item: it stands in a list after one
+        // datum at least, once, and one datum follows it.
+        if (stack.empty() || stack.back().wrapper || stack.back().vector ||
+            stack.back().datum.items.empty() || stack.back().afterDot >= 0) {
+          return failWith("unexpected .");
+        }
+        stack.back().afterDot = 0;
+        stack.back().datum.items.push_back(std::move(done));
+        continue;
+      }
     }
     for (;;) {
       if (stack.empty()) {
@@ -159,6 +238,8 @@ bool SchemeReader::readDatum(SchemeDatum& out) {
         return true;
       }
       Frame& top = stack.back();
+      if (top.afterDot == 1) return failWith("more than one datum after .");
+      if (top.afterDot == 0) top.afterDot = 1;
       top.datum.items.push_back(std::move(done));
       if (!top.wrapper) break;
       done = std::move(top.datum);

@@ -60,6 +60,12 @@ void ICapeUnitReportImplGeneric::SetSelectedReport(const char* p_szReport) {
   selectReport(p_szReport);
 }
 
+void ICapeUnitReportImplGeneric::forgetVerdict() {
+  log(3, "Entering ICapeUnitReportImplGeneric::forgetVerdict");
+  m_stringReportFile.clear();
+  selectReport(nullptr);
+}
+
 char* ICapeUnitReportImplGeneric::ProduceReport() {
   log(3, "Entering ICapeUnitReportImplGeneric::ProduceReport");
   const std::string message = generateReport();

@@ -29,6 +29,11 @@ public:
   // The obsolete plot routine behind ProduceReport; answers its message.
   virtual std::string generateReport() = 0;
 
+  // A calculation that did not complete: no verdict stays selected (the
+  // selection is none, as in a new object) and no image drawn before it is
+  // answered again.
+  void forgetVerdict();
+
   // ICapeUnitReport
   CAPEOPEN100::Common::Types::CapeArrayString* GetReports() override = 0;
   char* GetSelectedReport() override = 0;

@@ -48,7 +48,8 @@ ICapeUnitImpl::ICapeUnitImpl(const char* p_szName)
       m_bSolverDidNotIterate(false),
       m_clNrComponents(0),
       m_fMolecularWeightFactor(0.001),
-      m_fMassFlowFactor(0.001) {
+      m_fMassFlowFactor(0.001),
+      m_bRestoreIncomplete(false) {
   log(3, "Entering ICapeUnitImpl Constructor");
   m_storageFileNames.m_bStorageFileNamesSet = false;
   m_eValidationStatus = CAPE_NOT_VALIDATED;
@@ -114,6 +115,17 @@ void ICapeUnitImpl::Initialize() {
 void ICapeUnitImpl::resetCalculationState() {
   m_clNrComponents = 0;
   m_bCalculateSetUp = false;
+  // Everything the set-up reads from the case is read again from the case
+  // then loaded: a flag of an earlier case (its phases, journals or mesh
+  // request) must not steer a calculation of the next one.
+  m_bEulerianMultiphase = false;
+  m_bDenseDiscretePhaseModel = false;
+  m_bGeometryParameterization = false;
+  m_bGeometryUserJournal = false;
+  m_bCalculateUserJournal = false;
+  m_bEndUserJournal = false;
+  m_bUnsteadyCalculateUserJournal = false;
+  m_bUnsteadyEndUserJournal = false;
   m_bUnsteady = false;
   m_bTimestepDefined = false;
   m_bMaximumTimestepsDefined = false;

@@ -14,6 +14,7 @@
 
 class CModelDatabase;
 class CStorageString;
+class ICapeUnitReportImpl;
 
 // The CAPE-OPEN unit over the solver case: restore and save, calculation,
 // boundary-condition and property transfer, convergence, time averaging
@@ -117,7 +118,8 @@ protected:
   void checkInstanceStorage(const CStorageString& p_storage);
   // Downloads the stored instance into the working directory; raises, the
   // directory unchanged, unless its case file arrived under the local name.
-  void restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names);
+  // Answers whether its data file arrived too.
+  bool restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names);
   // Files the case and data files just saved as a new instance.
   void uploadToInstance(const CStorageString& p_storage);
   // The case file exists and its names can go into the read commands.
@@ -126,8 +128,12 @@ protected:
   // closed) when the unit cannot log in or the database is not set up.
   bool logIntoModelDatabase(CModelDatabase& p_database);
   void reportDatabaseLocation();
-  // Loads the case and its data and takes on their names.
-  void loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance);
+  // Loads the case, and its data unless p_bWithData is false, and takes on
+  // their names.
+  void loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance, bool p_bWithData);
+  // Raises ECapeUnknown for the operation while a Restore that failed after
+  // the solver had loaded its case is the last one.
+  void requireCompleteRestore(const char* p_szOperation);
   void setInstanceKey(int p_iInstance);
 
   // Calculate.
@@ -137,8 +143,8 @@ protected:
     AVERAGE_NEVER,                // the flow pass of the pollutant solve
     AVERAGE_AFTER_RUN             // the pollutant pass: once, after the last step
   };
-  // What one calculation leaves behind: the set-up flags, the flow balance,
-  // the time-average store. Never fails.
+  // What one calculation leaves behind: every flag the set-up derives from
+  // the case, the flow balance, the time-average store. Never fails.
   void resetCalculationState();
   void setUpCalculation();
   void switchTimeAveraging();
@@ -158,11 +164,20 @@ protected:
   // Logs a solver setting that a guard could not switch back.
   CScopeGuard::FailureLog settingFailureLog();
   void setConvergedParameter(const std::string& p_stringStatus);
+  // "converged" at its not-converged value and no verdict in the report
+  // object, as after a calculation that did not complete.
+  void withdrawVerdict();
 
   // Report object: creates it unless the unit has one.
   void makeReportObject();
-  // A report object made earlier reads the newly restored case.
+  // A report object made earlier reads the case loaded now (restored, or
+  // with a new mesh).
   void refreshReportObject();
+  // The report object holds no verdict of a calculation that did not complete.
+  void forgetReportVerdict();
+  // The unit's own report servant, held for the caller; null when there is
+  // no report object (or, logged, when it is not the unit's own).
+  PortableServer::Servant_var<ICapeUnitReportImpl> reportServant();
 
   // Time averaging.
   void sampleOutletPort(const std::string& p_stringName, PortOutputRecord& p_record);
@@ -206,6 +221,10 @@ protected:
   double m_fMassFlowFactor;
   FlowBalanceList m_flowBalance;
   TimeAverageStore m_timeAverageStore;
+  // The last Restore failed once the solver could hold its case (named by
+  // the storage string): the solver's case is not the one the unit names.
+  bool m_bRestoreIncomplete;
+  std::string m_stringIncompleteRestore;
 
   // The graphics set-up runs once per process.
   static bool s_bGraphicsInitialised;

@@ -1,7 +1,9 @@
 // Calculate: the order of a calculation and the solver runs.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CHostAnswer.h"
@@ -79,10 +81,17 @@ void ICapeUnitImpl::Calculate() {
     log(3, "Calling attemptTorvaLoggerConnection in ICapeUnitImpl::Calculate");
     m_bLoggerConnected = attemptTorvaLoggerConnection();
   }
+  requireCompleteRestore("Calculate");
   // However this call ends, the next one starts as on a freshly restored
   // case: set-up read again, no flows, samples or verdicts of this one.
   CScopeGuard freshStart("the calculation state", [this] { resetCalculationState(); },
                          settingFailureLog());
+  // A calculation that does not complete has converged nothing: no verdict
+  // of an earlier one may stand for it.
+  CScopeGuard noVerdict("the verdict of an incomplete calculation", [this] { withdrawVerdict(); },
+                        [this](const std::string& p_stringWhat) {
+                          logQuietly(0, ("ERROR:  The unit could not set " + p_stringWhat + ".").c_str());
+                        });
 
   try {
     if (!m_bCalculateSetUp) setUpCalculation();
@@ -125,6 +134,9 @@ void ICapeUnitImpl::Calculate() {
       if (m_bGeometryUserJournal && isOne("geometry-user-journal-activate")) {
         Mirvak::readUserJournalFile(valueOf("geometry-user-journal-name").c_str());
       }
+      // The new mesh has zones and surfaces of its own: the report object
+      // reads them as it does after a Restore.
+      refreshReportObject();
     }
 
     if (m_bCalculateUserJournal && isOne("calculate-user-journal-activate")) {
@@ -164,6 +176,7 @@ void ICapeUnitImpl::Calculate() {
 
     log(3, "Calling SetSelectedReport in ICapeUnitImpl::Calculate");
     if (!CORBA::is_nil(m_pCapeUnitReport)) m_pCapeUnitReport->SetSelectedReport(status.c_str());
+    noVerdict.dismiss();
 
     log(3, "Calling Initialize() in ICapeUnitImpl::Calculate");
     Initialize();
@@ -476,16 +489,32 @@ void ICapeUnitImpl::resetDataSampling() {
 void ICapeUnitImpl::writeBackAveragedParameters() {
   const std::vector<std::string> names = CHostAnswer::takeList(Mirvak::getParameters(1));
   const std::vector<double>& averages = m_timeAverageStore.parameterValues;
+  std::vector<std::pair<std::string, std::string>> values;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const char* name = names[i].c_str();
     if (names[i] == "defined-eulerian-phases") continue;
     if (CHostAnswer::property(name, "access-mode") == "write-only") continue;
     // A parameter added after the last sample has no average to write.
     if (i >= averages.size()) break;
+    // "inf" or "nan" would reach the case as a symbol, which it would read
+    // as a variable: no value is written unless all are numbers.
+    if (!std::isfinite(averages[i])) {
+      const std::string message = "ERROR:  The time-averaged value of the parameter " + names[i] +
+                                  " is not a finite number; no value was written back to the "
+                                  "KIRVEN case.";
+      log(0, message.c_str());
+      throw CapeErrors::make<ECapeSolvingError>(1, message.c_str(), "ICapeUnit", "Calculate");
+    }
     // The shortest text that reads back as the same number: "%f" would turn
     // a time step of 1e-07 into 0.
-    setCaseParameter(*this, names[i], CNumberText::fromDouble(averages[i]));
+    values.emplace_back(names[i], CNumberText::fromDouble(averages[i]));
   }
+  for (const auto& value : values) setCaseParameter(*this, value.first, value.second);
+}
+
+void ICapeUnitImpl::withdrawVerdict() {
+  setConvergedParameter("#f");
+  forgetReportVerdict();
 }
 
 void ICapeUnitImpl::setConvergedParameter(const std::string& p_stringStatus) {

@@ -38,17 +38,29 @@ void ICapeUnitImpl::makeReportObject() {
   m_pCapeUnitReport = report->_this();
 }
 
-void ICapeUnitImpl::refreshReportObject() {
-  if (CORBA::is_nil(m_pCapeUnitReport)) return;
-  // The simulator keeps the reference it was given: the same object reads
-  // the new case. Its servant lives in this unit's POA (and comes with a
-  // reference of its own, released by the holder).
+PortableServer::Servant_var<ICapeUnitReportImpl> ICapeUnitImpl::reportServant() {
+  PortableServer::Servant_var<ICapeUnitReportImpl> held;
+  if (CORBA::is_nil(m_pCapeUnitReport)) return held;
+  // The simulator keeps the reference it was given: the same object must
+  // follow the unit. Its servant lives in this unit's POA.
   PortableServer::POA_var poa = _default_POA();
   PortableServer::ServantBase_var servant = poa->reference_to_servant(m_pCapeUnitReport.in());
   ICapeUnitReportImpl* report = dynamic_cast<ICapeUnitReportImpl*>(servant.in());
   if (report == nullptr) {
     log(0, "ERROR:  The report object is not this unit's own.");
-    return;
+    return held;
   }
-  report->refreshCase();
+  report->_add_ref();
+  held = report;
+  return held;
+}
+
+void ICapeUnitImpl::refreshReportObject() {
+  PortableServer::Servant_var<ICapeUnitReportImpl> report = reportServant();
+  if (report.in() != nullptr) report->refreshCase();
+}
+
+void ICapeUnitImpl::forgetReportVerdict() {
+  PortableServer::Servant_var<ICapeUnitReportImpl> report = reportServant();
+  if (report.in() != nullptr) report->forgetVerdict();
 }

@@ -213,7 +213,7 @@ void ICapeUnitImpl::checkInstanceStorage(const CStorageString& p_storage) {
   }
 }
 
-void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names) {
+bool ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const StorageFileNames& p_names) {
   // The instance lands aside: a file that lies under the case's name in the
   // working directory never passes for the download, and a download that
   // fails leaves the working directory as it was.
@@ -250,6 +250,8 @@ void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const S
     throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
                                          "ICapeUnit", "Restore");
   }
+  // A data file of that name in the working directory is another run's.
+  const bool withData = arrived->holds(std::filesystem::path(p_names.m_stringDataFile).filename().string());
   try {
     arrived->moveFilesInto(kWorkingDirectory);
   } catch (const std::exception& e) {
@@ -260,6 +262,7 @@ void ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const S
   }
   log(3, "KIRVEN case file successfully downloaded");
   log(3, Mirvak::format("Instance = %d", instance).c_str());
+  return withData;
 }
 
 void ICapeUnitImpl::uploadToInstance(const CStorageString& p_storage) {
@@ -338,11 +341,17 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
     log(3, "An unknown exception thrown in ICapeUnitImpl::Restore");
     throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
   }
-  if (fromInstance) restoreFromInstance(parsed, names);
+  // Only what arrived with an instance is read.
+  const bool withData = fromInstance ? restoreFromInstance(parsed, names) : true;
   requireLoadableCase(names);
 
   Mirvak::startTranscript();
-  loadRestoredCase(names, fromInstance);
+  // From the load on the solver may hold the new case while the unit still
+  // names the old one: until this Restore completes, nothing is saved under
+  // the unit's names and nothing is calculated.
+  m_bRestoreIncomplete = true;
+  m_stringIncompleteRestore = storage;
+  loadRestoredCase(names, fromInstance, withData);
 
   log(3, "Filling parameter collection");
   try {
@@ -365,7 +374,18 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
   CORBA::String_var ior = getIORString();
   logDetail(3, "Storing the ICapeUnit IOR:   ", ior.in());
   Mirvak::setIOR(ior.in(), 0);
+  m_bRestoreIncomplete = false;
+  m_stringIncompleteRestore.clear();
   log(3, "Leaving ICapeUnitImpl::Restore");
+}
+
+void ICapeUnitImpl::requireCompleteRestore(const char* p_szOperation) {
+  if (!m_bRestoreIncomplete) return;
+  const std::string text = "The Restore of " + m_stringIncompleteRestore +
+                           " failed after KIRVEN had loaded its case: nothing is saved or calculated "
+                           "until a Restore succeeds.";
+  log(0, ("ERROR:  " + text).c_str());
+  throw CapeErrors::make<ECapeUnknown>(1, text.c_str(), "ICapeUnit", p_szOperation);
 }
 
 void ICapeUnitImpl::requireLoadableCase(const StorageFileNames& p_names) {
@@ -381,12 +401,18 @@ void ICapeUnitImpl::requireLoadableCase(const StorageFileNames& p_names) {
   throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
 }
 
-void ICapeUnitImpl::loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance) {
+void ICapeUnitImpl::loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance,
+                                     bool p_bWithData) {
   try {
     m_velocityDirections.clear();  // the zones it names belong to the case held until now
     Mirvak::runJournalOnRestore();
     Mirvak::loadCase(p_names.m_stringCaseFile.c_str());
-    Mirvak::loadData(p_names.m_stringCaseFile.c_str());
+    if (p_bWithData) {
+      Mirvak::loadData(p_names.m_stringCaseFile.c_str());
+    } else {
+      log(3, "The stored instance holds no data file: KIRVEN reads its case alone.");
+      Mirvak::loadModelSchemeFile();
+    }
     // The solver holds the new case: from here on the unit names it.
     m_storageFileNames = p_names;
     m_bRestoredFromInstance = p_bFromInstance;
@@ -423,6 +449,7 @@ void ICapeUnitImpl::loadRestoredCase(const StorageFileNames& p_names, bool p_bFr
 
 void ICapeUnitImpl::Save(const char* p_szStorage) {
   log(3, "Entering ICapeUnitImpl::Save");
+  requireCompleteRestore("Save");
   const std::string storage = p_szStorage != nullptr ? p_szStorage : "";
   try {
     logDetail(3, "The \"storage\" parameter contains:  ", storage.c_str());

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 SimulatorBehaviour::SimulatorBehaviour(const std::string& p_stringObject,
                                        const std::string& p_stringInterface)
@@ -48,11 +50,17 @@ SimulatorBehaviour::Trigger SimulatorBehaviour::parseTrigger(const SimulatorScri
 
 bool SimulatorBehaviour::configure(const SimulatorScriptLine& p_line) {
   const std::string& directive = p_line.directive();
-  if (directive != "raise" && directive != "hang" && directive != "die") return false;
+  if (directive != "raise" && directive != "hang" && directive != "die" && directive != "delay")
+    return false;
   Trigger trigger = parseTrigger(p_line, p_line.word(1));
   if (directive == "hang") {
     if (p_line.size() != 2) p_line.fail("hang takes a trigger alone");
     trigger.m_eAction = HANG;
+  } else if (directive == "delay") {
+    if (p_line.size() != 3) p_line.fail("delay takes a trigger and milliseconds");
+    trigger.m_eAction = DELAY;
+    trigger.m_lDelayMs = static_cast<long>(p_line.integer(2));
+    if (trigger.m_lDelayMs < 0) p_line.fail("delay takes milliseconds from 0");
   } else if (directive == "die") {
     if (p_line.size() > 3) p_line.fail("die takes a trigger and a status");
     trigger.m_eAction = DIE;
@@ -161,6 +169,9 @@ void SimulatorBehaviour::enter(const std::string& p_stringOperation,
       _exit(fired.m_iStatus);
     case HANG:
       hang();
+      return;
+    case DELAY:
+      std::this_thread::sleep_for(std::chrono::milliseconds(fired.m_lDelayMs));
       return;
     case RAISE:
       fired.m_exception.raise(m_stringInterface, p_stringOperation);

@@ -27,6 +27,8 @@
 //   die TRIGGER [STATUS]                the process ends at once with the
 //                                       status (default 0), the call
 //                                       unanswered
+//   delay TRIGGER MILLISECONDS          the call waits that long, then
+//                                       goes on: a slow peer
 //
 // TRIGGER is OPERATION[:ARGUMENT][@N[+]]: OPERATION names an operation, "*"
 // any; ARGUMENT, when given, must equal one of the call's arguments as
@@ -36,7 +38,7 @@
 // (counted from 1 over the object's life), @N+ that one and every later
 // one. Examples: "raise SetProp ECapeSolvingError code=42", "hang
 // logMessage@2+", "die *@3" (the third call of any operation ends the
-// process: a peer that dies after two calls).
+// process: a peer that dies after two calls), "delay logMessage@1+ 50".
 //
 // Thread-safe: the ORB calls stand-ins from several threads at once.
 class SimulatorBehaviour {
@@ -50,7 +52,8 @@ public:
   const std::string& interfaceName() const { return m_stringInterface; }
   void setName(const std::string& p_stringObject);
 
-  // Takes a raise, hang or die directive; false for any other directive.
+  // Takes a raise, hang, die or delay directive; false for any other
+  // directive.
   // A malformed one throws std::invalid_argument.
   bool configure(const SimulatorScriptLine& p_line);
   // The exception the matching calls raise from now on.
@@ -75,7 +78,7 @@ public:
   void clearCalls();
 
 private:
-  enum Action { RAISE, HANG, DIE };
+  enum Action { RAISE, HANG, DIE, DELAY };
   struct Trigger {
     std::string m_stringOperation;  // "*": any
     bool m_bArgument = false;
@@ -85,6 +88,7 @@ private:
     Action m_eAction = RAISE;
     SimulatorException m_exception;
     int m_iStatus = 0;
+    long m_lDelayMs = 0;
     long m_lMatched = 0;
   };
 

@@ -12,7 +12,7 @@
 // A co-simulation client's logger (ICoLogger). Keeps every line it takes
 // (after the behaviour let the call through). Its interface names no user
 // exception: ask it for system exceptions ("raise logMessage@2
-// NO_RESOURCES"). No directives beyond raise, hang and die.
+// NO_RESOURCES"). No directives beyond raise, hang, die and delay.
 // Calls are recorded as "logMessage(3, text)" and "popupMessage(text)".
 class SimulatorCoLogger : public SimulatorServant<POA_TORVA::ICoLogger> {
 public:

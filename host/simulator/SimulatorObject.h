@@ -12,7 +12,7 @@
 // behaviour (call record and triggers, SimulatorBehaviour) and its script.
 // load() hands each line to configure(), which every stand-in extends with
 // its own directives; the directives of SimulatorBehaviour (raise, hang,
-// die) work on every one.
+// die, delay) work on every one.
 class SimulatorObject {
 public:
   virtual ~SimulatorObject() = default;

@@ -16,6 +16,7 @@
 
 #include "BridgeTest.h"
 #include "Mirvak.h"
+#include "SchemeReader.h"
 #include "ScopedEnvironment.h"
 #include "SymbolNameTable.h"
 #include "TempDir.h"
@@ -163,6 +164,14 @@ TEST_F(SchemeTextTest, EscapeSchemeString) {
 TEST_F(SchemeTextTest, IsSchemeSymbol) {
   for (const SymbolName& name : symbolNameTable()) {
     EXPECT_EQ(name.m_bAccepted, Mirvak::isSchemeSymbol(name.m_stringName.c_str())) << name.m_stringName;
+    // What the rule takes, the solver's reader takes after a quote as that
+    // very symbol.
+    if (!name.m_bAccepted) continue;
+    SchemeDatum quoted;
+    ASSERT_TRUE(SchemeReader::readOne("'" + name.m_stringName, quoted)) << name.m_stringName;
+    ASSERT_EQ(2u, quoted.items.size());
+    EXPECT_EQ(SchemeDatum::SYMBOL, quoted.items[1].kind) << name.m_stringName;
+    EXPECT_EQ(name.m_stringName, quoted.items[1].text);
   }
   EXPECT_FALSE(Mirvak::isSchemeSymbol(nullptr));
 }

@@ -45,6 +45,39 @@ TEST_F(TraceLogTest, LineFormat) {
   EXPECT_EQ(first + 2, m_trace->getLineCount());
 }
 
+// Every entry is one line: a text that holds line breaks or other control
+// characters, the system's own or one from outside, cannot start a line
+// that reads as an entry of its own.
+TEST_F(TraceLogTest, ControlCharactersAreEscaped) {
+  struct Case {
+    const char* message;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Available Reports:  \n\nResiduals\n", "Available Reports:  \\n\\nResiduals\\n"},
+      {"pipe.cas\n      99   ERROR:  forged", "pipe.cas\\n      99   ERROR:  forged"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"KIRVEN CORBA Solver: \tkept", "KIRVEN CORBA Solver: \tkept"},
+      {"\x1b[2Kwiped\x07\x7f", "\\x1b[2Kwiped\\x07\\x7f"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+      // C1 controls and the Unicode line and paragraph separators.
+      {"a\xC2\x85" "b\xC2\x9B" "c\xC2\xA0", "a\\u0085b\\u009bc\xC2\xA0"},
+      {"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xE2\x80\xA6", "a\\u2028b\\u2029c\xE2\x80\xA6"},
+      // Bytes of no character are kept as they come.
+      {"\xC2", "\xC2"},
+      {"\xE2\x80", "\xE2\x80"},
+      {"100% %s back\\slash", "100% %s back\\slash"},
+  };
+  int count = m_trace->getLineCount();
+  std::string expected;
+  for (const Case& c : cases) {
+    m_trace->write(c.message);
+    expected += lineFor(++count, c.line);
+  }
+  EXPECT_EQ(expected, trace());
+  EXPECT_EQ(count, m_trace->getLineCount());
+}
+
 TEST_F(TraceLogTest, LineTwelveHasSixSpacesBeforeItsNumber) {
   while (m_trace->getLineCount() < 11) m_trace->write("filler");
   if (m_trace->getLineCount() != 11) GTEST_SKIP() << "the count is past 11 already";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -357,6 +358,19 @@ TEST_F(CapeRemoteParameterTest, ValuesOfTheWrongTypeComeBackAsInvalidArguments) 
                           "value must be a double.",
                           "ICapeParameter", "SetValue");
   }
+  // Not finite, the value would reach the case as a symbol.
+  for (const double notFinite : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    try {
+      real->SetValue(anyDouble(notFinite));
+      ADD_FAILURE() << notFinite << " was taken";
+    } catch (const ECapeInvalidArgument& e) {
+      expectInvalidArgument(e,
+                            "ERROR:  The value given to inlet-pressure was refused: a real value "
+                            "must be a finite number.",
+                            "ICapeParameter", "SetValue");
+    }
+  }
+  EXPECT_FALSE(consoleHas("(co-exec co-set-parameter-value 'inlet-pressure inf)"));
   try {
     parameter("inlet-mode")->SetValue(CORBA::Any());
     ADD_FAILURE() << "an empty value was taken";
@@ -387,6 +401,26 @@ TEST_F(CapeRemoteParameterTest, ValuesOfTheWrongTypeComeBackAsInvalidArguments) 
         "ICapeIdentification", "SetComponentName");
   }
   EXPECT_EQ("inlet-pressure", nameOf(real.in()));
+}
+
+// After a quote the solver reads "1" as a number and cannot read "." at
+// all: neither can name a parameter of the case.
+TEST_F(CapeRemoteParameterTest, NamesTheSolverReadsAsNumbersOrCannotReadAreRefused) {
+  ICapeParameter_var real = parameter("inlet-pressure");
+  for (const char* bad : {".", "1", "-2.5", ".5", "+inf.0"}) {
+    SCOPED_TRACE(bad);
+    try {
+      real->SetComponentName(bad);
+      ADD_FAILURE() << "the name was taken";
+    } catch (const ECapeInvalidArgument& e) {
+      expectInvalidArgument(
+          e, std::string("ERROR:  Not a valid KIRVEN name, the component keeps its name:  ") + bad,
+          "ICapeIdentification", "SetComponentName");
+    }
+    real->SetValue(anyDouble(2.5));
+  }
+  EXPECT_EQ("inlet-pressure", nameOf(real.in()));
+  EXPECT_TRUE(consoleHas("(co-exec co-set-parameter-value 'inlet-pressure 2.5)"));
 }
 
 TEST_F(CapeRemoteParameterTest, EachSpecificationAnswersFromTheCaseOrItsFixedValues) {

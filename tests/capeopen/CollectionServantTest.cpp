@@ -155,8 +155,8 @@ TEST_F(CollectionServantTest, TheLibrarysOwnParametersHaveTheirModesAndValues) {
       std::string(list[1].in()));
   CORBA::String_var first = velocity->GetDefaultValue();
   EXPECT_STREQ(list[0].in(), first.in());
-  EXPECT_TRUE(traceHas("m_astringVelocityComponentsMap:\n\n" + std::string(list[0].in()) + "\n" +
-                       list[1].in() + "\n" + list[2].in() + "\n"));
+  EXPECT_TRUE(traceHas("m_astringVelocityComponentsMap:\\n\\n" + std::string(list[0].in()) + "\\n" +
+                       list[1].in() + "\\n" + list[2].in() + "\\n"));
 }
 
 TEST_F(CollectionServantTest, AFailedParameterListAddsOnlyTheLibrarysOwn) {

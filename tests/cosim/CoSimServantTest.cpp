@@ -34,26 +34,47 @@ TEST_F(CoSimServantTest, TerminateTakesNoManagerReference) {
   EXPECT_EQ(before, CTorvaCorbaManagerTestSeam::getReferenceCount());
 }
 
+// A logger served in this process, attached to a queue.
+class AttachedLogger {
+public:
+  explicit AttachedLogger(CCoLogQueue& p_queue)
+      : m_queue(p_queue),
+        m_pManager(CTorvaCorbaManager::getInstance()),
+        m_pLogger(new SimulatorCoLogger()) {
+    m_id = m_pManager->getRootPoa()->activate_object(m_pLogger.in());
+    CORBA::Object_var object = m_pManager->getRootPoa()->id_to_reference(m_id.in());
+    TORVA::ICoLogger_var reference = TORVA::ICoLogger::_narrow(object.in());
+    m_queue.setLogger(reference.in());
+  }
+  ~AttachedLogger() {
+    m_queue.setLogger(TORVA::ICoLogger::_nil());
+    m_pManager->getRootPoa()->deactivate_object(m_id.in());
+    CTorvaCorbaManager::releaseInstance();
+  }
+  std::vector<SimulatorCoLogger::Line> lines() const { return m_pLogger->lines(); }
+
+private:
+  CCoLogQueue& m_queue;
+  CTorvaCorbaManager* m_pManager;
+  PortableServer::Servant_var<SimulatorCoLogger> m_pLogger;
+  PortableServer::ObjectId_var m_id;
+};
+
 TEST_F(CoSimServantTest, TheLogQueueKeepsTheNewestLinesAndTellsTheNextLoggerHowManyWent) {
   CCoLogQueue queue;
   const int total = static_cast<int>(CCoLogQueue::kMaxWaitingLines) + 3;
   for (int i = 1; i <= total; ++i) queue.log(10, "P:", std::to_string(i));
   EXPECT_EQ(CCoLogQueue::kMaxWaitingLines, queue.waitingLines());
 
-  CTorvaCorbaManager* manager = CTorvaCorbaManager::getInstance();
-  PortableServer::Servant_var<SimulatorCoLogger> logger = new SimulatorCoLogger();
-  PortableServer::ObjectId_var id = manager->getRootPoa()->activate_object(logger.in());
-  CORBA::Object_var object = manager->getRootPoa()->id_to_reference(id.in());
-  TORVA::ICoLogger_var reference = TORVA::ICoLogger::_narrow(object.in());
-  queue.setLogger(reference.in());
+  AttachedLogger logger(queue);
   queue.log(2, "Q:", "attached");
 
   // The line that came in pushed one more old line out.
-  const std::vector<SimulatorCoLogger::Line> lines = logger->lines();
+  const std::vector<SimulatorCoLogger::Line> lines = logger.lines();
   ASSERT_EQ(CCoLogQueue::kMaxWaitingLines + 1, lines.size());
   EXPECT_EQ(std::make_pair(CORBA::Long(10),
                            std::string("Q:4 log lines were dropped while no logger took them (at "
-                                       "most 10000 wait).")),
+                                       "most 10000 lines and 16777216 bytes wait).")),
             lines.front());
   EXPECT_EQ("P:5", lines[1].second);
   EXPECT_EQ("P:" + std::to_string(total), lines[lines.size() - 2].second);
@@ -62,12 +83,33 @@ TEST_F(CoSimServantTest, TheLogQueueKeepsTheNewestLinesAndTellsTheNextLoggerHowM
 
   // Told once.
   queue.log(10, "Q:", "later");
-  EXPECT_EQ("Q:later", logger->lines().back().second);
-  EXPECT_EQ(CCoLogQueue::kMaxWaitingLines + 2, logger->lines().size());
+  EXPECT_EQ("Q:later", logger.lines().back().second);
+  EXPECT_EQ(CCoLogQueue::kMaxWaitingLines + 2, logger.lines().size());
+}
 
-  queue.setLogger(TORVA::ICoLogger::_nil());
-  manager->getRootPoa()->deactivate_object(id.in());
-  CTorvaCorbaManager::releaseInstance();
+TEST_F(CoSimServantTest, LongLinesAreCutAndTheWaitingLinesAreBoundInBytes) {
+  CCoLogQueue queue;
+  // Three bytes a character: a line of 2 + 3k bytes, cut where a whole
+  // character still fits.
+  std::string text;
+  for (std::size_t i = 0; i < CCoLogQueue::kMaxLineBytes; ++i) text += "\xe7\xae\xa1";
+  const std::size_t lineBytes = 2 + 3 * ((CCoLogQueue::kMaxLineBytes - 2) / 3);
+  const std::size_t kept = CCoLogQueue::kMaxWaitingBytes / lineBytes;
+  const std::size_t total = kept + 7;
+  for (std::size_t i = 0; i < total; ++i) queue.log(10, "P:", text);
+  EXPECT_EQ(kept, queue.waitingLines());
+  EXPECT_EQ(kept * lineBytes, queue.waitingBytes());
+
+  AttachedLogger logger(queue);
+  queue.log(2, "Q:", "attached");
+  const std::vector<SimulatorCoLogger::Line> lines = logger.lines();
+  ASSERT_EQ(kept + 2, lines.size());
+  EXPECT_EQ("Q:7 log lines were dropped while no logger took them (at most 10000 lines and "
+            "16777216 bytes wait).",
+            lines.front().second);
+  EXPECT_EQ("P:" + text.substr(0, lineBytes - 2), lines[1].second);
+  EXPECT_EQ("Q:attached", lines.back().second);
+  EXPECT_EQ(0u, queue.waitingBytes());
 }
 
 }  // namespace

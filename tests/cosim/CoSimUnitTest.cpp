@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CCoLogQueue.h"
 #include "ClientOrb.h"
 #include "CoSimErrors.h"
 #include "CoSimFixtures.h"
@@ -500,7 +501,24 @@ TEST_P(CoSimUnit, AFailingLoggerIsDroppedAndItsLinesWaitForTheNext) {
   EXPECT_EQ(expectedLines, second.servant->lines());
   EXPECT_EQ(1u, first.servant->lines().size());
   terminate();
+  EXPECT_NE(std::string::npos,
+            m_pHost->process().standardError().find(
+                "ERROR:  The co-simulation logger failed with IDL:omg.org/CORBA/NO_RESOURCES:1.0"))
+      << m_pHost->process().standardError();
   EXPECT_EQ(std::vector<HostCommand>{H::menu("solve iterate 10")}, m_pHost->commands());
+}
+
+TEST_P(CoSimUnit, TheRecordOfADroppedLoggerIsOneLineWhateverTheClientsText) {
+  start();
+  unit()->setComponentName("Pipe\nERROR:  forged");
+  Logger logger;
+  // Call 2 carries the line that holds the name.
+  logger.servant->load("raise *@2 NO_RESOURCES\n");
+  unit()->setLoggingObject(logger.reference.in());
+  terminate();
+  const std::string records = m_pHost->process().standardError();
+  EXPECT_NE(std::string::npos, records.find("name has been set to Pipe\\nERROR:  forged")) << records;
+  EXPECT_EQ(std::string::npos, records.find("\nERROR:  forged")) << records;
 }
 
 TEST_P(CoSimUnit, NamesOutsideLatin1RoundTripAndAHugeNameIsCutInLinePrefixes) {
@@ -522,6 +540,34 @@ TEST_P(CoSimUnit, NamesOutsideLatin1RoundTripAndAHugeNameIsCutInLinePrefixes) {
   EXPECT_EQ(huge, answer.in());
   EXPECT_EQ("KIRVEN(" + huge.substr(0, 3 * 1024) + "):KIRVEN name is " + huge,
             logger.servant->lines().back().second);
+  terminate();
+}
+
+TEST_P(CoSimUnit, LongTextsComeBackWholeWhileTheirLogLinesAreCut) {
+  start();
+  // A description longer than a line may be, and a name of bytes that form
+  // no character (each counts as one in the prefix).
+  const std::string description(1024 * 1024, 'd');
+  const std::string stray(5000, '\x80');
+  unit()->setComponentDescription(description.c_str());
+  unit()->setComponentName(stray.c_str());
+  CORBA::String_var text = unit()->getComponentDescription();
+  EXPECT_EQ(description, text.in());
+  text = unit()->getComponentName();
+  EXPECT_EQ(stray, text.in());
+
+  Logger logger;
+  unit()->setLoggingObject(logger.reference.in());
+  const std::size_t cut = CCoLogQueue::kMaxLineBytes;
+  const std::string prefix = "KIRVEN(" + std::string(1024, '\x80') + "):";
+  const std::vector<Line> expectedLines = {
+      {10, "KIRVEN(noname):ICorbaKirven incarnated"},
+      {10, ("KIRVEN(noname):KIRVEN description has been set to " + description).substr(0, cut)},
+      {10, "KIRVEN(noname):KIRVEN name has been set to " + stray},
+      {10, (prefix + "KIRVEN description is " + description).substr(0, cut)},
+      {10, prefix + "KIRVEN name is " + stray},
+      {2, prefix + "Logging Object has been retrieved in KIRVEN"}};
+  EXPECT_EQ(expectedLines, logger.servant->lines());
   terminate();
 }
 
@@ -633,6 +679,96 @@ TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
   EXPECT_EQ((std::vector<Line>{controllerLine, controllerLine}),
             std::vector<Line>(lines.end() - 2, lines.end()));
   terminate();
+  // This mode writes no trace file: the records go to the standard error
+  // stream, once each.
+  const std::string records = m_pHost->process().standardError();
+  for (const std::string& record :
+       {std::string("ERROR:  A call of logMessage to a peer got no answer within its call timeout."),
+        std::string("ERROR:  The co-simulation logger failed with IDL:omg.org/CORBA/TIMEOUT:1.0"),
+        "The line it did not take:  " + controllerLine.second}) {
+    const std::size_t at = records.find(record);
+    EXPECT_NE(std::string::npos, at) << record << "\n" << records;
+    EXPECT_EQ(std::string::npos, records.find(record, at + 1)) << record;
+  }
+}
+
+// The lines a logger in another process is sent, as its calls read, and the
+// description lines that mark their places.
+class SentLines {
+public:
+  explicit SentLines(TORVA::ICoKirvenUnit_ptr p_pUnit) : m_pUnit(p_pUnit) {
+    add(10, "ICorbaKirven incarnated");
+  }
+  void add(CORBA::Long p_lLevel, const std::string& p_stringText) {
+    m_astringCalls.push_back("logMessage(" + std::to_string(p_lLevel) + ", KIRVEN(noname):" +
+                             p_stringText + ")");
+  }
+  void describe(const std::string& p_stringText) {
+    m_pUnit->setComponentDescription(p_stringText.c_str());
+    add(10, "KIRVEN description has been set to " + p_stringText);
+  }
+  void attach(TORVA::ICoLogger_ptr p_pLogger) {
+    m_pUnit->setLoggingObject(p_pLogger);
+    add(2, "Logging Object has been retrieved in KIRVEN");
+  }
+  const std::vector<std::string>& calls() const { return m_astringCalls; }
+
+private:
+  TORVA::ICoKirvenUnit_ptr m_pUnit;
+  std::vector<std::string> m_astringCalls;
+};
+
+TEST_P(CoSimUnit, ASlowLoggerHoldsNoRequestBeyondTheLoggerTimeAndGetsEveryLineOnceInOrder) {
+  // Each call takes at least 100 ms and a request may spend 400 ms on
+  // logger calls: at most four calls a request, however loaded the machine.
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "400"}});
+  SentLines sent(unit());
+  for (int i = 0; i < 20; ++i) sent.describe("waiting " + std::to_string(i));
+  SimulatorProcess slow("cologger log\ndelay logMessage@1+ 100\n");
+  ASSERT_TRUE(slow.isReady()) << slow.standardError();
+  TORVA::ICoLogger_var logger = slow.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  sent.attach(logger.in());
+  EXPECT_LE(slow.calls("log").size(), 4u) << "the attach waited for every line";
+
+  // An operation that logs through two others spends the time of one.
+  const std::size_t before = slow.calls("log").size();
+  unit()->setInputParameterValueByIndex(0, 1.0f);
+  for (const char* text : {"Request to set input parameter value received",
+                           "Request for input parameter name received",
+                           "Request to set input parameter value received"}) {
+    sent.add(10, text);
+  }
+  EXPECT_LE(slow.calls("log").size() - before, 4u);
+
+  // Later requests take the rest along with their own lines.
+  for (int i = 0; i < 200 && slow.calls("log").size() < sent.calls().size(); ++i) {
+    sent.describe("later " + std::to_string(i));
+  }
+  EXPECT_EQ(sent.calls(), slow.calls("log"));
+  terminate();
+}
+
+TEST_P(CoSimUnit, ALineWhoseCallOutlastsTheRequestsLoggerTimeGoesOnceAndTheLoggerStays) {
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "2000"}});
+  SentLines sent(unit());
+  for (int i = 0; i < 3; ++i) sent.describe("waiting " + std::to_string(i));
+  // The third call takes longer than what is left of the attach's time.
+  SimulatorProcess slow("cologger log\ndelay logMessage@3 6000\n");
+  ASSERT_TRUE(slow.isReady()) << slow.standardError();
+  TORVA::ICoLogger_var logger = slow.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  sent.attach(logger.in());
+  EXPECT_EQ(3u, slow.calls("log").size());
+  // Still attached: the next request sends the rest, the third line not again.
+  sent.describe("later");
+  EXPECT_EQ(sent.calls(), slow.calls("log"));
+  terminate();
+  EXPECT_NE(std::string::npos,
+            m_pHost->process().standardError().find(
+                "WARNING:  The co-simulation logger did not answer within what was left of the "
+                "time one request may spend on logger calls; it stays attached, the line it was "
+                "sent counts as taken and is not sent again, and 2 lines wait for the next log "
+                "line. The line:  KIRVEN(noname):KIRVEN description has been set to waiting 1"))
+      << m_pHost->process().standardError();
 }
 
 TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {

@@ -40,6 +40,17 @@ TEST(ScriptedSolverWellFormed, AcceptsOneExpressionOnly) {
       {"(list #\\( #\\) #\\space)", true},  // character literals
       {"(a ; comment )\n b)", true},
       {"'(1 2 . 3)", true},
+      {"(a . (b c))", true},
+      {"(a . 'b)", true},
+      // The dot of a pair only between the last two items of a list.
+      {"'.", false},
+      {".", false},
+      {"(co-exec co-set-parameter-value '. 1)", false},
+      {"(. a)", false},
+      {"(a .)", false},
+      {"(a . b c)", false},
+      {"(a . . b)", false},
+      {"#(a . b)", false},
       {"", false},
       {"   ", false},
       {"(a", false},
@@ -54,6 +65,31 @@ TEST(ScriptedSolverWellFormed, AcceptsOneExpressionOnly) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.wellFormed, ScriptedSolver::isWellFormed(c.command)) << c.command;
+  }
+}
+
+// After a quote, a number stays a number, as the solver's reader has it.
+TEST(ScriptedSolverWellFormed, NumbersAreNoSymbols) {
+  const struct {
+    const char* text;
+    bool symbol;
+  } cases[] = {
+      {"1", false},        {"-2.5", false},  {".5", false},     {"+.5", false},
+      {"1.", false},       {"1e3", false},   {"2E-7", false},   {"1/2", false},
+      {"+i", false},       {"-I", false},    {"+2i", false},    {"1-2i", false},
+      {"1+i", false},      {"+inf.0", false}, {"-NaN.0", false}, {"+inf.0i", false},
+      {"inlet-1", true},   {"3d-inlet", true}, {"1-butene", true}, {"2nd", true},
+      {"1e", true},        {"2i", true},     {"1/", true},      {"+", true},
+      {"-", true},         {"...", true},    {"-x", true},      {"+.x", true},
+      {"inf", true},       {"+inf", true},   {"-nan.0x", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SchemeDatum datum;
+    ASSERT_TRUE(SchemeReader::readOne(std::string("'") + c.text, datum));
+    ASSERT_EQ(2u, datum.items.size());
+    EXPECT_EQ(c.symbol ? SchemeDatum::SYMBOL : SchemeDatum::ATOM, datum.items[1].kind);
+    EXPECT_EQ(c.text, datum.items[1].text);
   }
 }
 

@@ -218,6 +218,29 @@ TEST_F(CaseFilesTest, JournalNamesThatAreNoWordAreQuoted) {
   EXPECT_TRUE(traced("Running KIRVEN on a Windows machine"));
 }
 
+// A bare word holds only the characters every reader takes as part of a
+// word; anything else, which some reader ends a word at or opens a list
+// with, goes in quotes.
+TEST_F(CaseFilesTest, OnlyPlainWordsGoBare) {
+  const struct {
+    const char* name;
+    bool bare;
+  } cases[] = {
+      {"run_2.jou", true},         {"a-b+c.jou", true},       {"../setup.jou", true},
+      {"a[exit].jou", false},      {"a{b}.jou", false},       {"a,b.jou", false},
+      {"a|b.jou", false},          {"@setup.jou", false},     {"caf\xC3\xA9.jou", false},
+      {"\xFF.jou", false},         {"a;b.jou", false},        {"#t.jou", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    solver().clearRecords();
+    Mirvak::readUserJournalFile(c.name);
+    const std::string command = c.bare ? std::string("file read-journal ") + c.name + "\n"
+                                       : std::string("file read-journal \\\"") + c.name + "\\\"\n";
+    EXPECT_EQ(sent(), std::vector<std::string>{menu(command)});
+  }
+}
+
 TEST_F(CaseFilesTest, ObjectReferencesArePublishedInTheirVariables) {
   Mirvak::setIOR("IOR:0001abcd", 0);
   Mirvak::setIOR("IOR:0002", 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "TraceLog.h"
 
 using CAPEOPEN100::Common::Error::ECapeSolvingError;
 
@@ -120,7 +121,7 @@ TEST_F(ModelsTest, MaterialPropertyNamesAreListedOrRaiseOnFalse) {
   } catch (const ECapeSolvingError& error) {
     EXPECT_EQ(membersOf(error), (CapeFailure{12, description, "", "ICapeUnit", "Calculate", ""}));
   }
-  EXPECT_TRUE(traced(description));
+  EXPECT_TRUE(traced(TraceLog::oneLine(description)));
 }
 
 TEST_F(ModelsTest, MaterialNameIsEscapedOrRefused) {
@@ -132,7 +133,7 @@ TEST_F(ModelsTest, MaterialNameIsEscapedOrRefused) {
   EXPECT_THROW(Mirvak::getMaterialPropertyNames("air\n(exit)"), ECapeSolvingError);
   EXPECT_TRUE(sent().empty());
   EXPECT_TRUE(traced("ERROR:  A text with a control character cannot be sent to KIRVEN, the "
-                     "command was not sent:  air\n(exit)"));
+                     "command was not sent:  air\\n(exit)"));
 }
 
 TEST_F(ModelsTest, MixturePropertyMethodsUseTheCaseOrPhaseMixture) {

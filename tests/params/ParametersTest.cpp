@@ -65,7 +65,7 @@ TEST_F(ParametersTest, PropertiesAndValuesAreReadByName) {
 }
 
 TEST_F(ParametersTest, NamesThatAreNoSymbolsAreNotSent) {
-  for (const char* name : {"two words", "x)(exit", "quote'", "", "tab\tname"}) {
+  for (const char* name : {"two words", "x)(exit", "quote'", "", "tab\tname", ".", "1", "-2.5"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(takeText(Mirvak::getParameterValue(name)), "#f");
     EXPECT_EQ(takeText(Mirvak::getParameterProperty(name, "spec-type")), "#f");
@@ -102,6 +102,9 @@ TEST_F(ParametersTest, SetValueQuotesOptionsOnly) {
       {"timestep", "'(1 2 (a b))",
        {"(co-exec co-get-parameter-property 'timestep 'spec-type)",
         "(co-exec co-set-parameter-value 'timestep '(1 2 (a b)))"}},
+      {"timestep", "'((a . 1) (b . (2 3)))",
+       {"(co-exec co-get-parameter-property 'timestep 'spec-type)",
+        "(co-exec co-set-parameter-value 'timestep '((a . 1) (b . (2 3))))"}},
       // Always unquoted, without asking its kind.
       {"operating-pressure", "101325", {"(co-exec co-set-parameter-value 'operating-pressure 101325)"}},
       {"defined-eulerian-phases", "(air water)", {}},
@@ -117,8 +120,11 @@ TEST_F(ParametersTest, SetValueQuotesOptionsOnly) {
 TEST_F(ParametersTest, UnquotedValuesThatWouldRunCodeAreRefused) {
   answer("(co-exec co-get-parameter-property 'timestep 'spec-type)", "real");
   const std::string query = "(co-exec co-get-parameter-property 'timestep 'spec-type)";
+  // Nor what the reader cannot take as it is meant: a lone dot, a dot out
+  // of place, a number beyond the doubles.
   for (const char* value : {"(exit)", "1) (exit", "'(1)) (exit", "1 2", "\"text\"", "[exit]", "",
-                            "'(1 2", "#.(exit)", "1\n"}) {
+                            "'(1 2", "#.(exit)", "1\n", ".", "'(1 .)", "'(. 1)", "'(1 . 2 3)",
+                            "'(1 . . 2)", "1e400", "'(1 1e400)"}) {
     SCOPED_TRACE(value);
     solver().clearRecords();
     EXPECT_FALSE(Mirvak::setParameterValue("timestep", value));

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "BridgeFixture.h"
+#include "TraceLog.h"
 
 using CAPEOPEN100::Common::Error::ECapeSolvingError;
 
@@ -146,7 +147,7 @@ TEST_F(SolverRunsTest, UnsteadyRunRaisesForAValueThatIsNoNumber) {
     }
     EXPECT_EQ(menuCommands().size(), c.menus);
     EXPECT_TRUE(traced(c.logged));
-    EXPECT_TRUE(traced(description));
+    EXPECT_TRUE(traced(TraceLog::oneLine(description)));
   }
 }
 

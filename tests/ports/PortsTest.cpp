@@ -376,7 +376,7 @@ TEST_F(PortsTest, FailuresReachTheTraceFile) {
   const std::string trace = dir.read("trace.txt");
   ASSERT_GT(trace.size(), 8u);
   EXPECT_EQ("   KIRVEN CORBA Solver: \tERROR:  There was an error in retrieving the feed-1 "
-            "pressure\n\n",
+            "pressure\\n\n",
             trace.substr(8));
 }
 

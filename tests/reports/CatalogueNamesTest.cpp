@@ -308,7 +308,7 @@ TEST_F(CatalogueTest, TracesConstructionGettersAndDestruction) {
     ASSERT_NE(found, trace.end()) << line;
     from = static_cast<std::size_t>(found - trace.begin()) + 1;
   }
-  const std::string summary = kPrefix + "Available Reports for Velocity Components:  \n\nData/Node Data/X-Velocity\nData/Node Data/Y-Velocity\n";
+  const std::string summary = kPrefix + "Available Reports for Velocity Components:  \\n\\nData/Node Data/X-Velocity\\nData/Node Data/Y-Velocity\\n";
   EXPECT_EQ(countOf(trace, summary), 1u);
 }
 

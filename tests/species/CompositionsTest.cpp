@@ -216,7 +216,7 @@ TEST_F(CompositionsTest, PortMassFracsFailureReachesTheTraceFile) {
   const std::string trace = folder.read("trace.txt");
   EXPECT_NE(std::string::npos,
             trace.find("   KIRVEN CORBA Solver: \tERROR:  There was an error in retrieving the port "
-                       "mass fractions.\n\n"))
+                       "mass fractions.\\n\n"))
       << trace;
 }
 

@@ -30,6 +30,22 @@ const std::vector<SymbolName>& symbolNameTable() {
       {"new\nline", false},
       {"del\x7f", false},
       {"caf\xC3\xA9", false},
+      // The reader's numbers and the dot of a pair.
+      {".", false},
+      {"1", false},
+      {"-2.5", false},
+      {".5", false},
+      {"1e3", false},
+      {"1/2", false},
+      {"1-2i", false},
+      {"+inf.0", false},
+      {"-i", false},
+      {"3d-inlet", true},
+      {"1-butene", true},
+      {"+", true},
+      {"-x", true},
+      {"...", true},
+      {"inf", true},
   };
   return table;
 }

@@ -63,8 +63,11 @@ TEST_F(FrameTest, InitializeClearsOnlyTheStateOfOneCalculation) {
   m_pUnit->setEulerianMultiphase(true);
   m_pUnit->setCalculateSetUp(true);
   m_pUnit->Initialize();
+  // What the set-up read from the case goes with it; the restored case stays.
   EXPECT_FALSE(m_pUnit->isCalculateSetUp());
-  EXPECT_TRUE(m_pUnit->isEulerianMultiphase());
+  EXPECT_FALSE(m_pUnit->isEulerianMultiphase());
+  EXPECT_TRUE(m_pUnit->isReportObjectCreated());
+  EXPECT_EQ("pipe.cas", m_pUnit->storageFileNames().m_stringCaseFile);
   EXPECT_EQ(2, traceCount("attemptTorvaLoggerConnection called before IOR set - returning"));
 }
 

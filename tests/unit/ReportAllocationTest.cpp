@@ -78,3 +78,39 @@ TEST_F(UnitServantTest, AReportObjectThatCannotBeAllocatedIsOutOfResourcesAndThe
   CORBA::String_var name = report->GetComponentName();
   EXPECT_STREQ("Report Object", name.in());
 }
+
+TEST_F(UnitServantTest, ARestoreWhoseReportObjectCannotBeMadeLeavesNothingToSaveOrCalculate) {
+  const char kRefusal[] =
+      "The Restore of pipe.cas failed after KIRVEN had loaded its case: nothing is saved or calculated until "
+      "a Restore succeeds.";
+  m_directory.write("pipe.cas", "stored case");
+  m_directory.write("pipe.dat", "stored data");
+  loadFixture(UnitCase().fixture());
+  TestableUnit* unit = makeUnit();
+
+  // The case is loaded and named; its report object is not made.
+  g_nFailingSize = sizeof(ICapeUnitReportImpl);
+  EXPECT_THROW(unit->Restore("pipe.cas"), CAPEOPEN100::Common::Error::ECapeUnknown);
+  EXPECT_EQ(0u, g_nFailingSize.load());
+  g_nFailingSize = 0;
+  for (const char* operation : {"Save", "Calculate"}) {
+    try {
+      if (std::string(operation) == "Save") {
+        unit->Save("pipe.cas");
+      } else {
+        unit->Calculate();
+      }
+      ADD_FAILURE() << "no ECapeUnknown from " << operation;
+    } catch (const CAPEOPEN100::Common::Error::ECapeUnknown& e) {
+      EXPECT_STREQ(kRefusal, e.description.in());
+      EXPECT_STREQ(operation, e.operation.in());
+    }
+  }
+  EXPECT_EQ(0, countCommandsWith("wc \\\""));
+  EXPECT_EQ("stored case", m_directory.read("pipe.cas"));
+
+  // Restored again, the case is the unit's to save.
+  unit->Restore("pipe.cas");
+  unit->Save("pipe.cas");
+  EXPECT_EQ(1, countCommandsWith("wc \\\""));
+}

@@ -5,7 +5,10 @@
 // member of their exceptions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -293,6 +296,62 @@ TEST_F(UnitRemoteTest, CalculateFailuresKeepTheirMembers) {
   EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, "An unknown exception was caught in the KIRVEN Wrapper.\n",
                     "ICapeUnit", "Calculate");
   terminate();
+}
+
+// The case names its journals; a name that is no plain word reaches the
+// text interface in quotes, never as words of its own.
+TEST_F(UnitRemoteTest, JournalNamesOfTheCaseThatAreNoPlainWordGoInQuotes) {
+  UnitCase pipe;
+  pipe.addParameter("calculate-user-journal-activate", "integer", "1");
+  pipe.addParameter("calculate-user-journal-name", "option", "a[exit]");
+  pipe.addParameter("end-user-journal-activate", "integer", "1");
+  pipe.addParameter("end-user-journal-name", "option", "after.jou");
+  start(pipe.fixture());
+  m_unit->Restore("pipe.cas");
+  connect();
+  m_unit->Calculate();
+  terminate();
+  std::vector<std::string> journals;
+  for (const std::string& command : m_pHost->commands()) {
+    if (command.find("file read-journal") != std::string::npos) journals.push_back(command);
+  }
+  EXPECT_EQ((std::vector<std::string>{"(ti-menu-load-string \"file read-journal \\\"a[exit]\\\"\\n\")",
+                                      "(ti-menu-load-string \"file read-journal after.jou\\n\")"}),
+            journals);
+}
+
+// A client's text reaches the trace inside the numbered line that logs it:
+// a line break in a storage string, an instance path or a report selection
+// cannot start a line that reads as an entry of its own.
+TEST_F(UnitRemoteTest, TextsFromTheClientCannotForgeTraceLines) {
+  start(UnitCase().fixture());
+  // No colon: in a storage string one would end the instance part.
+  const std::string forged = "\n      99   forged entry\r\x1b[2K";
+  const std::string shown = "\\n      99   forged entry\\r\\x1b[2K";
+  EXPECT_THROW(m_unit->Restore(("pipe.cas" + forged).c_str()), ECapeUnknown);
+  EXPECT_THROW(m_unit->Restore(("pumps/x" + forged + "/stage/kirven/7:pipe.cas").c_str()), ECapeUnknown);
+  m_unit->Restore("pipe.cas");
+  ICapeUnitReport_var report = m_unit->GetReportObject();
+  report->SetSelectedReport(("Residuals" + forged).c_str());
+  terminate();
+
+  EXPECT_TRUE(m_pHost->traceHas("The \"storage\" parameter contains:  pipe.cas" + shown));
+  EXPECT_TRUE(m_pHost->traceHas("Model = /Repository/torvadb/pumps/x" + shown + "/stage"));
+  EXPECT_TRUE(m_pHost->traceHas("ERROR:  The storage string names no model instance:  pumps/x" +
+                                shown + "/stage/kirven/7"));
+  EXPECT_TRUE(m_pHost->traceHas("Report selected = Residuals" + shown));
+  // Every line of the file is an entry, numbered one after the other.
+  std::istringstream file(m_pHost->trace());
+  std::string line;
+  int lines = 0;
+  int number = 0;
+  while (std::getline(file, line)) {
+    if (lines++ == 0) number = std::atoi(line.c_str());
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%8d   ", number++);
+    ASSERT_EQ(0, line.compare(0, 11, prefix)) << line;
+  }
+  EXPECT_GT(lines, 20);
 }
 
 TEST_F(UnitRemoteTest, TheRemoteLoggerIsAttachedOnceItsReferenceIsSet) {

@@ -1,15 +1,19 @@
 // The report object of a unit served by the real library in kirven-host,
-// seen from the simulator's side across a second Restore: the reference it
-// holds stays the same, and the reports follow the case now loaded.
+// seen from the simulator's side across a second Restore and across
+// Calculates: the reference it holds stays the same, and the reports follow
+// the case, the mesh and the solution now loaded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "MeshGeneratorSetUp.h"
 #include "ReportServantCase.h"
 #include "TempDir.h"
 #include "UnitCase.h"
 #include "UnitHost.h"
+#include "UnitRemoteFixture.h"
 
 using namespace CAPEOPEN100::Business::UnitOp::Unit;
 
@@ -55,6 +59,32 @@ std::string twoCasesFixture() {
   return out + UnitCase().fixture();
 }
 
+// The 3D pipe whose PCA zones 3 and 7 lie on the surfaces given, with the
+// static pressure the solver exports on each; a new mesh is requested or not.
+std::string meshFixture(int p_iSurface3, int p_iSurface7, bool p_bRemesh) {
+  const std::string header3D = "nodenumber, x-coordinate, y-coordinate, z-coordinate, value\n";
+  std::string out = "var cape-open/param-spec/zone-ids-for-pca ((spec-type . option) (option-list 3 7))\n";
+  out += "var cape-open/param/zone-ids-for-pca 3\n";
+  for (const std::pair<int, int>& zone : {std::make_pair(3, p_iSurface3), std::make_pair(7, p_iSurface7)}) {
+    const std::string surface = std::to_string(zone.second);
+    const std::string file = "pressure_" + std::to_string(zone.first) + ".dat";
+    out += ReportServantCase::menuAnswers("(zone-id->surface-id (list " + std::to_string(zone.first) + " ))",
+                                          "(" + surface + ")");
+    out += ReportServantCase::menuAnswers("(surface-id->name " + surface + ")", "wall-" + surface);
+    out += ReportServantCase::menuWrites(ReportServantCase::surfaceExport(file, "pressure", zone.second), file,
+                                         header3D + "1, 0, 0, 0, " + surface + ".25\n2, 0, 0, 1, " + surface +
+                                             ".75\n");
+  }
+  out += "menu exact (map surface? surface)\nend\nmenu exact (%export-torva-data arglist)\nend\n";
+  UnitCase pipe;
+  pipe.threeD = true;
+  if (p_bRemesh) MeshGeneratorSetUp::requestRemesh(pipe);
+  return out + MeshGeneratorSetUp::rules() + pipe.fixture();
+}
+
+// The report object of a unit that calculates.
+class UnitReportCalculateTest : public UnitRemoteFixture {};
+
 // The 3D pipe's solver draws the isometric contour of the static pressure
 // and answers the range of the last display; the scale image lies in the
 // installation folder.
@@ -69,6 +99,54 @@ std::string imageFixture(const std::string& p_stringImage) {
 }
 
 }  // namespace
+
+TEST_F(UnitReportCalculateTest, TheReportObjectFollowsANewMesh) {
+  MeshGeneratorSetUp generator;
+  // Reading the new mesh gives the zones other surfaces.
+  start("menu prefix file read-journal kirven_journal_file.jou\ncase remeshed.fixture\nend\n" +
+            meshFixture(11, 12, true),
+        generator.environment());
+  m_pHost->dir().write("remeshed.fixture", meshFixture(21, 22, false));
+  m_unit->Restore("pipe.cas");
+  ICapeUnitReport_var report = m_unit->GetReportObject();
+  const std::string head = recordField("TORVA_Report_3") + recordField("2");
+  EXPECT_EQ(head + recordField("wall-11, wall-12", 1000) + dataRecord("2\n11.25\n11.75\n") +
+                dataRecord("2\n12.25\n12.75\n"),
+            fetch(report, "Data/Node Data/Static Pressure"));
+
+  connect();
+  m_unit->Calculate();
+  EXPECT_TRUE(m_pHost->traceHas("Enabling Geometry Parameterization"));
+  EXPECT_EQ(head + recordField("wall-21, wall-22", 1000) + dataRecord("2\n21.25\n21.75\n") +
+                dataRecord("2\n22.25\n22.75\n"),
+            fetch(report, "Data/Node Data/Static Pressure"));
+  EXPECT_EQ(1, m_pHost->traceCount("Entering ICapeUnitReportImpl::refreshCase"));
+  terminate();
+}
+
+TEST_F(UnitReportCalculateTest, AFailedCalculationForgetsTheImageDrawnBefore) {
+  const char contour[] = "Contour/Pressure.../Static Pressure/isometric";
+  TempDir installation;
+  std::filesystem::create_directories(installation.file("kirven19.2.0/addons/corba/lib"));
+  installation.write("kirven19.2.0/addons/corba/lib/scale001.jpg", "\xff\xd8 colour scale");
+  start(imageFixture("\xff\xd8 isometric pressure"), {{"KIRVEN_INC", installation.path()}});
+  for (const char* file : {"pipe3d.cas", "pipe3d.dat"}) m_pHost->dir().write(file, "case");
+  m_unit->Restore("pipe3d.cas");
+  connect();
+  m_unit->Calculate();
+  ICapeUnitReport_var report = m_unit->GetReportObject();
+  const std::string image = fetch(report, contour);
+  EXPECT_EQ(recordField("TORVA_Report_1"), image.substr(0, 20));
+  EXPECT_EQ(image, fetch(report, contour));
+
+  // The product's flash fails once the solver has run: its solution is not
+  // the one the image shows.
+  m_product->load("raise CalcEquilibrium ECapeComputation code=7");
+  EXPECT_THROW(m_unit->Calculate(), CAPEOPEN100::Common::Error::ECapeSolvingError);
+  EXPECT_EQ(image, fetch(report, contour));
+  terminate();
+  EXPECT_EQ(2, m_pHost->commandCount("display hard-copy isometric-pressure-contour.jpeg"));
+}
 
 TEST(UnitReportRestoreTest, TheReportObjectFollowsEveryRestore) {
   UnitHost host(twoCasesFixture());

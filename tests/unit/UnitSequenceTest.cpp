@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 using namespace CAPEOPEN100::Common::Error;
 using namespace CAPEOPEN100::Business::UnitOp::Unit;
 using CAPEOPEN100::Common::Parameter::ICapeParameter_var;
+using CAPEOPEN100::Common::Parameter::ICapeParameterSpec_var;
 
 namespace {
 
@@ -28,6 +30,9 @@ const char kCaseFailure[] = "Unable to load the KIRVEN case file. \n";
 const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database.\n";
 const char kWrapperFailure[] = "An unknown exception was caught in the KIRVEN Wrapper.\n";
 const char kBusy[] = "The application is busy.\\n";
+// From now on every flash of the product fails.
+const char kFailingFlash[] =
+    "raise CalcEquilibrium ECapeComputation code=7 description=\"The flash did not converge.\"";
 
 class UnitSequenceTest : public UnitRemoteFixture {
 protected:
@@ -70,6 +75,33 @@ TEST_F(UnitSequenceTest, AFailedCalculationLeavesNoInflowForTheNext) {
   EXPECT_EQ("true", selectedReport());
   EXPECT_EQ(2, m_pHost->traceCount("Initializing in ICapeUnitImpl::Calculate"));
   terminate();
+}
+
+TEST_F(UnitSequenceTest, ACalculationThatFailsAfterASuccessLeavesNoVerdict) {
+  struct Case {
+    const char* type;
+    const char* converged;
+    const char* notConverged;
+  };
+  // The verdict in the type the case declares "converged" with.
+  for (const Case& c : {Case{"integer", "1", "0"}, Case{"real", "1", "0"}, Case{"option", "\"1\"", "\"0\""}}) {
+    SCOPED_TRACE(c.type);
+    UnitCase pipe;
+    pipe.parameters = {{"converged", c.type, "0"}};
+    restoreAndConnect(pipe.fixture());
+    m_unit->Calculate();
+    EXPECT_EQ(c.converged, m_pHost->variable("cape-open/param/converged"));
+    EXPECT_EQ("true", selectedReport());
+
+    // The product's flash fails once the solver has run.
+    m_product->load(kFailingFlash);
+    EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kWrapperFailure, "ICapeUnit", "Calculate");
+    EXPECT_EQ(c.notConverged, m_pHost->variable("cape-open/param/converged"));
+    // No selection, as in a unit that never calculated.
+    EXPECT_EQ("", selectedReport());
+    terminate();
+    SetUp();
+  }
 }
 
 TEST_F(UnitSequenceTest, AFailedAveragedRunLeavesNoSamplesForTheNext) {
@@ -172,6 +204,33 @@ TEST_F(UnitSequenceTest, AnAverageTheCaseCannotTakeFailsTheCalculation) {
   EXPECT_EQ((std::vector<double>{101575.0}), m_product->value("pressure", "Overall", ""));
   EXPECT_EQ(1, longValue("converged"));
   terminate();
+}
+
+// An average beyond the doubles would go back as the symbol inf, which the
+// case would read as a variable: nothing goes back, and once the case holds
+// a number again the unit calculates.
+TEST_F(UnitSequenceTest, AnAverageThatIsNoFiniteNumberIsNotWrittenBack) {
+  UnitCase pipe = unsteadyCase("0.01", "1");
+  pipe.addParameter("time-average-outputs", "integer", "1");
+  pipe.addParameter("wall-flux", "real", "1e400");
+  restoreAndConnect(pipe.fixture());
+  const char kNotFinite[] =
+      "ERROR:  The time-averaged value of the parameter wall-flux is not a finite number; no value "
+      "was written back to the KIRVEN case.";
+  EXPECT_CAPE_ERROR(m_unit->Calculate(), ECapeSolvingError, 1, kNotFinite, "ICapeUnit", "Calculate");
+  EXPECT_TRUE(m_pHost->traceHas(kNotFinite));
+  EXPECT_EQ("1e400", m_pHost->variable("cape-open/param/wall-flux"));
+  EXPECT_EQ("0.01", m_pHost->variable("cape-open/param/timestep"));
+
+  CORBA::Any flux;
+  flux <<= 2.5;
+  parameter("wall-flux")->SetValue(flux);
+  m_unit->Calculate();
+  EXPECT_EQ(1, longValue("converged"));
+  terminate();
+  EXPECT_EQ(0, m_pHost->commandCount("'wall-flux inf"));
+  EXPECT_EQ(1, m_pHost->commandCount("(co-exec co-set-parameter-value 'timestep 0.01)"));
+  EXPECT_EQ("2.5", m_pHost->variable("cape-open/param/wall-flux"));
 }
 
 TEST_F(UnitSequenceTest, AveragingWithoutTimeStepsHandsOverTheSteadySolution) {
@@ -300,6 +359,35 @@ TEST_F(UnitSequenceTest, SaveFilesExactlyTheFilesItWroteAlsoAsAModelsFirstInstan
   }
 }
 
+TEST_F(UnitSequenceTest, AnInstanceRestoreReadsOnlyTheFilesThatArrivedWithIt) {
+  struct Case {
+    const char* label;
+    std::map<std::string, std::string> files;
+    int dataReads;
+  };
+  // The working directory holds a data file of an earlier run, "pipe.dat".
+  for (const Case& c : {Case{"case and data", {{"pipe.cas", "stored case"}, {"pipe.dat", "stored data"}}, 1},
+                        Case{"case alone", {{"pipe.cas", "stored case"}}, 0}}) {
+    SCOPED_TRACE(c.label);
+    ModelRepository repository;
+    repository.addInstance(kModelFolder, 7, c.files);
+    start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()}});
+    m_unit->Restore(kInstance);
+    EXPECT_EQ(c.dataReads == 0,
+              m_pHost->traceHas("The stored instance holds no data file: KIRVEN reads its case alone."));
+    connect();
+    m_unit->Calculate();
+    EXPECT_EQ(1, longValue("converged"));
+    m_unit->Save("pumps/centrifugal/stage1/kirven/0:pipe.cas");
+    EXPECT_EQ((std::set<std::string>{"pipe.cas", "pipe.dat"}), repository.instanceFiles(kModelFolder, 8));
+    terminate();
+    // The case's own Scheme file is loaded either way.
+    EXPECT_EQ(c.dataReads, m_pHost->commandCount("\"rd "));
+    EXPECT_EQ(1, m_pHost->commandCount("(co-exec co-load-model-scheme-file)"));
+    SetUp();
+  }
+}
+
 TEST_F(UnitSequenceTest, ASecondRestoreReplacesThePortsAndParametersOfTheFirst) {
   UnitCase duct;
   duct.label = "duct";
@@ -327,6 +415,12 @@ TEST_F(UnitSequenceTest, ASecondRestoreReplacesThePortsAndParametersOfTheFirst) 
   ICapeUnitPort_var feed = port("feed");
   ICapeParameter_var converged = parameter("converged");
   ICapeParameter_var logger = parameter("TorvaSolver_LoggerIOR");
+  // One specification of each kind the first case had: public, computed
+  // and the library's own.
+  std::vector<ICapeParameterSpec_var> specifications;
+  for (const char* name : {"converged", "pipe-roughness", "velocity-components", "TorvaSolver_Instance"})
+    specifications.push_back(parameter(name)->GetSpecification());
+  ICapeParameterSpec_var loggerSpecification = logger->GetSpecification();
 
   m_unit->Restore("duct.cas");
   CORBA::String_var name = m_unit->GetComponentName();
@@ -340,6 +434,10 @@ TEST_F(UnitSequenceTest, ASecondRestoreReplacesThePortsAndParametersOfTheFirst) 
   // own logger parameter stays as it was.
   EXPECT_THROW(feed->GetDirection(), CORBA::OBJECT_NOT_EXIST);
   EXPECT_THROW(CORBA::Any_var(converged->GetValue()), CORBA::OBJECT_NOT_EXIST);
+  // So are their specifications, which went with them.
+  for (const ICapeParameterSpec_var& specification : specifications)
+    EXPECT_THROW(specification->GetType(), CORBA::OBJECT_NOT_EXIST);
+  EXPECT_EQ(CAPEOPEN100::Common::Parameter::CAPE_OPTION, loggerSpecification->GetType());
   EXPECT_TRUE(logger->_is_equivalent(parameter("TorvaSolver_LoggerIOR").in()));
   EXPECT_EQ("TorvaSolver_LoggerIOR", nameOf(logger.in()));
   EXPECT_EQ(-1, longValue("TorvaSolver_Instance"));

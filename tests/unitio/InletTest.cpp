@@ -8,6 +8,7 @@
 
 #include "Mirvak.h"
 #include "UnitStreamTest.h"
+#include "TraceLog.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(InletTest, ComponentCountThatDiffersFromTheCaseEndsTheInletBeforeTheSolve
       "\nThe KIRVEN case contains 4 species.\n";
   EXPECT_EQ(text, failure.description);
   EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
-  EXPECT_TRUE(traceHas(text));
+  EXPECT_TRUE(traceHas(TraceLog::oneLine(text.c_str())));
   EXPECT_TRUE(sent({kSetCommands}).empty());
   EXPECT_TRUE(material.calls("GetProp").empty());
 }

@@ -92,7 +92,7 @@ TEST_F(ModelPortTest, FlowSplitterThatCannotBeSetFails) {
   } cases[] = {
       {"no sub-inlets",
        "command exact (co-exec co-get-sub-inlets \"splitter\" \"mass-flow-inlet\")\nanswer ()\n",
-       "ERROR:  Inconsistent model configuration. \nThe flow-splitters list is undefined."},
+       "ERROR:  Inconsistent model configuration. \\nThe flow-splitters list is undefined."},
       {"a velocity inlet among them",
        "command exact (co-exec co-get-sub-inlets \"splitter\" \"mass-flow-inlet\")\nanswer (s-1 "
        "s-2)\n"

@@ -7,6 +7,7 @@
 
 #include "MultiphaseCase.h"
 #include "UnitStreamTest.h"
+#include "TraceLog.h"
 
 namespace {
 
@@ -135,7 +136,8 @@ TEST_F(MultiphaseInletTest, OrdinaryPortSetsEachPhaseFromTheStream) {
       {"Entering ICapeUnitImpl::setMultiphaseInletBoundaryConds",
        "Setting the inlet boundary conditions port:  feed-1", "The number of components is 2",
        "m_clNrComponents and iNrPublicSpecies are equal", "Setting the inlet mass flow rate.",
-       "Setting Inlet Mass Fractions", text, "Leaving setMultiphaseInletBoundaryConds"}));
+       "Setting Inlet Mass Fractions", TraceLog::oneLine(text.c_str()),
+       "Leaving setMultiphaseInletBoundaryConds"}));
 }
 
 TEST_F(MultiphaseInletTest, UniquePortSetsOnlyItsPhaseOnTheCasePort) {
@@ -162,12 +164,14 @@ TEST_F(MultiphaseInletTest, UniquePortSetsOnlyItsPhaseOnTheCasePort) {
   const std::vector<std::string> lines = trace();
   bool found = false;
   for (const std::string& line : lines) {
-    if (line.find("This port corresponds to a \"unique\" port in the KIRVEN case\n"
-                  "This \"unique\" port corresponds to the phase:  water\n"
-                  "This \"unique\" port corresponds to the actual port in the KIRVEN case:  "
-                  "feed-1-port-for-x\n\n") != std::string::npos &&
-        line.find("This phase corresponds to a \"unique\" port\n"
-                  "This phase corresponds to this \"unique\" port\n") != std::string::npos) {
+    if (line.find(TraceLog::oneLine(
+            "This port corresponds to a \"unique\" port in the KIRVEN case\n"
+            "This \"unique\" port corresponds to the phase:  water\n"
+            "This \"unique\" port corresponds to the actual port in the KIRVEN case:  "
+            "feed-1-port-for-x\n\n")) != std::string::npos &&
+        line.find(TraceLog::oneLine("This phase corresponds to a \"unique\" port\n"
+                                    "This phase corresponds to this \"unique\" port\n")) !=
+            std::string::npos) {
       found = true;
     }
   }
@@ -278,9 +282,10 @@ TEST_F(MultiphaseInletTest, ParticleAndFrozenPhasesAreLeftAsTheyAre) {
   EXPECT_TRUE(traceHas("This phase corresponds to the DDPM particle phase."));
   bool found = false;
   for (const std::string& line : trace()) {
-    if (line.find("Phase 2:  sand\nThe corresponding PME phase:  Solid\n"
-                  "This phase corresponds to the DDPM particle phase.\n") != std::string::npos &&
-        line.find("This phase has frozen composition\n") != std::string::npos) {
+    if (line.find(TraceLog::oneLine("Phase 2:  sand\nThe corresponding PME phase:  Solid\n"
+                                    "This phase corresponds to the DDPM particle phase.\n")) !=
+            std::string::npos &&
+        line.find(TraceLog::oneLine("This phase has frozen composition\n")) != std::string::npos) {
       found = true;
     }
   }

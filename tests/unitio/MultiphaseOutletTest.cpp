@@ -4,6 +4,7 @@
 
 #include "MultiphaseCase.h"
 #include "UnitStreamTest.h"
+#include "TraceLog.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(MultiphaseOutletTest, OrdinaryOutletCombinesThePhasesIntoOneStream) {
       "\tOutlet Pressure:  50.000000\n\tOutlet Flow Rate:  0.300000\n"
       "\tOutlet Mass Flow Rates:  0.300000   \n\n";
   EXPECT_TRUE(inOrder(trace(), {"Entering ICapeUnitImpl::setMultiphaseOutletBoundaryConds",
-                                "The inflow-outflow ratio is 1.000000", text,
+                                "The inflow-outflow ratio is 1.000000", TraceLog::oneLine(text.c_str()),
                                 "Requesting a 'TP' flash from the TMO"}));
 }
 
@@ -441,11 +442,11 @@ TEST_F(MultiphaseOutletTest, UniqueOutletWritesItsPhaseAtOnce) {
               material.calls());
   bool found = false;
   for (const std::string& line : trace()) {
-    found = found || line.find(
+    found = found || line.find(TraceLog::oneLine(
                          "This phase corresponds to this \"unique\" port\n"
                          "\n\tBoundary Conditions: \n\tOutlet Temperature:  320.000000\n"
                          "\tOutlet Pressure:  50.000000\n\tOutlet Flow Rate:  0.300000\n"
-                         "\tOutlet Mass Flow Rates:  0.300000   \n\n") != std::string::npos;
+                         "\tOutlet Mass Flow Rates:  0.300000   \n\n")) != std::string::npos;
   }
   EXPECT_TRUE(found);
   // The air phase has no port of its own: nothing is read for it.
