@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -74,4 +75,20 @@ std::string BenchProcess::waitForReference(const std::string& p_stringFile,
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return "";
+}
+
+long BenchProcess::residentKiB() const {
+  if (m_pid <= 0) return 0;
+  std::ifstream in("/proc/" + std::to_string(m_pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+std::string BenchProcess::loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
 }

@@ -24,6 +24,10 @@ public:
   bool waitForExit();
   // The child's process ID; -1 once it has been reaped or did not start.
   pid_t pid() const { return m_pid; }
+  // The child's resident set size in KiB, 0 when unknown.
+  long residentKiB() const;
+  // The machine's load averages over 1, 5 and 15 minutes, as one text.
+  static std::string loadAverage();
 
   // The first object reference that appears in the file (a "name value"
   // dump line, or a file that holds the reference alone), within a minute;

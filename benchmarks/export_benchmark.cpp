@@ -1,13 +1,20 @@
 // The rewrite of a data report's export, as the report object does it (the
 // export read a window at a time, rewritten straight into the data record,
-// the rewritten file written), against a plain read of the same file into a
-// buffer of its size. The export is a generated 3D node export of 2 million
-// nodes (about 130 MB), in the page cache for both. Prints the time per
+// the rewritten file written), against two baselines: a plain read of the
+// same file into a buffer of its size, and a scan that reads the export as
+// the rewrite does and finds every token's start and end, but copies and
+// writes nothing. The plain read's cost depends on how dear fresh memory is
+// on the machine; the scan's does not, so the two ratios together show what
+// the rewrite adds. The export is a generated 3D node export of 2 million
+// nodes (about 130 MB), in the page cache for all three. Prints the time per
 // megabyte of each, the peak resident memory of one rewrite against the
-// export's size, and last the two ratios.
+// export's size, the ratio to the scan, and last the ratios to the plain
+// read.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +25,7 @@
 
 #include "BenchRun.h"
 #include "ReportExportRewriter.h"
+#include "ReportExportTokens.h"
 #include "ReportFailure.h"
 #include "ReportFile.h"
 #include "ReportRecords.h"
@@ -25,6 +33,7 @@
 namespace {
 
 const char kPlainRead[] = "PlainRead";
+const char kScan[] = "ExportScan";
 const char kRewrite[] = "ExportRewrite";
 const int kNodes = 2000000;
 
@@ -70,6 +79,59 @@ void PlainRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
 }
 
+// The tokens of an export, found as the rewrite finds them (the header line
+// skipped, then the same walk over the separators), each start and end
+// taken; their lengths are summed so that nothing is left undone.
+class TokenScan {
+public:
+  void feed(const char* p_pData, std::size_t p_nSize) {
+    const char* at = p_pData;
+    const char* const end = p_pData + p_nSize;
+    if (!ReportExportTokens::passHeader(m_bHeader, at, end)) return;
+    // A token that goes on from the last piece, as the rewrite keeps it.
+    Counter counter{at, m_nTokens, m_nLength};
+    ReportExportTokens::walk(at, end, m_bInToken, counter);
+    if (m_bInToken) counter.m_nLength += static_cast<std::uint64_t>(end - counter.m_pStart);
+    m_nTokens = counter.m_nTokens;
+    m_nLength = counter.m_nLength;
+  }
+  std::uint64_t tokens() const { return m_nTokens; }
+  std::uint64_t length() const { return m_nLength; }
+
+private:
+  struct Counter {
+    const char* m_pStart;
+    std::uint64_t m_nTokens;
+    std::uint64_t m_nLength;
+    void start(const char* p_pAt) {
+      m_pStart = p_pAt;
+      ++m_nTokens;
+    }
+    void end(const char* p_pAt) { m_nLength += static_cast<std::uint64_t>(p_pAt - m_pStart); }
+  };
+
+  bool m_bHeader = true;
+  bool m_bInToken = false;
+  std::uint64_t m_nTokens = 0;
+  std::uint64_t m_nLength = 0;
+};
+
+void ExportScan(benchmark::State& state) {
+  for (auto _ : state) {
+    try {
+      ReportFile exported(g_stringExport);
+      TokenScan scan;
+      exported.readInPieces([&scan](const char* p_pData, std::size_t p_nSize) { scan.feed(p_pData, p_nSize); });
+      if (scan.tokens() != 5ull * kNodes) state.SkipWithError("the scan missed tokens");
+      benchmark::DoNotOptimize(scan.length());
+    } catch (const ReportFailure& failure) {
+      state.SkipWithError(failure.what());
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
+}
+
 void rewriteOnce() {
   ReportFile exported(g_stringExport);
   std::unique_ptr<ReportRecords::CapeArrayOctet> record(ReportRecords::rewrittenData(
@@ -90,6 +152,7 @@ void ExportRewrite(benchmark::State& state) {
 }
 
 BENCHMARK(PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportScan)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ExportRewrite)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A line of /proc/self/status in kB.
@@ -143,18 +206,20 @@ int main(int argc, char** argv) {
   std::remove(g_stringExport.c_str());
   ::rmdir(folder.c_str());
 
-  double read = 0, rewrite = 0;
-  if (!bench.median(kPlainRead, read) || !bench.median(kRewrite, rewrite) || read <= 0 ||
-      peak < 0) {
+  double read = 0, scan = 0, rewrite = 0;
+  if (!bench.median(kPlainRead, read) || !bench.median(kScan, scan) || !bench.median(kRewrite, rewrite) ||
+      read <= 0 || scan <= 0 || peak < 0) {
     std::fprintf(stderr, "the benchmarks gave no result\n");
     return 1;
   }
   const double megabytes = static_cast<double>(g_nExportSize) / 1.0e6;
-  std::printf("\nexport of %.1f MB: plain read %.2f ms per MB, rewrite %.2f ms per MB (medians)\n",
-              megabytes, read / megabytes, rewrite / megabytes);
+  std::printf("\nexport of %.1f MB: plain read %.2f ms per MB, scan %.2f ms per MB, rewrite %.2f ms per MB "
+              "(medians)\n",
+              megabytes, read / megabytes, scan / megabytes, rewrite / megabytes);
   std::printf("peak resident memory of one rewrite: %.1f MB (goal: at most 2.2 times the export)\n",
               peak / 1.0e6);
-  std::printf("time goal: at most 1.5 times the plain read\n");
+  std::printf("time goals: at most 1.5 times the plain read, at most 1.3 times the scan\n");
+  std::printf("export rewrite: time/scan = %.2f\n", rewrite / scan);
   std::printf("export rewrite: peak/size = %.2f, time/plain read = %.2f\n",
               peak / static_cast<double>(g_nExportSize), rewrite / read);
   return 0;

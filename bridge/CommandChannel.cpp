@@ -35,25 +35,34 @@ CommandChannel::CommandChannel()
 
 CommandChannel::PostStatus CommandChannel::postFormatted(bool wantResult, const char* format,
                                                          va_list args) {
+  if (isEvaluatingOnThisThread()) return refuse(POST_CHANNEL_BUSY);
   int length;
   {
     CLocaleScope cLocale;
     length = std::vsnprintf(m_command, kBufferSize, format, args);
   }
-  if (length < 0 || static_cast<std::size_t>(length) >= kBufferSize) return refuse();
+  if (length < 0 || static_cast<std::size_t>(length) >= kBufferSize) {
+    return refuse(POST_COMMAND_TOO_LONG);
+  }
   return dispatch(wantResult);
 }
 
-CommandChannel::PostStatus CommandChannel::refuse() {
-  // Nothing is in flight: the poster may write both buffers.
-  m_command[0] = '\0';
+CommandChannel::PostStatus CommandChannel::refuse(PostStatus status) {
+  // The command in progress has not been answered yet: its answer, written
+  // once the host returns, replaces this one.
+  if (status != POST_CHANNEL_BUSY) m_command[0] = '\0';
   std::strcpy(m_result, "#f");
-  return m_eExecStatus = POST_COMMAND_TOO_LONG;
+  return m_eExecStatus = status;
+}
+
+bool CommandChannel::isEvaluatingOnThisThread() const {
+  return m_evaluatingThread.load() == std::this_thread::get_id();
 }
 
 CommandChannel::PostStatus CommandChannel::postText(bool wantResult, const char* command) {
+  if (isEvaluatingOnThisThread()) return refuse(POST_CHANNEL_BUSY);
   const std::size_t length = command ? std::strlen(command) : 0;
-  if (length >= kBufferSize) return refuse();
+  if (length >= kBufferSize) return refuse(POST_COMMAND_TOO_LONG);
   std::memcpy(m_command, command ? command : "", length + 1);
   return dispatch(wantResult);
 }
@@ -85,6 +94,10 @@ int CommandChannel::executePendingCommand() {
     m_bPending.store(false);
     acquire(m_posted);
   }
+  // The status is set once the host has returned: a post refused while it
+  // evaluated has set its own.
+  PostStatus status = POST_OK;
+  m_evaluatingThread.store(std::this_thread::get_id());
   if (m_bEcho && m_pfnMessage) {
     m_pfnMessage(m_command);
     m_pfnMessage("\n");
@@ -96,13 +109,13 @@ int CommandChannel::executePendingCommand() {
       m_pfnMessage("\n");
     }
     if (!answer) {
-      m_eExecStatus = POST_NULL_ANSWER;
+      status = POST_NULL_ANSWER;
       std::strcpy(m_result, "#f");
     } else {
       const std::size_t length = std::strlen(answer);
       if (length >= kBufferSize) {
         // Never cut an answer: the caller sees the host's failure answer.
-        m_eExecStatus = POST_ANSWER_TOO_LONG;
+        status = POST_ANSWER_TOO_LONG;
         std::strcpy(m_result, "#f");
       } else {
         std::memcpy(m_result, answer, length + 1);
@@ -111,6 +124,8 @@ int CommandChannel::executePendingCommand() {
   } else if (m_pfnInterpretString) {
     m_pfnInterpretString(m_command);
   }
+  m_evaluatingThread.store(std::thread::id());
+  m_eExecStatus = status;
   if (multithreaded) m_done.release();
   return m_mutex.release() == 0 ? 0 : -1;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <ostream>
 #include <streambuf>
+#include <thread>
 
 #include <ace/Thread_Mutex.h>
 #include <ace/Thread_Semaphore.h>
@@ -20,13 +21,24 @@ public:
   static const std::size_t kBufferSize = 262140;
 
   // Outcome of the last post, read by the posting side after it returns.
-  enum PostStatus { POST_OK, POST_COMMAND_TOO_LONG, POST_ANSWER_TOO_LONG, POST_NULL_ANSWER };
+  // POST_CHANNEL_BUSY: posted from inside the evaluation of another command
+  // (the host called back into the library), which the channel cannot carry.
+  enum PostStatus {
+    POST_OK,
+    POST_COMMAND_TOO_LONG,
+    POST_ANSWER_TOO_LONG,
+    POST_NULL_ANSWER,
+    POST_CHANNEL_BUSY
+  };
 
   static CommandChannel& instance();
 
   // Posting side. The command is formatted into the command buffer; a
   // command that does not fit is refused, nothing is sent and the result
-  // buffer holds "#f".
+  // buffer holds "#f". A command posted on the thread that is evaluating
+  // another is refused the same way, before it can overwrite the command in
+  // progress: in the single-threaded mode it would otherwise get the
+  // previous answer, in the multi-threaded one wait on itself for ever.
   PostStatus postFormatted(bool wantResult, const char* format, va_list args);
   PostStatus postText(bool wantResult, const char* command);
 
@@ -64,8 +76,11 @@ private:
   CommandChannel& operator=(const CommandChannel&) = delete;
 
   PostStatus dispatch(bool wantResult);
-  // A command that does not fit: nothing sent, the failure answer "#f".
-  PostStatus refuse();
+  // A command that is not sent: the failure answer "#f" and the status. The
+  // command buffer is emptied unless a command in progress still owns it.
+  PostStatus refuse(PostStatus status);
+  // True while this thread is inside the host's evaluation of a command.
+  bool isEvaluatingOnThisThread() const;
 
   // A stream buffer over a fixed array that never grows.
   class FixedStreamBuf : public std::streambuf {
@@ -87,6 +102,8 @@ private:
   bool m_bWantResult = false;
   std::atomic<bool> m_bPending{false};
   std::atomic<bool> m_bMultithreaded{false};
+  // The thread inside the host's evaluation of a command; none otherwise.
+  std::atomic<std::thread::id> m_evaluatingThread{std::thread::id()};
   PostStatus m_eExecStatus = POST_OK;
 
   FixedStreamBuf* m_pStreamBuf = nullptr;

@@ -106,6 +106,11 @@ void Mirvak::reportPostStatus(int status) {
       logError("ERROR:  The answer of the solver does not fit the result buffer and was dropped",
                nullptr);
       break;
+    case CommandChannel::POST_CHANNEL_BUSY:
+      logError("ERROR:  A command was posted while the solver was evaluating another (the host "
+               "called back into the library); it was not sent and answers #f",
+               nullptr);
+      break;
     default:
       break;
   }

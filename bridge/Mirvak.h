@@ -228,6 +228,11 @@ public:
   static bool checkForBoundaryProfile(const char* p_szZone, const char* p_szVariable, int p_iPhase);
   static int getVelocitySpec(const char* p_szPort);
   static int getCoordinateSystem(const char* p_szPort);
+  // The unit normal of the zone's face, pointing into the flow domain, as
+  // the zone's cylindrical velocity components (radial, tangential, axial):
+  // "(co-exec co-get-port-face-normal 'port)". False when the case gives
+  // none: an answer other than three finite numbers, or a zero vector.
+  static bool getPortFaceNormal(const char* p_szPort, float p_afNormal[3]);
 
   static float getPortVariable(const char* p_szPort, const char* p_szVariable);
   static float getPortCondition(const char* p_szPort, const char* p_szVariable);

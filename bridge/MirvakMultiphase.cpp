@@ -46,9 +46,10 @@ float askInlet(const char* p_szPort, int p_iPhase, const char* p_szQuantity) {
 
 void setInlet(const char* p_szPort, int p_iPhase, const char* p_szQuantity, float p_fValue) {
   PortArgs::requireSymbol("port", p_szPort);
-  PortArgs::requireFinite(p_szQuantity, p_fValue);
-  const std::string command = boundaryCommand("set", p_szPort, p_iPhase, p_szQuantity) + " " +
-                              Mirvak::format("%f", static_cast<double>(p_fValue)) + ")";
+  // Six decimals would send a small flow as 0 while the balance counts it.
+  const std::string value = PortArgs::finiteText(p_szQuantity, p_fValue);
+  const std::string command =
+      boundaryCommand("set", p_szPort, p_iPhase, p_szQuantity) + " " + value + ")";
   Mirvak::execSchemeVerbatim(command.c_str());
 }
 
@@ -238,7 +239,7 @@ void Mirvak::setInletMassFractions(const char* p_szPort, int p_iPhase, const flo
   std::string command = boundaryCommand("set", p_szPort, p_iPhase, "mass-fractions") + " '(";
   for (int i = 0; i < speciesCount; ++i) {
     if (i) command += ' ';
-    command += format("%f", static_cast<double>(p_afFractions[i]));
+    command += PortArgs::finiteText("a mass fraction", p_afFractions[i]);
   }
   command += "))";
   execSchemeVerbatim(command.c_str());
@@ -265,8 +266,10 @@ float Mirvak::getPredictedInletPressure(const char* p_szPort) {
 float Mirvak::getOutletTemperature(const char* p_szPort, const char* p_szPhase) {
   traceBare("getOutletTemperature");
   PortArgs::requireSymbol("port", p_szPort);
-  PortArgs::requireSymbol("phase", p_szPhase);
+  // The VOF model has one temperature for all phases: the phase's name is
+  // not sent, so it is not checked either.
   if (isActiveModel("vof")) return getPortVariable(p_szPort, "temperature");
+  PortArgs::requireSymbol("phase", p_szPhase);
   return askOutletAverage(massAveragedCommand(p_szPort, std::string(p_szPhase) + "-temperature"),
                           300.0f);
 }
@@ -316,7 +319,9 @@ float* Mirvak::getOutletMassFlowRates(const char* p_szPort, int p_iPhase) {
 
 bool Mirvak::isParticlePhase(const char* p_szPhase) {
   traceClass("isParticlePhase");
-  PortArgs::requireSymbol("phase", p_szPhase);
+  // The name is sent within a string, where any name the solver gives can
+  // stand but for what would end the string or change the echo's length.
+  PortArgs::requireQuotedName("phase", p_szPhase);
   const std::string expression = format("(lagrangian-phase? \\\"%s\\\")", p_szPhase);
   const char* answer = execSchemeToString("(ti-menu-load-string \"%s\")", expression.c_str());
   std::size_t length = std::strlen(answer);

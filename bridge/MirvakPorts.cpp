@@ -1,7 +1,9 @@
 // Ports, boundary conditions and flow domains of the loaded case.
 #include "Mirvak.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "CommandText.h"
@@ -149,6 +151,25 @@ int Mirvak::getCoordinateSystem(const char* p_szPort) {
   trace("getCoordinateSystem");
   PortArgs::requireSymbol("port", p_szPort);
   return CommandText::leadingInt(execSchemeToString("(co-exec co-get-coordinate-system '%s)", p_szPort));
+}
+
+bool Mirvak::getPortFaceNormal(const char* p_szPort, float p_afNormal[3]) {
+  trace("getPortFaceNormal");
+  PortArgs::requireSymbol("port", p_szPort);
+  const char* answer = execSchemeToString("(co-exec co-get-port-face-normal '%s)", p_szPort);
+  float* raw = nullptr;
+  const int count = schemeListToFloatArray(answer, &raw);
+  const std::unique_ptr<float[]> values(raw);
+  if (count != 3) return false;
+  double length = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(values[i])) return false;
+    length += static_cast<double>(values[i]) * values[i];
+  }
+  length = std::sqrt(length);
+  if (!(length > 0.0)) return false;
+  for (int i = 0; i < 3; ++i) p_afNormal[i] = static_cast<float>(values[i] / length);
+  return true;
 }
 
 // ---- Reading values -------------------------------------------------------------

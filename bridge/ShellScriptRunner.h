@@ -17,10 +17,14 @@ public:
     bool succeeded() const { return kind == EXITED && value == 0; }
   };
 
-  // The script runs in a process group of its own. When it has not ended
-  // within the time limit, the whole group (the script and whatever it
-  // started) is sent SIGTERM, then SIGKILL after a grace period, and the
-  // outcome is TIMED_OUT.
+  // The script runs in a process group of its own, watched by a keeper
+  // process that stays in the caller's group. When the script has not
+  // ended within the time limit, the whole group (the script and whatever
+  // it started) is sent SIGTERM, then SIGKILL after a grace period, and the
+  // outcome is TIMED_OUT. The keeper stops the group in the same way when
+  // the calling thread ends, as it does with its process however that
+  // ends (SIGKILL included), and passes on to the group the interrupt,
+  // quit and hang-up that the terminal sends the caller's group.
   static Outcome run(const std::string& scriptPath, std::chrono::milliseconds timeLimit);
 
   // The text as one single-quoted shell word.

@@ -539,17 +539,22 @@ void CAvailableReports::createPCAReportList() {
 
 void CAvailableReports::createMultiphasePCAReportList() {
   logDebug("Entering CAvailableReports::createMultiphasePCAReportList");
-  std::vector<ReportDataItem> items = {
-      {"Node Positions", "NodePositions", kDataTitle, ""},
-      {"Grid Connectivity", "GridConnectivity", kDataTitle, ""},
-  };
+  std::vector<ReportDataItem> baseItems;
   const MenuTable baseTable = multiphaseBaseTable(m_eActiveMultiphaseModel);
   if (baseTable) {
-    for (ReportDataItem& item :
-         collectDataItems(baseTable, ReportMenuReader::MULTIPHASE, "Available Reports:  \n\n")) {
-      items.push_back(std::move(item));
-    }
+    baseItems = collectDataItems(baseTable, ReportMenuReader::MULTIPHASE, "Available Reports:  \n\n");
   }
+  std::vector<ReportDataItem> items;
+  // Euler-Euler node positions are those of the first phase's temperature,
+  // which needs a phase name that can stand in the export command.
+  if (!isEulerian(m_eActiveMultiphaseModel) || !m_queries.phases().empty()) {
+    items.push_back({"Node Positions", "NodePositions", kDataTitle, ""});
+  } else {
+    logError("WARNING:  No phase name of the KIRVEN case can stand in a report path: the node "
+             "positions are not offered.");
+  }
+  items.push_back({"Grid Connectivity", "GridConnectivity", kDataTitle, ""});
+  for (ReportDataItem& item : baseItems) items.push_back(std::move(item));
   addDataReports(items);
 
   if (m_eActiveMultiphaseModel == ReportModels::UNIDENTIFIED) {

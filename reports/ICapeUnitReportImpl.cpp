@@ -234,6 +234,9 @@ std::string ICapeUnitReportImpl::generateReport() {
   log(0, "");
   log(0, "WARNING:  This call is unexpected;  This an obsolete function that is not maintained.");
   log(0, "");
+  // A plot drawn here replaces the display a cached image's range would be
+  // read from: that image must be drawn again.
+  m_stringReportFile.clear();
   const std::string selection = selectedReport() ? selectedReport() : "";
   auto plot = [this](const char* p_szDisplayType, const char* p_szQuantity,
                      const char* p_szVariable) {

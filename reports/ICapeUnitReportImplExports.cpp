@@ -7,6 +7,7 @@
 #include "ICapeUnitReportImpl.h"
 #include "CommandText.h"
 #include "Mirvak.h"
+#include "ReportCaseQueries.h"
 #include "ReportFailure.h"
 #include "ReportFile.h"
 #include "ReportImagePlot.h"
@@ -109,8 +110,14 @@ std::string ICapeUnitReportImpl::nodePositionScalar() {
     HeapText model = heapText(Mirvak::getActiveMultiphaseModel());
     const std::string active = model ? model.get() : "";
     if (active == "euler-euler" || active == "ddpm") {
+      // The first phase the catalogue takes: a name the export command
+      // would refuse is skipped there too.
       HostStringList phases(Mirvak::getPhaseNames());
-      if (phases.size() > 0) return std::string(phases[0]) + "-temperature";
+      for (std::size_t i = 0; i < phases.size(); ++i) {
+        if (ReportCaseQueries::isSafePathName(phases[i])) return std::string(phases[i]) + "-temperature";
+      }
+      throw ReportFailure("ERROR:  No phase name of the KIRVEN case can stand in the export of the node "
+                          "positions.");
     }
   }
   return "temperature";

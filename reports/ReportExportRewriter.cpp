@@ -1,27 +1,13 @@
 #include "ReportExportRewriter.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include "ReportExportTokens.h"
 #include "ReportFailure.h"
-
-namespace {
-
-struct SeparatorTable {
-  bool m_abSeparator[256] = {};
-  SeparatorTable() {
-    for (unsigned char c : {' ', '\t', '\r', '\n', ','}) m_abSeparator[c] = true;
-  }
-};
-
-const SeparatorTable kSeparators;
-
-inline bool isSeparator(unsigned char c) { return kSeparators.m_abSeparator[c]; }
-
-}  // namespace
 
 std::size_t ReportExportRewriter::capacityFor(std::size_t p_nExportSize) {
   // A record of 5 tokens takes at least 10 bytes of the export (each token
@@ -33,73 +19,106 @@ std::size_t ReportExportRewriter::capacityFor(std::size_t p_nExportSize) {
 ReportExportRewriter::ReportExportRewriter(bool p_b3D, Form p_eForm, char* p_pOut,
                                            std::size_t p_nCapacity)
     : m_nWidth(p_b3D ? 5 : 4),
-      m_eForm(p_eForm),
       m_nFirstKept(p_eForm == VALUES ? m_nWidth - 1 : p_eForm == POSITIONS_TWO_COLUMNS ? 1 : 0),
+      m_nLastKept(p_eForm == POSITIONS_WITH_FIRST_COLUMN ? m_nWidth - 2
+                  : p_eForm == POSITIONS_TWO_COLUMNS     ? 2
+                                                         : m_nWidth - 1),
       m_pOut(p_pOut),
       m_nCapacity(p_nCapacity) {
   if (m_nCapacity < kCountRoom) throw ReportFailure("ERROR:  There is no room for the rewritten export");
 }
 
-bool ReportExportRewriter::keeps(std::size_t p_nToken) const {
-  switch (m_eForm) {
-    case VALUES:
-      return p_nToken == m_nWidth - 1;
-    case POSITIONS_WITH_FIRST_COLUMN:
-      return p_nToken + 1 < m_nWidth;
-    case POSITIONS_TWO_COLUMNS:
-      return p_nToken == 1 || p_nToken == 2;
-  }
-  return false;
+// capacityFor makes an overrun impossible; a text that would overrun fails.
+void ReportExportRewriter::overrun() {
+  throw ReportFailure("ERROR:  The rewritten export does not fit the room kept for it");
 }
 
-void ReportExportRewriter::put(const char* p_pData, std::size_t p_nSize) {
-  // capacityFor makes this impossible; a text that would overrun fails.
-  if (p_nSize > m_nCapacity - m_nUsed) {
-    throw ReportFailure("ERROR:  The rewritten export does not fit the room kept for it");
-  }
-  std::memcpy(m_pOut + m_nUsed, p_pData, p_nSize);
-  m_nUsed += p_nSize;
-}
+// The text of the tokens of one piece. It works on a copy of the cursor,
+// which the compiler keeps in registers: the output's bytes could alias any
+// member of the rewriter, not a local.
+class ReportExportRewriter::Writer {
+public:
+  Writer(const ReportExportRewriter& p_rewriter, const char* p_pPieceEnd)
+      : m_rewriter(p_rewriter), m_cursor(p_rewriter.m_cursor), m_pPieceEnd(p_pPieceEnd) {}
 
-void ReportExportRewriter::endToken() {
-  m_bInToken = false;
-  if (++m_nToken < m_nWidth) return;
-  put("\n", 1);
-  ++m_nRecords;
-  m_nRecordStart = m_nUsed;
-  m_nToken = 0;
-}
+  Cursor& cursor() { return m_cursor; }
+
+  void start(const char* p_pAt) {
+    const std::size_t token = m_cursor.m_nToken;
+    m_cursor.m_bKeep = token >= m_rewriter.m_nFirstKept && token <= m_rewriter.m_nLastKept;
+    if (!m_cursor.m_bKeep) return;
+    if (token > m_rewriter.m_nFirstKept) put("   ", 3);
+    m_cursor.m_pKeptFrom = p_pAt;
+  }
+
+  void end(const char* p_pAt) {
+    if (m_cursor.m_bKeep) {
+      putToken(m_cursor.m_pKeptFrom, static_cast<std::size_t>(p_pAt - m_cursor.m_pKeptFrom));
+    }
+    count();
+  }
+
+  // A token has ended; the record with it.
+  void count() {
+    if (++m_cursor.m_nToken < m_rewriter.m_nWidth) return;
+    put("\n", 1);
+    ++m_cursor.m_nRecords;
+    m_cursor.m_nRecordStart = m_cursor.m_nUsed;
+    m_cursor.m_nToken = 0;
+  }
+
+  void put(const char* p_pData, std::size_t p_nSize) {
+    if (p_nSize > m_rewriter.m_nCapacity - m_cursor.m_nUsed) overrun();
+    std::memcpy(m_rewriter.m_pOut + m_cursor.m_nUsed, p_pData, p_nSize);
+    m_cursor.m_nUsed += p_nSize;
+  }
+
+private:
+  // Tokens are short: one move of a fixed 16 bytes, the bytes beyond the
+  // token overwritten by the next text, spares a call per token.
+  void putToken(const char* p_pData, std::size_t p_nSize) {
+    if (p_nSize <= kShortToken && m_pPieceEnd - p_pData >= static_cast<std::ptrdiff_t>(kShortToken) &&
+        m_rewriter.m_nCapacity - m_cursor.m_nUsed >= kShortToken) {
+      std::memcpy(m_rewriter.m_pOut + m_cursor.m_nUsed, p_pData, kShortToken);
+      m_cursor.m_nUsed += p_nSize;
+      return;
+    }
+    put(p_pData, p_nSize);
+  }
+
+  const ReportExportRewriter& m_rewriter;
+  Cursor m_cursor;
+  const char* m_pPieceEnd;
+};
 
 void ReportExportRewriter::feed(const char* p_pData, std::size_t p_nSize) {
   const char* at = p_pData;
   const char* const end = p_pData + p_nSize;
-  if (m_bHeader) {
-    while (at < end && *at != '\r' && *at != '\n') ++at;
-    if (at == end) return;
-    m_bHeader = false;
+  if (!ReportExportTokens::passHeader(m_bHeader, at, end)) return;
+  Writer writer(*this, end);
+  Cursor& cursor = writer.cursor();
+  // A kept token that went on from the last piece goes on here.
+  if (m_bInToken) cursor.m_pKeptFrom = at;
+  ReportExportTokens::walk(at, end, m_bInToken, writer);
+  // Its part in this piece is kept before the piece goes.
+  if (m_bInToken && cursor.m_bKeep) {
+    writer.put(cursor.m_pKeptFrom, static_cast<std::size_t>(end - cursor.m_pKeptFrom));
   }
-  while (at < end) {
-    if (!m_bInToken) {
-      while (at < end && isSeparator(static_cast<unsigned char>(*at))) ++at;
-      if (at == end) return;
-      m_bInToken = true;
-      m_bKeep = keeps(m_nToken);
-      if (m_bKeep && m_nToken > m_nFirstKept) put("   ", 3);
-    }
-    // A token may go on in the next piece.
-    const char* const start = at;
-    while (at < end && !isSeparator(static_cast<unsigned char>(*at))) ++at;
-    if (m_bKeep) put(start, static_cast<std::size_t>(at - start));
-    if (at < end) endToken();
-  }
+  cursor.m_pKeptFrom = nullptr;
+  m_cursor = cursor;
 }
 
 std::size_t ReportExportRewriter::finish() {
-  // A token that runs to the end of the export is whole.
-  if (m_bInToken) endToken();
-  m_nUsed = m_nRecordStart;
-  const std::string count = std::to_string(m_nRecords) + "\n";
-  const std::size_t lines = m_nUsed - kCountRoom;
+  // A token that runs to the end of the export is whole; the last piece
+  // kept its text.
+  if (m_bInToken) {
+    m_bInToken = false;
+    Writer writer(*this, nullptr);
+    writer.count();
+    m_cursor = writer.cursor();
+  }
+  const std::string count = std::to_string(m_cursor.m_nRecords) + "\n";
+  const std::size_t lines = m_cursor.m_nRecordStart - kCountRoom;
   std::memmove(m_pOut + count.size(), m_pOut + kCountRoom, lines);
   std::memcpy(m_pOut, count.data(), count.size());
   return count.size() + lines;
@@ -115,10 +134,21 @@ std::string ReportExportRewriter::rewrite(const std::string& p_stringExport, boo
 
 bool ReportExportRewriter::writeWhole(const std::string& p_stringPath, const char* p_pData,
                                       std::size_t p_nSize) {
-  std::FILE* file = std::fopen(p_stringPath.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(p_pData, 1, p_nSize, file) == p_nSize;
-  if (std::fclose(file) != 0) ok = false;
+  // Written over and then cut to size, not emptied first: the pages the
+  // file has in the cache (the export itself when it is rewritten in place,
+  // or the last answer) are written again instead of being given up and
+  // taken anew.
+  const int file = ::open(p_stringPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (file < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < p_nSize;) {
+    const ssize_t written = ::write(file, p_pData + done, p_nSize - done);
+    if (written < 0 && errno == EINTR) continue;
+    ok = written > 0;
+    if (ok) done += static_cast<std::size_t>(written);
+  }
+  if (ok && ::ftruncate(file, static_cast<off_t>(p_nSize)) != 0) ok = false;
+  if (::close(file) != 0) ok = false;
   // Half a report must not pass for a whole one.
   if (!ok) ::unlink(p_stringPath.c_str());
   return ok;

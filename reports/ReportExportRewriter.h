@@ -20,7 +20,10 @@
 //
 // The export is fed in pieces of any size, in one pass, and the text is
 // written straight into room the caller provides (capacityFor), so that an
-// export of any size needs no more memory than its rewritten text.
+// export of any size needs no more memory than its rewritten text. The
+// separators are found a block of bytes at a time and each kept token is
+// copied whole, so that the rewrite costs little more than reading the
+// export.
 class ReportExportRewriter {
 public:
   enum Form { VALUES, POSITIONS_WITH_FIRST_COLUMN, POSITIONS_TWO_COLUMNS };
@@ -48,24 +51,33 @@ public:
 private:
   // Room kept at the start for the count line ("<count>\n").
   static const std::size_t kCountRoom = 21;
+  // Tokens of at most this many bytes are copied in one fixed-size move.
+  static const std::size_t kShortToken = 16;
 
-  void put(const char* p_pData, std::size_t p_nSize);
-  void endToken();
-  bool keeps(std::size_t p_nToken) const;
+  // Where the rewrite stands.
+  struct Cursor {
+    std::size_t m_nUsed = kCountRoom;
+    std::size_t m_nRecordStart = kCountRoom;
+    std::size_t m_nRecords = 0;
+    // The token's index in its record: the one being read, or the next.
+    std::size_t m_nToken = 0;
+    bool m_bKeep = false;
+    // Where the kept token's text begins in the piece being fed.
+    const char* m_pKeptFrom = nullptr;
+  };
+  class Writer;
+
+  [[noreturn]] static void overrun();
 
   std::size_t m_nWidth;
-  Form m_eForm;
+  // The tokens of a record the form keeps, [first, last].
   std::size_t m_nFirstKept;
+  std::size_t m_nLastKept;
   char* m_pOut;
   std::size_t m_nCapacity;
-
   bool m_bHeader = true;
   bool m_bInToken = false;
-  bool m_bKeep = false;
-  std::size_t m_nToken = 0;
-  std::size_t m_nUsed = kCountRoom;
-  std::size_t m_nRecordStart = kCountRoom;
-  std::size_t m_nRecords = 0;
+  Cursor m_cursor;
 };
 
 #endif

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "ReportFailure.h"
 #include "ReportFile.h"
 
@@ -90,6 +92,22 @@ private:
 
 const std::uint64_t kWidth = ReportRecords::kFieldWidth;
 
+// The room of a large rewrite is written front to back, page after page:
+// asking for large pages there spares a fault per small page, which on a
+// virtual machine can cost more than the rewrite itself. Only rooms this
+// large get the advice; the allocator gives them a mapping of their own,
+// so it touches no other memory. The advice may be refused: it is a hint.
+const std::size_t kLargeRoom = std::size_t(64) << 20;
+const std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+
+void adviseLargePages(char* p_pRoom, std::size_t p_nSize) {
+  if (p_nSize < kLargeRoom) return;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p_pRoom);
+  const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t to = (start + p_nSize) & ~(kLargePage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 std::string decimal(std::size_t p_nValue) { return std::to_string(p_nValue); }
 
 }  // namespace
@@ -133,6 +151,7 @@ CapeArrayOctet* ReportRecords::rewrittenData(ReportFile& p_export, bool p_b3D,
   RecordBuffer buffer(2 * kWidth + room);
   CORBA::Octet* head = buffer.claim(2 * kWidth);
   char* text = reinterpret_cast<char*>(buffer.claim(room));
+  adviseLargePages(text, room);
   ReportExportRewriter rewriter(p_b3D, p_eForm, text, room);
   p_export.readInPieces(
       [&rewriter](const char* p_pData, std::size_t p_nSize) { rewriter.feed(p_pData, p_nSize); });

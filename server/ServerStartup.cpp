@@ -126,16 +126,15 @@ int ServerStartup::runServer(void*) {
   if (m_bOrbFailed) {
     // Reported by run.
   } else if (!Mirvak::initialize()) {
+    // Run's answer cannot tell this from a clean stop, and the host cannot
+    // see the server thread fail: in either mode a line says why.
     if (capeUnit) TraceLog::getInstance()->writeDebug("Mirvak is not initialized");
-    if (!multithreaded) return 1;
-    // The host cannot see the server thread fail: a line says why the
-    // process ends.
     reportStartupFailure(
         "ERROR:  The bridge to the solver could not be initialised (the trace has the reason). "
         "No server is started.");
-  } else if (!capeUnit && !isServerType(kCoKirvenUnit) && multithreaded) {
-    // Ending the process with status 0 would make a misconfiguration look
-    // like a server that ran and stopped.
+    if (!multithreaded) return 1;
+  } else if (!capeUnit && !isServerType(kCoKirvenUnit)) {
+    // A misconfiguration must not look like a server that ran and stopped.
     reportStartupFailure(serverTypeFailure());
   } else {
     result = serve(capeUnit ? kCapeUnit : (isServerType(kCoKirvenUnit) ? kCoKirvenUnit : ""));

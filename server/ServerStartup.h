@@ -15,9 +15,10 @@ public:
   // thread-start result (0 started, -1 not).
   static int run(int argc, char** argv);
 
-  // The server body: 0 after a clean stop, 1 after a failure. In the
-  // multi-threaded mode it ends the process when the ORB stops, unless
-  // "-keep-alive" was given.
+  // The server body: 0 after a clean stop, 1 after a failure. A server that
+  // cannot start (no bridge, no server type) says why on the standard error
+  // stream and in the trace, in either mode. In the multi-threaded mode it
+  // ends the process when the ORB stops, unless "-keep-alive" was given.
   static int runServer(void* p_pUnused);
 
   // A thread body that returns 0 at once.

@@ -122,7 +122,32 @@ void ICapeCollectionImplGeneric::dropItemsExcept(const char* p_szKeep) {
   }
 }
 
+ICapeParameterImplGeneric* ICapeCollectionImplGeneric::getParameterImpl(const char* p_szName) {
+  if (p_szName == nullptr) return nullptr;
+  const auto found = m_mapItems.find(p_szName);
+  if (found == m_mapItems.end()) return nullptr;
+  // While the item is in the collection the POA keeps its servant.
+  return parameterServant(found->second.in()).in();
+}
+
+PortableServer::Servant_var<ICapeParameterImplGeneric> ICapeCollectionImplGeneric::parameterServant(
+    CORBA::Object_ptr p_pItem) {
+  PortableServer::ServantBase_var servant;
+  try {
+    servant = rootPoa->reference_to_servant(p_pItem);
+  } catch (const CORBA::Exception&) {
+    return nullptr;
+  }
+  auto* parameter = dynamic_cast<ICapeParameterImplGeneric*>(servant.in());
+  if (parameter != nullptr) parameter->_add_ref();
+  return parameter;
+}
+
 void ICapeCollectionImplGeneric::retireParameter(CORBA::Object_ptr p_pParameter) {
+  if (PortableServer::Servant_var<ICapeParameterImplGeneric> parameter =
+          parameterServant(p_pParameter)) {
+    parameter->deactivateSpecification();
+  }
   try {
     PortableServer::ObjectId_var id = rootPoa->reference_to_id(p_pParameter);
     rootPoa->deactivate_object(id.in());

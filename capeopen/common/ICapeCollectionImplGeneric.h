@@ -36,6 +36,9 @@ class ICapeCollectionImplGeneric
   // The port servant of that name, null when none; the caller gets no
   // reference of its own.
   ICapeUnitPortImpl* getPortImpl(const char* p_szName);
+  // The parameter servant of that name, null when none; the caller gets no
+  // reference of its own.
+  ICapeParameterImplGeneric* getParameterImpl(const char* p_szName);
   // Adds "TorvaSolver_LoggerIOR" with the value "-1".
   void createTorvaSolverLoggerIorParameter();
 
@@ -62,8 +65,13 @@ class ICapeCollectionImplGeneric
   // A port replaced under its name: no client can reach it any more, and
   // the collection's servant reference goes.
   static void retirePort(ICapeUnitPortImpl* p_pPort);
-  // A parameter, which the POA owns, dropped from the collection.
+  // A parameter, which the POA owns, dropped from the collection: it and
+  // its specification are deactivated.
   void retireParameter(CORBA::Object_ptr p_pParameter);
+  // The servant behind an item, with a reference of the caller's own; null
+  // for an item that is no active parameter of this POA.
+  PortableServer::Servant_var<ICapeParameterImplGeneric> parameterServant(
+      CORBA::Object_ptr p_pItem);
 };
 
 #endif

@@ -24,7 +24,8 @@ void replaceMessage(char*& p_szMessage, const std::string& p_stringText) {
 ICapeParameterImplGeneric::ICapeParameterImplGeneric(const char* p_szName)
     : ICapeIdentificationImplGeneric(p_szName),
       m_eValStatus(CAPE_NOT_VALIDATED),
-      m_eMode(CAPE_INPUT) {}
+      m_eMode(CAPE_INPUT),
+      m_ulValueCount(0) {}
 
 ICapeParameterImplGeneric::ICapeParameterImplGeneric(const char* p_szName, CapeParamType,
                                                      const char* p_szDescription)
@@ -50,6 +51,7 @@ void ICapeParameterImplGeneric::SetValue(const CORBA::Any& p_anyValue) {
   log(3, "Entering ICapeParameterImplGeneric::SetValue");
   if (nameEquals(CParameterNames::kLoggerIOR)) checkLoggerReference(p_anyValue);
   m_anyValue = p_anyValue;
+  ++m_ulValueCount;
   log(3, "Leaving ICapeParameterImplGeneric::SetValue");
 }
 
@@ -165,6 +167,16 @@ void ICapeParameterImplGeneric::createPrivateParameterSpec(CapeParamType p_eType
       break;
     default:
       break;
+  }
+}
+
+void ICapeParameterImplGeneric::deactivateSpecification() {
+  if (!hasSpecification()) return;
+  try {
+    PortableServer::ObjectId_var id = rootPoa->reference_to_id(m_specification.in());
+    rootPoa->deactivate_object(id.in());
+  } catch (const CORBA::Exception&) {
+    // Not active any more (the ORB is going): nothing to deactivate.
   }
 }
 

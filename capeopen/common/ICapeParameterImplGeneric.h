@@ -41,11 +41,19 @@ class ICapeParameterImplGeneric
 
   // The generic option specification (the only one this class can build).
   void createPrivateParameterSpec(CapeParamType p_eType);
+  // How many values this class's SetValue has stored (the logger
+  // reference's parameter is of this class), counted from 1 for the first:
+  // a value set again, even the same text, is a new value.
+  unsigned long valueCount() const { return m_ulValueCount; }
+  // For the collection that drops this parameter: the specification goes
+  // with it, so that a reference a client still holds answers
+  // OBJECT_NOT_EXIST and the POA lets the servant go.
+  void deactivateSpecification();
 
  protected:
   // Activates a new specification servant, keeps its reference as this
   // parameter's specification and leaves the servant to the POA. The
-  // pointer stays valid while the parameter lives.
+  // pointer stays valid until deactivateSpecification.
   template <class S>
   S* adoptSpecification(S* p_pSpecification) {
     PortableServer::ServantBase_var owner(p_pSpecification);
@@ -64,6 +72,7 @@ class ICapeParameterImplGeneric
   std::vector<std::string> m_astringAvailableReportList;
   std::vector<std::string> m_astringPCAAvailableReportsMap;
   std::vector<std::string> m_astringVelocityComponentsMap;
+  unsigned long m_ulValueCount;
 
  private:
   void checkLoggerReference(const CORBA::Any& p_anyValue);

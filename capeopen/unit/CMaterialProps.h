@@ -29,6 +29,16 @@ public:
   static void set(MaterialObjectPtr p_pMaterial, const char* p_szProperty, const char* p_szPhase,
                   const char* p_szBasis, double p_dValue);
 
+  // An answer the solver can take: finite, and within the range of the
+  // single-precision floats its conditions are held in.
+  static bool isSinglePrecision(double p_dValue);
+
+  // Each molecular weight the material object did not give (missing, not
+  // positive or not a number) takes the one held for the same compound,
+  // where a usable one is held. Both lists follow the case's public species.
+  static void keepHeldWeights(CapeArrayDouble& p_adGiven, const CapeArrayDouble& p_adHeld);
+  static bool isMolecularWeight(double p_dValue);
+
 private:
   CMaterialProps() = delete;
 };

@@ -125,6 +125,8 @@ void ICapeUnitImpl::resetCalculationState() {
   m_bCalculatePressureDrop = false;
   m_bUsePVFFlash = false;
   m_bSolverDidNotIterate = false;
+  // Read anew from the inlets of each calculation.
+  m_bMolecularWeightsSet = false;
   m_flowBalance.clear();
   m_timeAverageStore.reset();
 }

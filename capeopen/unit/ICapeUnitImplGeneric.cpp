@@ -8,6 +8,7 @@
 #include "CTorvaLoggerReference.h"
 #include "CapeErrors.h"
 #include "ICapeCollectionImpl.h"
+#include "ICapeParameterImplGeneric.h"
 
 using namespace CAPEOPEN100::Common::Error;
 using CAPEOPEN100::Business::UnitOp::Unit::CAPE_INLET;
@@ -26,7 +27,9 @@ ICapeUnitImplGeneric::ICapeUnitImplGeneric(const char* p_szName)
       m_pCapeCollectionParameters(nullptr),
       m_pCapeCollectionPorts(nullptr),
       m_eValidationStatus(CAPE_NOT_VALIDATED),
-      m_bLoggerConnected(false) {
+      m_bLoggerConnected(false),
+      m_bLoggerDropped(false),
+      m_ulDroppedLoggerValue(0) {
   log(3, "Entering ICapeUnitImplGeneric Constructor");
 }
 
@@ -200,10 +203,15 @@ bool ICapeUnitImplGeneric::attemptTorvaLoggerConnection() {
     return false;
   }
   const std::string ior = text;
-  // A logger that failed stays dropped until the simulator names another:
-  // attaching it again would make every attach step wait on it anew.
-  if (ior == m_stringDroppedLoggerIOR) {
-    log(3, "The logger named by TorvaSolver_LoggerIOR failed before and stays dropped - returning");
+  // A logger that failed is not attached again on its own: every attach
+  // step would wait on it anew. A value the simulator sets again, the same
+  // reference or another, is attached.
+  const ICapeParameterImplGeneric* servant =
+      m_pCapeCollectionParameters->getParameterImpl(CParameterNames::kLoggerIOR);
+  const unsigned long valueCount = servant != nullptr ? servant->valueCount() : 0;
+  if (m_bLoggerDropped && valueCount == m_ulDroppedLoggerValue) {
+    log(3, "The logger named by TorvaSolver_LoggerIOR failed before and stays dropped until the "
+           "simulator sets TorvaSolver_LoggerIOR again - returning");
     return false;
   }
 
@@ -233,9 +241,10 @@ bool ICapeUnitImplGeneric::attemptTorvaLoggerConnection() {
   // The unit and both collections share the one reference: a failure in
   // any of them drops it for all, and the unit is no longer connected.
   CSharedLogger shared(logger._retn());
-  shared.setDropNotice([this, ior]() {
+  shared.setDropNotice([this, valueCount]() {
     m_bLoggerConnected = false;
-    m_stringDroppedLoggerIOR = ior;
+    m_bLoggerDropped = true;
+    m_ulDroppedLoggerValue = valueCount;
   });
   log(3, "Attempting to connect Torva Logger to ICapeUnit");
   setLoggingObject(shared);

@@ -46,7 +46,8 @@ public:
   // Attaches the remote logger named by "TorvaSolver_LoggerIOR" to the unit
   // and both collections; false while there is none to attach. A logger
   // that fails later is dropped and m_bLoggerConnected cleared, so that a
-  // later attach step attaches the next reference the simulator gives.
+  // later attach step attaches the next value the simulator sets, even the
+  // same reference; the dropped value itself is not attached again.
   bool attemptTorvaLoggerConnection();
 
 protected:
@@ -63,8 +64,10 @@ protected:
   bool m_bLoggerConnected;
 
 private:
-  // The reference of the last logger that failed: not attached again.
-  std::string m_stringDroppedLoggerIOR;
+  // A logger failed; the value count of "TorvaSolver_LoggerIOR" it was
+  // attached from, which is not attached again.
+  bool m_bLoggerDropped;
+  unsigned long m_ulDroppedLoggerValue;
 };
 
 #endif

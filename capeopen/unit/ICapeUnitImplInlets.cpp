@@ -2,6 +2,7 @@
 // solver's boundary conditions, model ports and flow splitters.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,23 @@ const float kLeastMassFlow = 1e-6f;
 // Raised inside a handler that logs and raises the operation's own error.
 struct Refused {};
 
+// Every value of an inlet is checked before the first of them is written:
+// a value the solver cannot take would leave the inlet half set.
+void requireSinglePrecision(ICapeUnitImpl& p_unit, const std::string& p_stringPort,
+                            double p_dValue, const char* p_szWhat) {
+  if (CMaterialProps::isSinglePrecision(p_dValue)) return;
+  failInlet(p_unit, "ERROR:  The material object connected to " + p_stringPort + " gave " +
+                        p_szWhat + " that is not a finite single-precision number.");
+}
+
+// A condition the unit derived from the stream, checked the same way.
+void requireCondition(ICapeUnitImpl& p_unit, const std::string& p_stringZone, float p_fValue,
+                      const char* p_szWhat) {
+  if (std::isfinite(p_fValue)) return;
+  failInlet(p_unit, std::string("ERROR:  The ") + p_szWhat + " for " + p_stringZone +
+                        " is not a finite single-precision number.");
+}
+
 bool numberOf(const CORBA::Any& p_any, double& p_dValue) {
   CORBA::Double d;
   CORBA::Float f;
@@ -69,6 +87,9 @@ bool numberOf(const CORBA::Any& p_any, double& p_dValue) {
 void ICapeUnitImpl::setInletBoundaryConds() {
   log(3, "Entering ICapeUnitImpl::setInletBoundaryConds");
   m_afTMOInletPressures.clear();
+  // The weights one stream gives stand in for those another lacks, within
+  // this pass: the case read anew may list other compounds.
+  m_adMolecularWeights.length(0);
   const CPortList ports(m_pCapeCollectionPorts);
   for (CORBA::Long index = 0; index < ports.count(); ++index) {
     ICapeUnitPort_var port = ports.at(index);
@@ -84,8 +105,10 @@ void ICapeUnitImpl::setInletBoundaryConds() {
           setMultiphaseInletBoundaryConds(port.in(), domain.c_str());
         }
       } else if (m_bEulerianMultiphase) {
+        // The stream would carry nothing into the case: the calculation
+        // stops, as it does for such a port among the outlets.
         if (isAModelPort(name.in())) {
-          log(0, "ERROR:  Eulerain Multiphase models are not compatible with Model Ports");
+          failInlet(*this, "ERROR:  Eulerain Multiphase models are not compatible with Model Ports");
         } else {
           setMultiphaseInletBoundaryConds(port.in(), domain.c_str());
         }
@@ -143,7 +166,9 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
   const std::size_t components = fractions.size();
 
   log(3, "Setting molecular weights in ICapeUnitImpl::setInletBoundaryConds");
+  const CapeArrayDouble held = m_adMolecularWeights;
   setMolecularWeights(material.in(), m_astringMaterialNames);
+  CMaterialProps::keepHeldWeights(m_adMolecularWeights, held);
 
   log(3, "Getting the pressure from the Controller in ICapeUnitImpl::setInletBoundaryConds");
   CapeArrayDouble_var pressures =
@@ -152,7 +177,7 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
     failInlet(*this, "ERROR:  The material object connected to " + name + " gave no pressure.");
   }
   const double pressure = pressures[0];
-  if (!isAModelPort(name.c_str())) m_afTMOInletPressures.push_back(static_cast<float>(pressure));
+  requireSinglePrecision(*this, name, pressure, "a pressure");
 
   log(3, "Getting the temperature from the Controller in ICapeUnitImpl::setInletBoundaryConds");
   CapeArrayDouble_var temperatures =
@@ -161,6 +186,7 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
     failInlet(*this, "ERROR:  The material object connected to " + name + " gave no temperature.");
   }
   const double temperature = temperatures[0];
+  requireSinglePrecision(*this, name, temperature, "a temperature");
 
   // Mass flow of each component (molar request) or mass fraction (mass request).
   std::vector<double> perComponent(components, 0.0);
@@ -193,6 +219,11 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
                              "for %zu components.",
                              name.c_str(), static_cast<unsigned>(answer->length()), components));
   }
+  requireSinglePrecision(*this, name, flows[0], "a total flow");
+  for (std::size_t i = 0; i < components; ++i) {
+    requireSinglePrecision(*this, name, answer[static_cast<CORBA::ULong>(i)],
+                           molar ? "a mole fraction" : "a mass fraction");
+  }
   if (molar) {
     if (m_adMolecularWeights.length() < components) {
       failInlet(*this,
@@ -200,9 +231,24 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
                                static_cast<unsigned>(m_adMolecularWeights.length()), components));
     }
     const double totalMoles = flows[0];
+    // A compound the stream carries needs a weight: without one its mass
+    // would vanish from the inlet.
+    for (std::size_t i = 0; i < components; ++i) {
+      const CORBA::ULong c = static_cast<CORBA::ULong>(i);
+      if (totalMoles != 0.0 && answer[c] != 0.0 &&
+          !CMaterialProps::isMolecularWeight(m_adMolecularWeights[c])) {
+        failInlet(*this, std::string("ERROR:  No molecular weight is known for the compound ") +
+                             static_cast<const char*>(m_astringMaterialNames[c]) +
+                             " of the stream at " + name + ".");
+      }
+    }
     for (std::size_t i = 0; i < components; ++i) {
       const CORBA::ULong c = static_cast<CORBA::ULong>(i);
       perComponent[i] = totalMoles * answer[c] * m_adMolecularWeights[c] * m_fMassFlowFactor;
+      if (!CMaterialProps::isSinglePrecision(perComponent[i])) {
+        massFlow = std::numeric_limits<float>::infinity();
+        break;
+      }
       massFlow += static_cast<float>(perComponent[i]);
     }
     log(3, Mirvak::format("Total Mass Flow = %f kg/s", static_cast<double>(massFlow)).c_str());
@@ -212,6 +258,10 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
       perComponent[i] = answer[static_cast<CORBA::ULong>(i)];
   }
 
+  if (!std::isfinite(massFlow)) {
+    failInlet(*this, "ERROR:  The mass flow of the stream at " + name +
+                         " is not a finite single-precision number.");
+  }
   const bool traced = massFlow >= kLeastMassFlow;
   if (!traced) {
     if (!(std::fabs(massFlow) < kNoMassFlow)) {
@@ -232,7 +282,9 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
   log(3, "Setting the KIRVEN boundary conditions in ICapeUnitImpl::setInletBoundaryConds");
   // The inflow counts once the solver has taken the inlet's conditions.
   const std::string domain = p_szDomain ? p_szDomain : "";
-  if (isAModelPort(name.c_str())) {
+  const bool modelPort = isAModelPort(name.c_str());
+  if (!modelPort) m_afTMOInletPressures.push_back(static_cast<float>(pressure));
+  if (modelPort) {
     setModelPortInletBoundaryConds(p_pPort, pressure, temperature, massFlow, fractions.data(),
                                    count);
     m_flowBalance.addInflow(domain, massFlow);
@@ -314,11 +366,12 @@ void ICapeUnitImpl::setVelocityInletBC(ICapeUnitPortPtr p_pPort, double p_dMassF
 void ICapeUnitImpl::setPressureInletBC(const char* p_szZone, double p_dTemperature,
                                        double p_dPressure) {
   log(3, "Entering ICapeUnitImpl::setPressureInletBC");
+  // The material object's pressure is absolute, the solver's a gauge pressure.
+  const float gauge = static_cast<float>(p_dPressure) - Mirvak::getOperatingPressure();
+  requireCondition(*this, p_szZone ? p_szZone : "", gauge, "gauge pressure");
   Mirvak::changePressInletToMassFlowInlet(p_szZone);
   Mirvak::setPortCondition(p_szZone, "massFlow", Mirvak::getPortMassFlowRate(p_szZone));
   Mirvak::setPortCondition(p_szZone, "temperature", static_cast<float>(p_dTemperature));
-  // The material object's pressure is absolute, the solver's a gauge pressure.
-  const float gauge = static_cast<float>(p_dPressure) - Mirvak::getOperatingPressure();
   Mirvak::setPortCondition(p_szZone, "pressure", gauge);
 }
 
@@ -326,17 +379,55 @@ void ICapeUnitImpl::setMassFlowInletBC(const char* p_szZone, double p_dMassFlow,
                                        double p_dTemperature, double p_dPressure) {
   log(3, "Entering ICapeUnitImpl::setMassFlowInletBC");
   const std::string zone = p_szZone ? p_szZone : "";
+  // The material object's pressure is absolute, the solver's a gauge pressure.
+  const float gauge = static_cast<float>(p_dPressure) - Mirvak::getOperatingPressure();
+  requireCondition(*this, zone, gauge, "gauge pressure");
   Mirvak::setPortCondition(p_szZone, "massFlow", static_cast<float>(p_dMassFlow));
   log(3, ("Successfully set the inlet mass flow for " + zone).c_str());
   Mirvak::setPortCondition(p_szZone, "temperature", static_cast<float>(p_dTemperature));
   log(3, ("Successfully set the temperature for " + zone).c_str());
-  // The material object's pressure is absolute, the solver's a gauge pressure.
-  const float gauge = static_cast<float>(p_dPressure) - Mirvak::getOperatingPressure();
   Mirvak::setPortCondition(p_szZone, "pressure", gauge);
   log(3, ("Successfully set the pressure for " + zone).c_str());
 }
 
 // ---- Model ports and flow splitters ---------------------------------------------
+
+namespace {
+
+// The vapour fraction of a heat exchanger's stream; 0 without a vapour phase
+// or for a fraction that is not positive.
+float inletQuality(ICapeUnitImpl& p_unit, ICapeUnitImpl::ICapeUnitPortPtr p_pPort,
+                   const std::string& p_stringName) {
+  ICapeThermoMaterialObject_var material = p_pPort->GetConnectedObject();
+  if (CORBA::is_nil(material.in())) {
+    p_unit.log(0, ("ERROR:  The material connection to " + p_stringName + " is invalid.").c_str());
+    throw Refused();
+  }
+  CapeArrayString_var phases = material->GetPhaseIds();
+  bool vapour = false;
+  for (CORBA::ULong i = 0; i < phases->length(); ++i) {
+    if (Mirvak::isEqualNoCase(phases[i], "Vapor")) vapour = true;
+  }
+  if (!vapour) return 0.0f;
+  CapeArrayDouble_var fraction =
+      CMaterialProps::get(material.in(), "phaseFraction", "Vapor", "mole");
+  if (fraction->length() == 0) {
+    p_unit.log(0, ("ERROR:  An unknown exception was caught while getting the phase fraction "
+                   "for port: " +
+                   p_stringName)
+                      .c_str());
+    throw Refused();
+  }
+  if (!CMaterialProps::isSinglePrecision(fraction[0])) {
+    p_unit.log(0, ("ERROR:  The material object connected to " + p_stringName +
+                   " gave a vapour fraction that is not a finite single-precision number.")
+                      .c_str());
+    throw Refused();
+  }
+  return fraction[0] > 0.0 ? static_cast<float>(fraction[0]) : 0.0f;
+}
+
+}  // namespace
 
 void ICapeUnitImpl::setModelPortInletBoundaryConds(ICapeUnitPortPtr p_pPort, double p_dPressure,
                                                    double p_dTemperature, double p_dMassFlow,
@@ -352,14 +443,17 @@ void ICapeUnitImpl::setModelPortInletBoundaryConds(ICapeUnitPortPtr p_pPort, dou
         log(0, "ERROR:  Inconsistent model configuration. \nThe flow-splitters list is undefined.");
         throw Refused();
       }
-      // The stream is split evenly over the sub-inlets.
-      const double share = p_dMassFlow / static_cast<double>(inlets.size());
+      // Every sub-inlet is checked before the first one is set.
       for (const std::string& inlet : inlets) {
         const std::string type = CHostAnswer::takeText(Mirvak::getBoundaryCondType(inlet.c_str()));
         if (type != "mass-flow-inlet") {
           log(0, "ERROR:  Flow Splitter models must correspond to mass flow inlets.");
           throw Refused();
         }
+      }
+      // The stream is split evenly over the sub-inlets.
+      const double share = p_dMassFlow / static_cast<double>(inlets.size());
+      for (const std::string& inlet : inlets) {
         Mirvak::setSubInletPort(inlet.c_str());
         setMassFlowInletBC(inlet.c_str(), share, p_dTemperature, p_dPressure);
         if (!Mirvak::isPDFModelEnabled()) {
@@ -371,38 +465,21 @@ void ICapeUnitImpl::setModelPortInletBoundaryConds(ICapeUnitPortPtr p_pPort, dou
     // A heat-exchanger model holds absolute pressures, the others gauge
     // pressures, as their outlets are read.
     const std::string type = CHostAnswer::takeText(Mirvak::getModelPortType(name.c_str()));
-    const float pressure = type == "hxc"
+    const bool heatExchanger = type == "hxc";
+    const float pressure = heatExchanger
                                ? static_cast<float>(p_dPressure)
                                : static_cast<float>(p_dPressure) - Mirvak::getOperatingPressure();
+    if (!std::isfinite(pressure)) {
+      log(0, ("ERROR:  The pressure for " + name + " is not a finite single-precision number.")
+                 .c_str());
+      throw Refused();
+    }
+    // The inlet quality is known before the first condition is written.
+    const float quality = heatExchanger ? inletQuality(*this, p_pPort, name) : 0.0f;
     Mirvak::setModelPortCondition(name.c_str(), "flow-rate", static_cast<float>(p_dMassFlow));
     Mirvak::setModelPortCondition(name.c_str(), "temperature", static_cast<float>(p_dTemperature));
     Mirvak::setModelPortCondition(name.c_str(), "pressure", pressure);
-    if (type == "hxc") {
-      ICapeThermoMaterialObject_var material = p_pPort->GetConnectedObject();
-      if (CORBA::is_nil(material.in())) {
-        log(0, ("ERROR:  The material connection to " + name + " is invalid.").c_str());
-        throw Refused();
-      }
-      CapeArrayString_var phases = material->GetPhaseIds();
-      bool vapour = false;
-      for (CORBA::ULong i = 0; i < phases->length(); ++i) {
-        if (Mirvak::isEqualNoCase(phases[i], "Vapor")) vapour = true;
-      }
-      float quality = 0.0f;
-      if (vapour) {
-        CapeArrayDouble_var fraction =
-            CMaterialProps::get(material.in(), "phaseFraction", "Vapor", "mole");
-        if (fraction->length() == 0) {
-          log(0, ("ERROR:  An unknown exception was caught while getting the phase fraction for "
-                  "port: " +
-                  name)
-                     .c_str());
-          throw Refused();
-        }
-        if (fraction[0] > 0.0) quality = static_cast<float>(fraction[0]);
-      }
-      Mirvak::setModelPortCondition(name.c_str(), "inlet-quality", quality);
-    }
+    if (heatExchanger) Mirvak::setModelPortCondition(name.c_str(), "inlet-quality", quality);
     Mirvak::setModelPortMassFracs(type.c_str(), name.c_str(), p_pfMassFractions, p_iCount);
   } catch (...) {
     const std::string text =

@@ -26,6 +26,7 @@ namespace {
 const char kInterface[] = "ICapeUnit";
 const char kOperation[] = "Calculate - setMultiphaseInletBoundaryConds";
 const char* const kCylindrical[] = {"vel-cyl-radial", "vel-cyl-tangential", "vel-cyl-axial"};
+const char* const kMagnitude[] = {"vel-mag-dir"};
 
 [[noreturn]] void failMultiphaseInlet(ICapeUnitImpl& p_unit, const std::string& p_stringText) {
   p_unit.log(0, p_stringText.c_str());
@@ -92,12 +93,13 @@ struct MultiphaseInlet {
   [[noreturn]] void fail(const std::string& p_stringText) const {
     failMultiphaseInlet(m_unit, p_stringText);
   }
-  // A value of the material object the solver can take: a finite number.
+  // A value of the material object the solver can take: a finite number
+  // within single precision, as the solver holds it.
   void requireFinite(double p_dValue, const std::string& p_stringWhat,
                      const std::string& p_stringPhase) const {
-    if (std::isfinite(p_dValue)) return;
+    if (CMaterialProps::isSinglePrecision(p_dValue)) return;
     fail("ERROR:  The material object connected to " + m_stringName + " gave " + p_stringWhat +
-         " for the phase " + p_stringPhase + " that is not a finite number.");
+         " for the phase " + p_stringPhase + " that is not a finite single-precision number.");
   }
 
   ICapeUnitImpl& m_unit;
@@ -133,11 +135,14 @@ void requireNoProfile(MultiphaseInlet& p_inlet, int p_iPhase) {
   }
 }
 
-// The velocities that carry the phase's flow. Specifications 0 and 1 keep
-// the direction of the current velocity and scale it by the new flow over
-// the flow of the phase the solver has through the face now; without such
-// a flow, as for specification 2, the magnitude normal to the face carries
-// the flow at the phase's density.
+// The velocities that carry the phase's flow F. Specifications 0 and 1 keep
+// the direction of the current velocity and scale it by F over the flow of
+// the phase the solver has through the face now. Without such a flow (or
+// without a current velocity to scale) the velocity F / (density x area)
+// goes into what the zone's specification reads: the magnitude of a
+// magnitude-and-direction inlet, whose direction stays; the components of a
+// components inlet, along the face normal the case gives; the normal
+// magnitude of specification 2.
 void planVelocity(MultiphaseInlet& p_inlet, PhasePlan& p_plan, const std::string& p_stringPhase) {
   const char* port = p_inlet.m_stringPort.c_str();
   const int i = p_plan.m_iPhase;
@@ -146,19 +151,22 @@ void planVelocity(MultiphaseInlet& p_inlet, PhasePlan& p_plan, const std::string
   const int spec = Mirvak::getVelocitySpec(port);
   if (spec != 0 && spec != 1 && spec != 2) return;
   if (spec == 1) requireNoProfile(p_inlet, i);
+  const float flow = p_plan.m_fFlow;
   const float reference = spec == 2 ? 0.0f : Mirvak::getOutletFlowRate(port, i);
   if (reference > 0.0f) {
-    const float scale = p_plan.m_fFlow / reference;
-    if (spec == 0) {
-      p_plan.m_aVelocities.emplace_back("vel-mag-dir",
-                                        Mirvak::getPortCondition(port, "vel-mag-dir", i) * scale);
-    } else {
-      for (const char* component : kCylindrical) {
-        p_plan.m_aVelocities.emplace_back(component,
-                                          Mirvak::getPortCondition(port, component, i) * scale);
-      }
+    const float scale = flow / reference;
+    bool moving = false;
+    const char* const* quantities = spec == 0 ? kMagnitude : kCylindrical;
+    const int count = spec == 0 ? 1 : 3;
+    for (int q = 0; q < count; ++q) {
+      const char* quantity = quantities[q];
+      const float current = Mirvak::getPortCondition(port, quantity, i);
+      moving = moving || current != 0.0f;
+      p_plan.m_aVelocities.emplace_back(quantity, current * scale);
     }
-  } else {
+    if (!moving) p_plan.m_aVelocities.clear();
+  }
+  if (p_plan.m_aVelocities.empty()) {
     if (!(area * density > 0.0f)) {
       p_inlet.fail(
           Mirvak::format("ERROR:  KIRVEN reports no surface area or density of "
@@ -166,8 +174,24 @@ void planVelocity(MultiphaseInlet& p_inlet, PhasePlan& p_plan, const std::string
                          "the stream's flow.",
                          i, p_inlet.m_stringName.c_str()));
     }
-    p_plan.m_bMagnitude = true;
-    p_plan.m_fMagnitude = p_plan.m_fFlow / area / density;
+    const float speed = flow / area / density;
+    if (spec == 2) {
+      p_plan.m_bMagnitude = true;
+      p_plan.m_fMagnitude = speed;
+    } else if (spec == 0) {
+      p_plan.m_aVelocities.emplace_back("vel-mag-dir", speed);
+    } else {
+      // A flow of 0 needs no direction.
+      float normal[3] = {0.0f, 0.0f, 0.0f};
+      if (flow != 0.0f && !Mirvak::getPortFaceNormal(port, normal)) {
+        p_inlet.fail("ERROR:  KIRVEN gives no face normal at " + p_inlet.m_stringName +
+                     " for the velocity components of the phase " + p_stringPhase +
+                     ", which has no flow through the face to take their direction from.");
+      }
+      for (int c = 0; c < 3; ++c) {
+        p_plan.m_aVelocities.emplace_back(kCylindrical[c], speed * normal[c]);
+      }
+    }
   }
   bool finite = std::isfinite(p_plan.m_fMagnitude);
   for (const auto& velocity : p_plan.m_aVelocities)
@@ -208,6 +232,10 @@ void planPresentPhase(MultiphaseInlet& p_inlet, PhasePlan& p_plan,
   p_inlet.requireFinite(p_inlet.m_dAbsolutePressure, "a pressure", phase);
   p_plan.m_fGauge =
       static_cast<float>(p_inlet.m_dAbsolutePressure) - Mirvak::getOperatingPressure();
+  if (!std::isfinite(p_plan.m_fGauge)) {
+    p_inlet.fail("ERROR:  The gauge pressure of the phase " + phase + " at " + name +
+                 " is not a finite single-precision number.");
+  }
 
   CapeArrayDouble_var flows =
       CMaterialProps::get(p_inlet.m_pMaterial.in(), "totalFlow", phase.c_str(), "mass");
@@ -340,7 +368,9 @@ void ICapeUnitImpl::setMultiphaseInletBoundaryConds(ICapeUnitPortPtr p_pPort,
                                   static_cast<int>(m_clNrComponents), publicSpecies));
   }
   log(3, "m_clNrComponents and iNrPublicSpecies are equal");
+  const CapeArrayDouble held = m_adMolecularWeights;
   setMolecularWeights(inlet.m_pMaterial.in(), CapeArrayString(m_astringMaterialNames));
+  CMaterialProps::keepHeldWeights(m_adMolecularWeights, held);
 
   const bool modelPort = CPortList::isModelPort(m_pCapeCollectionPorts, name.c_str());
   // A port without a pressure fails once a phase needs it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CHostAnswer.h"
+#include "CMassWeightedTemperature.h"
 #include "CMaterialProps.h"
 #include "CMultiphaseText.h"
 #include "CPhaseComposition.h"
@@ -115,20 +116,21 @@ public:
     writeFractions(fractions);
   }
 
-  // One fluid phase's share of an ordinary port's stream. The stream takes
-  // the temperature and pressure of the last fluid phase.
+  // One fluid phase's share of an ordinary port's stream. The stream's
+  // temperature is that of the phases that leave through the port, weighted
+  // by their flows; the pressure is the port's.
   void accumulate(const std::string& p_stringPort, int p_iPhase, const std::string& p_stringPhase,
                   const std::vector<std::string>& p_astringSpecies) {
     const char* port = p_stringPort.c_str();
     m_stringText += "\n\tBoundary Conditions: \n";
     const float temperature = Mirvak::getOutletTemperature(port, p_stringPhase.c_str());
     m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", static_cast<double>(temperature));
-    m_dTemperature = temperature;
     const float gauge = Mirvak::getOutletPressure(port);
     m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", static_cast<double>(gauge));
     m_dPressure = pressure(gauge);
     const float flow = Mirvak::getOutletFlowRate(port, p_iPhase);
     m_dTotalFlow += flow;
+    m_temperature.add(temperature, flow);
     m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", static_cast<double>(flow));
     const std::unique_ptr<float[]> flows = speciesFlows(port, p_iPhase, p_astringSpecies.size());
     // A species counts for the first public species of its component; a
@@ -159,6 +161,9 @@ public:
         "\tOutlet Mass Fractions:  " + valueList(p_record.massFractions, speciesCount()) + "\n";
   }
 
+  // Whether a phase accumulated so far leaves through the port.
+  bool anyPhaseLeaves() const { return m_temperature.hasFlow(); }
+
   // An ordinary port's stream, from the averaged record when there is one,
   // else from the fluid phases.
   void writeTotals(const PortOutputRecord* p_pRecord) {
@@ -178,7 +183,7 @@ public:
         fractions[k] = m_adSpeciesFlows[k] / m_dTotalFlow;
     }
     CPhaseComposition::normalise(fractions, m_dTotalFlow);
-    writeTemperature(m_dTemperature);
+    writeTemperature(m_temperature.mean());
     writePressure(m_dPressure);
     writeTotalFlow(m_dTotalFlow);
     writeFractions(fractions);
@@ -264,23 +269,19 @@ private:
   std::string& m_stringText;
   std::vector<double> m_adSpeciesFlows;  // per public species, over the phases so far
   double m_dTotalFlow = 0.0;
-  double m_dTemperature = 0.0;  // of the last fluid phase
-  double m_dPressure = 0.0;     // absolute
+  CMassWeightedTemperature m_temperature;  // of the phases that leave
+  double m_dPressure = 0.0;                // absolute
 };
 
-// The averaged record of the port: the last of its name, else the first.
-const PortOutputRecord& averagedRecord(ICapeUnitImpl& p_unit, const TimeAverageStore& p_store,
-                                       const std::string& p_stringPort) {
-  const std::vector<PortOutputRecord>& records = p_store.portOutputs;
-  if (records.empty()) {
-    failMultiphaseOutlet(
-        p_unit, "ERROR:  No time-averaged outputs were recorded for port " + p_stringPort + ".");
-  }
-  const PortOutputRecord* found = &records.front();
-  for (const PortOutputRecord& record : records) {
+// The port's own averaged record, the last of its name; null when it has
+// none, as another port's record holds another stream.
+const PortOutputRecord* ownRecord(const TimeAverageStore& p_store,
+                                  const std::string& p_stringPort) {
+  const PortOutputRecord* found = nullptr;
+  for (const PortOutputRecord& record : p_store.portOutputs) {
     if (record.portName == p_stringPort) found = &record;
   }
-  return *found;
+  return found;
 }
 
 }  // namespace
@@ -347,7 +348,12 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
                              m_afTMOInletPressures};
   OutletStream stream(*this, material.in(), m_astringMaterialNames, publicNames, rule, text);
   const PortOutputRecord* record =
-      m_bTimeAverageOutputs && !unique ? &averagedRecord(*this, m_timeAverageStore, name) : nullptr;
+      m_bTimeAverageOutputs ? ownRecord(m_timeAverageStore, name) : nullptr;
+  if (m_bTimeAverageOutputs && record == nullptr) {
+    log(0, ("WARNING:  No time-averaged outputs were recorded for port " + name +
+            "; it is written from the current KIRVEN solution")
+               .c_str());
+  }
   // The phases that leave through the port, known by their kind wherever
   // they stand in the case's list: not the particle phase, and, at an
   // ordinary port, no phase with a port of its own.
@@ -370,20 +376,22 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
           CMultiphaseText::appendRoles(text, i, phase, unique.get());
       if (unique && roles.m_bIsPortPhase) {
         ++fluidPhases;
-        if (m_bTimeAverageOutputs) {
-          stream.uniqueFromRecord(averagedRecord(*this, m_timeAverageStore, name));
+        if (record != nullptr) {
+          stream.uniqueFromRecord(*record);
         } else {
           stream.uniqueFromSolver(port, i, phase, species.m_astringSpecies);
         }
       } else if (!unique && !roles.m_bHasUniquePort) {
         ++fluidPhases;
-        if (!m_bTimeAverageOutputs) stream.accumulate(port, i, phase, species.m_astringSpecies);
+        if (record == nullptr) stream.accumulate(port, i, phase, species.m_astringSpecies);
       }
       text += "\n";
     }
-    if (record != nullptr) stream.showRecord(*record);
+    if (record != nullptr && !unique) stream.showRecord(*record);
   }
-  if (fluidPhases == 0) {
+  // Without a phase that leaves, the solver has no outlet temperature: what
+  // it answers for a phase that is not at the port is a placeholder.
+  if (fluidPhases == 0 || (!unique && record == nullptr && !stream.anyPhaseLeaves())) {
     failMultiphaseOutlet(
         *this, "ERROR:  No fluid phase of the KIRVEN case leaves through the outlet port " + name +
                    ": the stream cannot be set.");

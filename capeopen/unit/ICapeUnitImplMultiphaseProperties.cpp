@@ -188,10 +188,16 @@ void ICapeUnitImpl::transferMultiphaseMaterialProperties() {
       searchFailure = CExceptionText::ofCurrent();
       material = ICapeThermoMaterialObject::_nil();
     }
+    // A phase that no inlet carries brings nothing in; the properties of
+    // its mixture stay those of the case.
+    if (CORBA::is_nil(material.in()) && searchFailure.empty()) {
+      log(0, ("WARNING:  No inlet port has \"" + simulatorPhase +
+              "\" present; no material property is transferred for that phase")
+                 .c_str());
+      continue;
+    }
     if (CORBA::is_nil(material.in())) {
-      if (!searchFailure.empty()) {
-        logDetail(0, "ERROR:  The search for an inlet port failed:  ", searchFailure.c_str());
-      }
+      logDetail(0, "ERROR:  The search for an inlet port failed:  ", searchFailure.c_str());
       const std::string message =
           "ERROR:  An exception was thrown in ICapeUnitImpl::transferMultiphaseMaterialProperties "
           "trying to find an inlet port that has \"" +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CHostAnswer.h"
+#include "CMassWeightedTemperature.h"
 #include "CapeErrors.h"
 #include "ICapeCollectionImpl.h"
 #include "ICapeUnitImpl.h"
@@ -128,7 +129,9 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
     p_record.pressure = Mirvak::getPortVariable(name, "pressure");
   }
 
-  // Temperature: the last phase that gives one wins.
+  // Temperature. At an ordinary multiphase port each phase's temperature
+  // counts by its flow, known below.
+  std::vector<float> phaseTemperatures(phases.size(), 0.0f);
   if (modelPort) {
     p_record.temperature = Mirvak::getModelPortCondition(name, "temperature");
   } else if (m_bEulerianMultiphase) {
@@ -141,7 +144,7 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
           p_record.temperature = Mirvak::getOutletTemperature(casePort.c_str(), phases[j].c_str());
         }
       } else if (!Mirvak::uniqueMultiphasePort(phase) && !particle) {
-        p_record.temperature = Mirvak::getOutletTemperature(name, phases[j].c_str());
+        phaseTemperatures[j] = Mirvak::getOutletTemperature(name, phases[j].c_str());
       }
     }
   } else {
@@ -162,6 +165,8 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
 
   double total = 0.0;
   if (m_bEulerianMultiphase) {
+    // A phase without flow at the port has no temperature there.
+    CMassWeightedTemperature temperature;
     for (std::size_t j = 0; j < phases.size(); ++j) {
       const int phase = static_cast<int>(j);
       const bool particle = Mirvak::isParticlePhase(phases[j].c_str());
@@ -177,10 +182,13 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
           addPhaseSpeciesFlows(casePort, phase, species, p_record);
         }
       } else if (!Mirvak::uniqueMultiphasePort(phase) && !particle) {
-        total += Mirvak::getOutletFlowRate(name, phase);
+        const float flow = Mirvak::getOutletFlowRate(name, phase);
+        total += flow;
+        temperature.add(phaseTemperatures[j], flow);
         addPhaseSpeciesFlows(p_stringName, phase, species, p_record);
       }
     }
+    if (!unique) p_record.temperature = temperature.mean();
     if (total < kNoFlow) {
       log(0, "ERROR:  This is not a model port, yet the total mass flow rate is zero.  Mass fractions "
              "will not be calculated correctly when they are time-averaged");

@@ -17,7 +17,10 @@
 // write nothing. It exits with TOLVAR_STANDIN_EXIT (default 0).
 // TOLVAR_STANDIN_HANG=1 makes it hang instead, once its outputs are written:
 // it starts a helper process that ignores SIGTERM, appends "pid=<pid>" of
-// itself and of the helper to the record, and both wait until killed.
+// itself and of the helper to the record, and both wait until killed. An
+// interrupt, quit, hang-up or termination then ends the stand-in itself,
+// which first appends "signal=<number>" to the record; so signals sent to
+// its group one after another are noted in order, the first alone.
 
 #include <csignal>
 #include <cstdio>
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +41,24 @@ const char* const kRecordedVariables[] = {
     "TOLVAR_INTEROP_ROOT", "TOLVAR_ROOT",     "PATH"};
 
 const char kParameterJournal[] = "parameterization_inputs.jou";
+
+// The record, open for the signal handler of the hanging stand-in.
+int g_iRecordFd = -1;
+
+void recordSignalAndEnd(int p_iSignal) {
+  char text[] = "signal=00\n";
+  std::size_t length = sizeof text - 1;
+  if (p_iSignal < 10) {
+    text[7] = static_cast<char>('0' + p_iSignal);
+    text[8] = '\n';
+    --length;
+  } else {
+    text[7] = static_cast<char>('0' + p_iSignal / 10 % 10);
+    text[8] = static_cast<char>('0' + p_iSignal % 10);
+  }
+  if (::write(g_iRecordFd, text, length) < 0) ::_exit(3);
+  ::_exit(128 + p_iSignal);
+}
 
 std::string workingFolder() {
   std::vector<char> buffer(4096);
@@ -129,9 +151,15 @@ int main(int argc, char** argv) {
       for (;;) ::pause();
     }
     const char* path = std::getenv("TOLVAR_STANDIN_RECORD");
-    std::ofstream out(path ? path : "tolvar-standin.rec", std::ios::binary | std::ios::app);
-    out << "pid=" << ::getpid() << "\npid=" << helper << "\n";
-    out.close();
+    g_iRecordFd = ::open(path ? path : "tolvar-standin.rec", O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Nothing cuts the note short: a stop may follow at once.
+    struct sigaction noting = {};
+    noting.sa_handler = recordSignalAndEnd;
+    sigfillset(&noting.sa_mask);
+    for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) ::sigaction(signal, &noting, nullptr);
+    const std::string pids =
+        "pid=" + std::to_string(::getpid()) + "\npid=" + std::to_string(helper) + "\n";
+    if (::write(g_iRecordFd, pids.data(), pids.size()) < 0) return 3;
     for (;;) ::pause();
   }
   const char* status = std::getenv("TOLVAR_STANDIN_EXIT");

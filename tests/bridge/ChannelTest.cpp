@@ -175,6 +175,62 @@ TEST_F(ChannelTest, NextEventFromInsideACommandRunsNothing) {
   g_pReentrantResults = nullptr;
 }
 
+// A host that calls back into the library while it evaluates a command,
+// which the host contract does not provide for: the command posted from
+// inside is refused loudly (the failure answer "#f", an error line) and
+// never sent, and the command in progress keeps its text and gets its own
+// answer, not the one before.
+struct NestedPost {
+  std::string outerBefore;  // the command in progress, before and after the nested post
+  std::string outerAfter;
+  std::string nestedAnswer;
+  CommandChannel::PostStatus nestedStatus = CommandChannel::POST_OK;
+};
+NestedPost* g_pNestedPost = nullptr;
+
+TEST_F(ChannelTest, ACommandPostedWhileAnotherIsEvaluatedIsRefusedLoudly) {
+  loadFixture("command exact (outer)\nanswer outer-answer\n"
+              "command exact (earlier)\nanswer earlier-answer\n");
+  CommandChannel& channel = CommandChannel::instance();
+  for (const bool multithreaded : {false, true}) {
+    SCOPED_TRACE(multithreaded ? "multi-threaded" : "single-threaded");
+    NestedPost nested;
+    g_pNestedPost = &nested;
+    m_log.clear();
+    solver().clearRecords();
+    channel.m_pfnInterpretStringToString = [](const char* command) -> char* {
+      if (std::string(command) == "(outer)") {
+        g_pNestedPost->outerBefore = command;
+        g_pNestedPost->nestedAnswer = Mirvak::execSchemeToString("(nested %d)", 1);
+        g_pNestedPost->nestedStatus = CommandChannel::instance().lastStatus();
+        g_pNestedPost->outerAfter = command;
+      }
+      return ScriptedSolver::instance().interpretToString(command);
+    };
+    std::string answer;
+    {
+      std::unique_ptr<HostMainLoop> loop(multithreaded ? new HostMainLoop : nullptr);
+      EXPECT_STREQ("earlier-answer", Mirvak::execSchemeToString("(earlier)"));
+      answer = Mirvak::execSchemeToString("(outer)");
+    }
+    EXPECT_EQ("outer-answer", answer);
+    EXPECT_EQ(CommandChannel::POST_OK, channel.lastStatus());
+    EXPECT_EQ("(outer)", nested.outerAfter);
+    EXPECT_EQ("#f", nested.nestedAnswer);
+    EXPECT_EQ(CommandChannel::POST_CHANNEL_BUSY, nested.nestedStatus);
+    EXPECT_EQ((std::vector<std::string>{"(earlier)", "(outer)"}), solver().commands());
+    EXPECT_EQ((std::vector<std::string>{
+                  "KIRVEN CORBA Solver: \tERROR:  A command was posted while the solver was "
+                  "evaluating another (the host called back into the library); it was not sent "
+                  "and answers #f"}),
+              m_log.errors());
+    EXPECT_FALSE(channel.isPending());
+    // The channel carries the next command as before.
+    EXPECT_STREQ("earlier-answer", Mirvak::execSchemeToString("(earlier)"));
+  }
+  g_pNestedPost = nullptr;
+}
+
 TEST_F(ChannelTest, NullAnswerFromTheHostBecomesFailureAnswer) {
   CommandChannel& channel = CommandChannel::instance();
   channel.m_pfnInterpretStringToString = [](const char*) -> char* { return nullptr; };

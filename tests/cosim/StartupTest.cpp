@@ -113,10 +113,12 @@ TEST(ServerStartup, AServerThatCannotStartSaysWhyAndFailsAsItsModeHasIt) {
       "ERROR:  TORVA_SERVER_TYPE \"Other\" names no server; it must be \"ICapeUnit\" or "
       "\"ICoKirvenUnit\". No server is started.";
   const std::vector<StartupCase> cases = {
-      // Single-threaded, an unknown type: Run answers 1, as after a stop.
-      {nullptr, {}, nullptr, 0, "Run returned 1", "", true},
-      {"Other", {}, nullptr, 0, "Run returned 1", "", true},
-      {"icokirvenunit", {}, nullptr, 0, "Run returned 1", "", true},
+      // Single-threaded, an unknown type: Run answers 1, as after a stop,
+      // and a line says that no server ran.
+      {nullptr, {}, nullptr, 0, "Run returned 1", kUnset, true},
+      {"Other", {}, nullptr, 0, "Run returned 1", kOther, true},
+      {"icokirvenunit", {}, nullptr, 0, "Run returned 1",
+       "ERROR:  TORVA_SERVER_TYPE \"icokirvenunit\" names no server", true},
       // Multi-threaded: a misconfiguration ends the process with status 1.
       {nullptr, {"-multithreaded"}, nullptr, 1, "Run returned 0", kUnset, true},
       {"Other", {"-multithreaded"}, nullptr, 1, "Run returned 0", kOther, true},
@@ -215,21 +217,22 @@ TEST(ServerStartup, AHostWithoutWakeUpGetsNoServer) {
     host.dir().write("Quellmontsolver.txt", "a line of an earlier run\n");
     std::string error;
     ASSERT_TRUE(host.process().start(&error)) << error;
+    const char* const kNoBridge =
+        "ERROR:  The bridge to the solver could not be initialised (the trace has the reason). No "
+        "server is started.";
+    ASSERT_TRUE(host.process().waitForExit(kTimeout));
     if (c.arguments.empty()) {
-      ASSERT_TRUE(host.process().waitForExit(kTimeout));
+      // Run answers 1, as after a clean stop.
       EXPECT_EQ(0, host.process().exitCode()) << host.process().standardError();
       EXPECT_NE(std::string::npos, host.process().standardOutput().find("Run returned 1"));
     } else {
-      // The server thread gave up and ended the process, saying why.
-      ASSERT_TRUE(host.process().waitForExit(kTimeout));
+      // The server thread gave up and ended the process.
       EXPECT_EQ(1, host.process().exitCode());
       EXPECT_NE(std::string::npos, host.process().standardOutput().find("Run returned 0"));
-      EXPECT_NE(std::string::npos,
-                host.process().standardError().find(
-                    "ERROR:  The bridge to the solver could not be initialised (the trace has the "
-                    "reason). No server is started."))
-          << host.process().standardError();
     }
+    // Either way, saying why.
+    EXPECT_NE(std::string::npos, host.process().standardError().find(kNoBridge))
+        << host.process().standardError();
     // Not a single command reached the solver.
     EXPECT_EQ(std::string::npos, host.process().records().find("command"));
     EXPECT_EQ(0u, host.process().variables().count("co-simulation/ior_ICoKirvenUnit"));
@@ -238,6 +241,7 @@ TEST(ServerStartup, AHostWithoutWakeUpGetsNoServer) {
       EXPECT_EQ(std::string::npos, trace.find("earlier run")) << "a new trace file";
       EXPECT_NE(std::string::npos, trace.find("ERROR:  MV_Wake_Up_Main_Thread is not hooked"));
       EXPECT_NE(std::string::npos, trace.find("Mirvak is not initialized"));
+      EXPECT_NE(std::string::npos, trace.find(kNoBridge));
     } else {
       EXPECT_EQ("a line of an earlier run\n", trace) << "only the CAPE-OPEN mode keeps a trace";
     }

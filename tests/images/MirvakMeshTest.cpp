@@ -18,25 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "Mirvak.h"
+#include "ProcessEnd.h"
 #include "WorkingFolderTest.h"
 
 namespace {
-
-// True once the process is gone or a zombie (ended, not yet reaped by the
-// parent it was handed to) within the time.
-bool endsWithin(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const std::size_t close = text.rfind(')');
-    if (!stat || close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z')
-      return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
 
 const char kUnsteady[] = "(co-exec co-get-case-config 'rp-unsteady)";
 
@@ -554,7 +539,7 @@ TEST_F(MirvakMeshTest, GeneratorThatDoesNotEndIsStoppedWithItsWholeGroup) {
   }
   ASSERT_EQ(2u, pids.size()) << "the generator and its helper";
   for (const pid_t pid : pids) {
-    if (endsWithin(pid, std::chrono::seconds(60))) continue;
+    if (ProcessEnd::within(pid, std::chrono::seconds(60))) continue;
     ADD_FAILURE() << "process " << pid << " still runs";
     ::kill(pid, SIGKILL);  // the test leaves nothing behind
   }

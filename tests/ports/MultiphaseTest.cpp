@@ -118,16 +118,19 @@ TEST_F(MultiphaseTest, InletValuesOfOnePhase) {
   EXPECT_TRUE(m_log.contains("Entering getInletVelocityMagnitude"));
 }
 
-TEST_F(MultiphaseTest, InletSettersWriteSixDecimals) {
+TEST_F(MultiphaseTest, InletSettersWriteTheShortestTextThatReadsBackAsTheSameFloat) {
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
       {[] { Mirvak::setInletTemperature("feed-1", 1, 300.0f); },
-       "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 300.000000)"},
+       "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 300)"},
       {[] { Mirvak::setInletPressure("feed-1", 0, -1250.5f); },
-       "(co-exec set-mp-bc 'feed-1 0 \"pressure\" -1250.500000)"},
-      {[] { Mirvak::setInletFlowRate("feed-1", 2, 0.0000001f); },
-       "(co-exec set-mp-bc 'feed-1 2 \"mass-flow-rate\" 0.000000)"},
+       "(co-exec set-mp-bc 'feed-1 0 \"pressure\" -1250.5)"},
+      // Six decimals would send these as 0 and 0.123457.
+      {[] { Mirvak::setInletFlowRate("feed-1", 2, 3e-7f); },
+       "(co-exec set-mp-bc 'feed-1 2 \"mass-flow-rate\" 3e-07)"},
       {[] { Mirvak::setInletVelocityMagnitude("feed-1", 1, 0.1234567f); },
-       "(co-exec set-mp-bc 'feed-1 1 \"velocity-magnitude\" 0.123457)"},
+       "(co-exec set-mp-bc 'feed-1 1 \"velocity-magnitude\" 0.1234567)"},
+      {[] { Mirvak::setInletFlowRate("feed-1", 0, 3.4e38f); },
+       "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 3.4e+38)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.second);
@@ -190,11 +193,12 @@ TEST_F(MultiphaseTest, InletMassFractionsThatDoNotFitTheSpeciesAreRefused) {
 }
 
 TEST_F(MultiphaseTest, SettingMassFractionsChecksTheCallersCount) {
+  // A fraction of 4e-7 is not sent as 0.
   const std::string command =
-      "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(0.200000 0.300000 0.500000))";
+      "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(0.2 4e-07 0.7999996))";
   speciesOfPhase(1, "(h2o co2 n2)");
   solver().onCommand(ScriptedSolver::EXACT, command, {});
-  const float fractions[] = {0.2f, 0.3f, 0.5f, 9.0f};
+  const float fractions[] = {0.2f, 4e-7f, 0.7999996f, 9.0f};
   Mirvak::setInletMassFractions("feed-1", 1, fractions, 3);
   EXPECT_EQ((std::vector<std::string>{"(co-exec get-mp-phase-species 1)", command}), commands());
 
@@ -277,6 +281,35 @@ TEST_F(MultiphaseTest, VofOutletValuesAreThePortVariables) {
             commands());
   expectSolvingError([] { Mirvak::getOutletPressure("out-1"); },
                      "ERROR:  There was an error in retrieving the out-1 pressure\n");
+}
+
+TEST_F(MultiphaseTest, OutletTemperatureChecksThePhaseNameOnlyWhereItIsSent) {
+  const std::string variable = "(co-exec co-get-port-variable 'out-1 \"temperature\")";
+  const struct {
+    const char* model;
+    const char* phase;
+    bool refused;
+  } cases[] = {
+      // The VOF model has one temperature for all phases.
+      {"vof", "\xc3\xb6l", false},
+      {"vof", "wa\"ter", false},
+      {"euler-euler", "wa\"ter", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.phase);
+    solver().reset();
+    activeModel(c.model);
+    solver().onCommand(ScriptedSolver::EXACT, variable, {"351.5"});
+    const std::string phase = c.phase;
+    if (c.refused) {
+      expectSolvingError([&phase] { Mirvak::getOutletTemperature("out-1", phase.c_str()); },
+                         badName("phase", phase));
+      EXPECT_EQ((std::vector<std::string>{kRpvarExist, kActiveModel}), commands());
+    } else {
+      EXPECT_EQ(351.5f, Mirvak::getOutletTemperature("out-1", phase.c_str()));
+      EXPECT_EQ((std::vector<std::string>{kRpvarExist, kActiveModel, variable}), commands());
+    }
+  }
 }
 
 TEST_F(MultiphaseTest, MassAveragedOutletValuesWithPlaceholdersForAMissingPhase) {
@@ -372,6 +405,26 @@ TEST_F(MultiphaseTest, ParticlePhaseNeedsHashTAfterTheEcho) {
   EXPECT_EQ("Entering Mirvak::isParticlePhase", logTexts().front());
 }
 
+TEST_F(MultiphaseTest, ParticlePhaseTakesAnyNameThatStandsInItsStringAsItIs) {
+  for (const std::string& name : {std::string("\xc3\xb6l"), std::string("oil#2;crude")}) {
+    SCOPED_TRACE(name);
+    solver().reset();
+    solver().onMenu(ScriptedSolver::EXACT, "(lagrangian-phase? \"" + name + "\")", {"#t\n"});
+    EXPECT_TRUE(Mirvak::isParticlePhase(name.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"(ti-menu-load-string \"(lagrangian-phase? \\\"" + name +
+                                       "\\\")\")"},
+              commands());
+  }
+  // What would end the string, or need an escape, is refused.
+  for (const std::string& name : {std::string("sa\"nd"), std::string("sa\\nd"),
+                                  std::string("sa\nnd"), std::string()}) {
+    SCOPED_TRACE(name);
+    solver().reset();
+    expectSolvingError([&name] { Mirvak::isParticlePhase(name.c_str()); }, badName("phase", name));
+    EXPECT_TRUE(commands().empty());
+  }
+}
+
 TEST_F(MultiphaseTest, ParticlePhaseByIndex) {
   solver().onCommand(ScriptedSolver::EXACT, "(co-exec get-mp-phases-name)", {"(water sand)"});
   solver().onMenu(ScriptedSolver::EXACT, "(lagrangian-phase? \"sand\")", {"#t\n"});
@@ -440,8 +493,6 @@ TEST_F(MultiphaseTest, UnsafeNamesAndNumbersAreRefusedBeforeTheyAreSent) {
        badName("port", "<NULL>")},
       {"outlet temperature port", [] { Mirvak::getOutletTemperature("o;1", "water"); },
        badName("port", "o;1")},
-      {"outlet temperature phase", [] { Mirvak::getOutletTemperature("out-1", "wa\"ter"); },
-       badName("phase", "wa\"ter")},
       {"outlet pressure", [] { Mirvak::getOutletPressure(""); }, badName("port", "")},
       {"outlet flow", [] { Mirvak::getOutletFlowRate("o#1", 0); }, badName("port", "o#1")},
       {"outlet flows", [] { delete[] Mirvak::getOutletMassFlowRates("o 1", 0); },

@@ -165,6 +165,34 @@ TEST_F(PortsTest, NumericQueriesConvertTheAnswer) {
   }
 }
 
+TEST_F(PortsTest, FaceNormalIsAUnitVectorOrNone) {
+  const std::string command = "(co-exec co-get-port-face-normal 'inlet-2)";
+  const struct {
+    const char* answer;
+    bool given;
+    std::vector<float> normal;
+  } cases[] = {
+      {"(0 0 2)", true, {0.0f, 0.0f, 1.0f}},
+      {"(3 0 -4)", true, {0.6f, 0.0f, -0.8f}},
+      {"#f", false, {}},
+      {"(0 1)", false, {}},
+      {"(0 0 0)", false, {}},
+      {"(1e39 0 1)", false, {}},
+      {"(nan 0 1)", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    solver().reset();
+    solver().onCommand(ScriptedSolver::EXACT, command, {c.answer});
+    float normal[3] = {7.0f, 7.0f, 7.0f};
+    EXPECT_EQ(c.given, Mirvak::getPortFaceNormal("inlet-2", normal));
+    if (c.given) {
+      for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(c.normal[static_cast<std::size_t>(i)], normal[i]);
+    }
+    EXPECT_EQ(std::vector<std::string>{command}, commands());
+  }
+}
+
 TEST_F(PortsTest, PortConditionTracesPortAndAnswer) {
   solver().onCommand(ScriptedSolver::EXACT,
                      "(co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" )", {"3.25"});
@@ -331,6 +359,12 @@ TEST_F(PortsTest, UnsafeNamesAndNumbersAreRefusedBeforeAnythingIsSent) {
        "ERROR:  The variable \"temp\n\" cannot be sent to KIRVEN; nothing was sent to KIRVEN.\n"},
       {"velocity spec", [] { Mirvak::getVelocitySpec("a\\b"); }, badName("port", "a\\b")},
       {"coordinates", [] { Mirvak::getCoordinateSystem("`x"); }, badName("port", "`x")},
+      {"face normal",
+       [] {
+         float normal[3];
+         Mirvak::getPortFaceNormal("a b", normal);
+       },
+       badName("port", "a b")},
       {"port variable", [] { Mirvak::getPortVariable("feed\"1", "pressure"); },
        badName("port", "feed\"1")},
       {"condition", [] { Mirvak::getPortCondition("feed 1", "density"); },

@@ -41,4 +41,46 @@ TEST_F(CatalogueNameRuleTest, NamesTheBridgeRefusesAreNotListed) {
   }
 }
 
+// Euler-Euler node positions are exported as the first phase's
+// temperature: they are offered while any phase name can stand in the
+// export, and then as the path of the first such phase's report.
+TEST_F(CatalogueNameRuleTest, EulerianNodePositionsNeedAPhaseNameTheBridgeTakes) {
+  struct PhasesCase {
+    const char* label;
+    const char* model;
+    bool ddpm;
+    const char* phases;
+    bool offered;
+  };
+  const PhasesCase cases[] = {
+      {"EulerEuler", "euler-euler", false, "(air water)", true},
+      {"DdpmFirstPhaseRefused", "mixture", true, "(a|b water)", true},
+      {"EulerEulerNoPhaseTaken", "euler-euler", false, "(a|b c;d)", false},
+      {"DdpmNoPhaseTaken", "mixture", true, "(a|b c;d)", false},
+      // Mixture positions are those of the mixture temperature.
+      {"MixtureNoPhaseTaken", "mixture", false, "(a|b c;d)", true},
+  };
+  const std::string warning =
+      "KIRVEN CORBA Solver: \tWARNING:  No phase name of the KIRVEN case can stand in a report path: the "
+      "node positions are not offered.";
+  long warned = 0;
+  for (const PhasesCase& p : cases) {
+    ReportCase c;
+    c.m_stringName = p.label;
+    c.m_iPhaseCount = 2;
+    c.m_stringMultiphaseModel = p.model;
+    c.m_bDDPM = p.ddpm;
+    c.m_stringPhaseNames = p.phases;
+    c.m_astringPhaseSpecies = {"()", "()"};
+    const CatalogueResult result = build(c);
+    EXPECT_EQ(p.offered ? 1u : 0u, result.m_mapReports.count("Data/Node Data/Node Positions")) << p.label;
+    EXPECT_EQ(1u, result.m_mapReports.count("Data/Node Data/Grid Connectivity")) << p.label;
+    EXPECT_TRUE(result.m_astringUnhandled.empty()) << p.label;
+    const std::vector<std::string> trace = traceLines();
+    const long now = std::count(trace.begin(), trace.end(), warning);
+    EXPECT_EQ(p.offered ? 0 : 1, now - warned) << p.label;
+    warned = now;
+  }
+}
+
 }  // namespace

@@ -238,7 +238,11 @@ TEST_F(RemoteReportTest, ListsReportsAndAnswersTheSelectionWords) {
 
 TEST_F(RemoteReportTest, ImageAndResidualRecordsAreFramedByteForByte) {
   writeScale(kScale);
-  start(imageCase());
+  ReportServantCase c = imageCase();
+  // The view of ProduceReport's plots.
+  c.m_astringRules.push_back(
+      "command exact (co-exec co-get-parameter-property 'model-views 'default-value)\nanswer isometric\n");
+  start(c);
   const std::string drawn = "stringFile =  " + std::string(kContourFile);
   const std::string image = recordField("TORVA_Report_1") + recordField("-4.25") +
                             recordField("312.5") + recordField(std::to_string(kImage.size())) +
@@ -260,6 +264,14 @@ TEST_F(RemoteReportTest, ImageAndResidualRecordsAreFramedByteForByte) {
   m_report->SetSelectedReport("#t");
   EXPECT_EQ(image, fetch(kContour));
   EXPECT_EQ(3, traceCount(drawn));
+
+  // A plot of ProduceReport leaves another display, whose range the image
+  // record would carry with the old picture.
+  m_report->SetSelectedReport("temperature contour plot");
+  CORBA::String_var produced = m_report->ProduceReport();
+  EXPECT_EQ(1, traceCount("Creating temperature contour plot"));
+  EXPECT_EQ(image, fetch(kContour));
+  EXPECT_EQ(4, traceCount(drawn));
 }
 
 struct ImageFailure {
@@ -417,6 +429,48 @@ TEST_F(RemoteReportTest, DataReportsPerPCAZone) {
   // The next request is answered as ever.
   EXPECT_EQ(head + data("2\n1.5\n2.5\n") + data("2\n7.25\n8.25\n"),
             fetch("Data/Node Data/Static Pressure"));
+}
+
+// Euler-Euler node positions are exported as the temperature of the first
+// phase whose name the export command takes; with none, they are not
+// offered at all.
+TEST_F(RemoteReportTest, EulerianNodePositionsSkipPhaseNamesTheExportRefuses) {
+  struct PhasesCase {
+    const char* phases;
+    const char* scalar;  // null: no node positions
+  };
+  const PhasesCase cases[] = {{"(air water)", "air-temperature"},
+                              {"(a|b water)", "water-temperature"},
+                              {"(a|b c|d)", nullptr}};
+  const std::string positions = "2\n0.5   0.25\n0.75   0.25\n";
+  for (const PhasesCase& p : cases) {
+    SCOPED_TRACE(p.phases);
+    ReportServantCase c;
+    c.m_stringLabel = "2D euler-euler";
+    c.m_b3D = false;
+    c.m_iPhases = 2;
+    c.m_stringMultiphaseModel = "euler-euler";
+    c.m_stringPhaseNames = p.phases;
+    for (const char* scalar : {"air-temperature", "water-temperature"}) {
+      const std::string file = std::string(scalar) + ".dat";
+      c.m_astringRules.push_back(ReportServantCase::menuWrites(
+          ReportServantCase::nodeExport(file, scalar), file,
+          "x\n1, 0.5, 0.25, 300.5\n2, 0.75, 0.25, 301.5\n"));
+    }
+    start(c);
+    const std::string answer = fetch("Data/Node Data/Node Positions");
+    if (p.scalar) {
+      EXPECT_EQ(recordField("TORVA_Report_2") + recordField(std::to_string(positions.size())) + positions,
+                answer);
+      EXPECT_EQ(1, traceCount(std::string("The file was successfully opened:  ") + p.scalar + ".dat"));
+    } else {
+      EXPECT_EQ(recordField("TORVA_Report_Error"), answer);
+      EXPECT_TRUE(traceHasInOrder({"ERROR:  unable to create image file",
+                                   "ERROR:  The image report is not available:   Data/Node Data/Node Positions"}));
+    }
+    m_report = ICapeUnitReport::_nil();
+    m_pServer.reset();
+  }
 }
 
 // ---- Failing report paths ------------------------------------------------------

@@ -2,6 +2,7 @@
 // rewriting of exports, the fixed-width records, and the plots of image
 // report paths.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,102 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"DenseRecordsGrowInTheFirstColumnForm", "\n1,2,3,4,5\n6,7,8,9,0\n7,7,7,7",
                     true, ReportExportRewriter::POSITIONS_WITH_FIRST_COLUMN,
                     "2\n1   2   3   4\n6   7   8   9\n"}));
+
+namespace {
+
+// The rewrite as its rules read, a token at a time: what the block-wise
+// rewrite must give byte for byte.
+std::string plainRewrite(const std::string& p_stringExport, bool p_b3D, ReportExportRewriter::Form p_eForm) {
+  const std::string separators(" \t\r\n,");
+  std::vector<std::string> tokens;
+  std::size_t at = p_stringExport.find_first_of("\r\n");
+  while (at != std::string::npos && at < p_stringExport.size()) {
+    const std::size_t start = p_stringExport.find_first_not_of(separators, at);
+    if (start == std::string::npos) break;
+    at = p_stringExport.find_first_of(separators, start);
+    tokens.push_back(p_stringExport.substr(start, at == std::string::npos ? std::string::npos : at - start));
+  }
+  const std::size_t width = p_b3D ? 5 : 4;
+  const std::size_t records = tokens.size() / width;
+  std::string text = std::to_string(records) + "\n";
+  for (std::size_t r = 0; r < records; ++r) {
+    const std::string* t = &tokens[r * width];
+    switch (p_eForm) {
+      case ReportExportRewriter::VALUES:
+        text += t[width - 1];
+        break;
+      case ReportExportRewriter::POSITIONS_WITH_FIRST_COLUMN:
+        for (std::size_t i = 0; i + 1 < width; ++i) text += (i ? "   " : "") + t[i];
+        break;
+      case ReportExportRewriter::POSITIONS_TWO_COLUMNS:
+        text += t[1] + "   " + t[2];
+        break;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// Exports that put separators and token ends on every byte of a block and
+// of a piece: runs of separators, tokens of 1 to 90 bytes (longer than a
+// block), and bytes that are no separator however near they look (NUL,
+// '+', bytes above 127).
+std::vector<std::string> trickyExports() {
+  std::vector<std::string> exports;
+  unsigned long long state = 0x9e3779b97f4a7c15ull;
+  auto next = [&state](unsigned p_nBelow) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<unsigned>(state % p_nBelow);
+  };
+  const std::string separators(" \t\r\n,");
+  const std::string text("0123456789.-+eE\0\x7f\x80\xff\x1f!", 21);
+  for (int n = 0; n < 60; ++n) {
+    std::string exported = n % 3 == 0 ? "" : n % 3 == 1 ? "head, er\r\n" : "h\n";
+    const std::size_t size = 64 + next(400);
+    while (exported.size() < size) {
+      for (unsigned i = 1 + next(3); i > 0; --i) exported += separators[next(5)];
+      const unsigned length = next(8) == 0 ? 17 + next(74) : 1 + next(16);
+      for (unsigned i = 0; i < length; ++i) exported += text[next(static_cast<unsigned>(text.size()))];
+    }
+    exports.push_back(exported);
+  }
+  // A separator on the last byte of each block, then on the first.
+  exports.push_back("\n" + std::string(62, '7') + ",1 2 3 4" + std::string(60, '8') + " 9 ");
+  exports.push_back("\n" + std::string(63, '7') + " 1 2 3" + std::string(58, '8') + ",9");
+  return exports;
+}
+
+}  // namespace
+
+// Separators are found a block at a time and tokens copied whole: wherever a
+// block or a piece begins or ends, in a token or a run of separators, the
+// text is the plain rewrite's.
+TEST(ExportRewriteBlocksTest, EveryCutOfBlocksAndPiecesGivesThePlainText) {
+  const ReportExportRewriter::Form forms[] = {ReportExportRewriter::VALUES,
+                                              ReportExportRewriter::POSITIONS_WITH_FIRST_COLUMN,
+                                              ReportExportRewriter::POSITIONS_TWO_COLUMNS};
+  const std::size_t pieceSizes[] = {1, 3, 15, 16, 17, 63, 64, 65, 100};
+  for (const std::string& exported : trickyExports()) {
+    std::string text(ReportExportRewriter::capacityFor(exported.size()), '\0');
+    for (bool threeD : {false, true}) {
+      for (ReportExportRewriter::Form form : forms) {
+        const std::string expected = plainRewrite(exported, threeD, form);
+        EXPECT_EQ(expected, ReportExportRewriter::rewrite(exported, threeD, form)) << exported;
+        for (std::size_t piece : pieceSizes) {
+          ReportExportRewriter rewriter(threeD, form, &text[0], text.size());
+          for (std::size_t at = 0; at < exported.size(); at += piece) {
+            rewriter.feed(exported.data() + at, std::min(piece, exported.size() - at));
+          }
+          EXPECT_EQ(expected, text.substr(0, rewriter.finish())) << "pieces of " << piece << ": " << exported;
+        }
+        // The text must not depend on what the room held before.
+        std::fill(text.begin(), text.end(), '#');
+      }
+    }
+  }
+}
 
 TEST(ExportFilesTest, RewrittenDataIsTheRecordAndTheFileAtOnce) {
   TempDir directory;

@@ -9,9 +9,9 @@
 #include <vector>
 
 // A program the tests start beside them (a test server, kirven-host). Its
-// standard input is /dev/null; SIGTERM and SIGINT act as by default whatever
-// this process does with them. Every wait is bounded; the destructor stops
-// the child and reaps it.
+// standard input is /dev/null; SIGTERM, SIGINT, SIGQUIT and SIGHUP act as by
+// default whatever this process does with them. Every wait is bounded; the
+// destructor stops the child and reaps it.
 class ChildProcess {
 public:
   struct Options {
@@ -20,6 +20,9 @@ public:
     std::string workingDirectory;                    // empty: this process's
     std::string standardOutput;                      // a file to write; empty: this process's
     std::string standardError;                       // likewise
+    // The child leads a process group of its own, as a shell's job does, so
+    // that a test can signal the group as a terminal signals its job.
+    bool ownProcessGroup = false;
   };
 
   ChildProcess() = default;

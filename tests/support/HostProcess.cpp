@@ -62,6 +62,7 @@ bool HostProcess::start(std::string* error) {
   child.workingDirectory = m_options.workingDirectory;
   child.standardOutput = path("host-stdout.txt");
   child.standardError = path("host-stderr.txt");
+  child.ownProcessGroup = m_options.ownProcessGroup;
   std::remove(dumpFile().c_str());
   std::remove(path("host-strays.txt").c_str());
   return m_process.start(child, error);

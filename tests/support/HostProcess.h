@@ -29,6 +29,7 @@ public:
     std::vector<std::string> runArguments;           // handed to Run, e.g. "-multithreaded"
     std::map<std::string, std::string> environment;  // added to this process's environment
     bool checkStrays = true;       // false: the test reads strays() itself
+    bool ownProcessGroup = false;  // as ChildProcess::Options
   };
 
   explicit HostProcess(const Options& options);

@@ -273,10 +273,11 @@ TEST_F(CalculateTest, AnInletCountsItsInflowOnceTheSolverTookItsConditions) {
   CAPEOPEN100::Common::Collection::ICapeCollection_var ports = m_pUnit->GetPorts();
   CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var feed =
       CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort::_narrow(CORBA::Object_var(ports->ItemByName("feed")));
-  // The solver is not sent a temperature that is no number.
+  // A temperature that is no number: nothing of the inlet reaches the
+  // solver, nor its flow the balance.
   m_feed->load("temperature nan");
   EXPECT_THROW(m_pUnit->setInletBoundaryConds(feed.in(), "fluid"), ECapeSolvingError);
-  EXPECT_TRUE(traceHas("Successfully set the inlet mass flow for feed"));
+  EXPECT_EQ(0, countWith("(co-exec co-set-port-condition 'feed "));
   EXPECT_EQ(0.0, m_pUnit->flowBalance().sumInflows("fluid"));
 
   m_feed->load("temperature 300");

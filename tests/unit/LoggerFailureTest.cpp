@@ -78,9 +78,10 @@ TEST_P(UnitLoggerFailureTest, ALoggerKilledAfterAttachingFailsNoOperation) {
   EXPECT_TRUE(m_pHost->traceHas("Entering ICapeUnitImpl::Calculate"));
   const std::string trace = m_pHost->trace();
   EXPECT_NE(std::string::npos, trace.find("ERROR:  The remote logger failed with IDL:omg.org/CORBA/"));
-  // The same reference is not attached again.
+  // The same reference is not attached again by itself.
   EXPECT_TRUE(m_pHost->traceHas(
-      "The logger named by TorvaSolver_LoggerIOR failed before and stays dropped - returning"));
+      "The logger named by TorvaSolver_LoggerIOR failed before and stays dropped until the "
+      "simulator sets TorvaSolver_LoggerIOR again - returning"));
 
   // A new logger attaches at the next attach step, to the unit and both
   // collections.
@@ -94,6 +95,35 @@ TEST_P(UnitLoggerFailureTest, ALoggerKilledAfterAttachingFailsNoOperation) {
   EXPECT_EQ(3, countContaining(calls, "TorvaLogger attached."));
   EXPECT_EQ(1, countContaining(calls, "Port Collection:\tEntering ICapeCollectionImplGeneric::Count"))
       << (calls.empty() ? "" : calls.back());
+  std::string error;
+  EXPECT_TRUE(m_pHost->terminate(&error)) << error;
+}
+
+TEST_P(UnitLoggerFailureTest, ALoggerThatFailedIsAttachedAgainOnceTheSimulatorSetsItAgain) {
+  startPipe();
+  // The third call fails, in the middle of the attach step; every other is taken.
+  SimulatorProcess logger("logger log\nraise logMessage@3 UNKNOWN\n");
+  ASSERT_TRUE(logger.isReady()) << logger.standardError();
+  setLogger(logger.reference("log"));
+  m_unit->Initialize();
+  ASSERT_EQ(3u, logger.calls("log").size());
+
+  // Dropped, and not attached again by itself.
+  EXPECT_NO_THROW(runEveryOperation());
+  EXPECT_EQ(3u, logger.calls("log").size());
+  EXPECT_TRUE(m_pHost->traceHas("The logger named by TorvaSolver_LoggerIOR failed before and stays "
+                                "dropped until the simulator sets TorvaSolver_LoggerIOR again - "
+                                "returning"));
+
+  // The simulator sets the same reference again: the next attach step
+  // attaches it to the unit and both collections.
+  setLogger(logger.reference("log"));
+  m_unit->Initialize();
+  ICapeCollection_var ports = m_unit->GetPorts();
+  ports->Count();
+  const std::vector<std::string> calls = logger.calls("log");
+  EXPECT_EQ(1 + 3, countContaining(calls, "TorvaLogger attached."));
+  EXPECT_EQ(1, countContaining(calls, "Port Collection:\tEntering ICapeCollectionImplGeneric::Count"));
   std::string error;
   EXPECT_TRUE(m_pHost->terminate(&error)) << error;
 }

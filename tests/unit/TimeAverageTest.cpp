@@ -283,8 +283,8 @@ TEST_F(TimeAverageTest, MultiphaseOutletsSumTheirPhases) {
   unit->timeAverageResults();
   const PortOutputRecord& product = unit->timeAverageStore().portOutputs.at(0);
   EXPECT_DOUBLE_EQ(5.0, product.pressure);
-  // The last phase that reports a temperature gives it.
-  EXPECT_DOUBLE_EQ(350.0, product.temperature);
+  // The phases' temperatures weighted by their flows: 0.3 x 300 + 0.7 x 350.
+  EXPECT_NEAR(335.0, product.temperature, 1e-4);
   EXPECT_NEAR(1.0, product.totalMassFlow, 1e-6);
   ASSERT_EQ(2u, product.speciesMassFlows.size());
   EXPECT_NEAR(0.3, product.speciesMassFlows[0], 1e-6);
@@ -292,6 +292,34 @@ TEST_F(TimeAverageTest, MultiphaseOutletsSumTheirPhases) {
   ASSERT_EQ(2u, product.massFractions.size());
   EXPECT_NEAR(0.3, product.massFractions[0], 1e-6);
   EXPECT_NEAR(0.7, product.massFractions[1], 1e-6);
+}
+
+TEST_F(TimeAverageTest, MultiphaseTemperatureComesFromThePhasesThatLeave) {
+  // A phase that is not at the port has no flow there, and the solver no
+  // temperature of it ("#f", which the bridge reads as 300 K).
+  const std::string integral = "command exact (co-exec get-mp-thread-integrals 'product ";
+  const std::string averaged = "command exact (co-exec get-mass-averaged 'product \"";
+  const struct {
+    const char* label;
+    std::string rules;
+    double temperature;
+  } cases[] = {
+      {"air leaves at 330 K, water listed last is not at the port",
+       averaged + "air-temperature\")\nanswer 330\n" + integral + "1 \"mass-flow\")\nanswer 0\n" +
+           averaged + "water-temperature\")\nanswer #f\n",
+       330.0},
+      {"water leaves at 350 K, air listed first is not at the port",
+       integral + "0 \"mass-flow\")\nanswer 0\n" + averaged + "air-temperature\")\nanswer #f\n",
+       350.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    solver().reset();
+    TestableUnit* unit = unitWithPorts(c.rules + kMultiphaseCase);
+    unit->setEulerianMultiphase(true);
+    unit->timeAverageResults();
+    EXPECT_NEAR(c.temperature, unit->timeAverageStore().portOutputs.at(0).temperature, 1e-4);
+  }
 }
 
 }  // namespace

@@ -52,10 +52,11 @@ CTorvaCorbaManager* ClientEnvironment::s_pManager = nullptr;
 }  // namespace
 
 UnitHost::UnitHost(const std::string& p_stringFixture, const std::map<std::string, std::string>& p_environment,
-                   const std::vector<std::string>& p_astringRunArguments) {
+                   const std::vector<std::string>& p_astringRunArguments, bool p_bOwnProcessGroup) {
   m_dir.write("quellmont", p_stringFixture);
   HostProcess::Options options;
   options.workingDirectory = m_dir.path();
+  options.ownProcessGroup = p_bOwnProcessGroup;
   options.timeLimitSeconds = 240;
   options.runArguments = p_astringRunArguments;
   options.environment = {{"TORVA_SERVER_TYPE", "ICapeUnit"},

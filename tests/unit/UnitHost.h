@@ -13,11 +13,12 @@
 // The CAPE-OPEN unit served by the real library in kirven-host
 // (TORVA_SERVER_TYPE=ICapeUnit, debug tracing on, a short retry wait), in
 // a fresh working directory with the given "quellmont" fixture, and this
-// process's reference to it.
+// process's reference to it. The host may lead a process group of its own
+// (HostProcess::Options::ownProcessGroup).
 class UnitHost {
 public:
   UnitHost(const std::string& p_stringFixture, const std::map<std::string, std::string>& p_environment = {},
-           const std::vector<std::string>& p_astringRunArguments = {});
+           const std::vector<std::string>& p_astringRunArguments = {}, bool p_bOwnProcessGroup = false);
   ~UnitHost();
   UnitHost(const UnitHost&) = delete;
   UnitHost& operator=(const UnitHost&) = delete;

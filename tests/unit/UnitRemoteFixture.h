@@ -46,7 +46,7 @@ protected:
   // Starts the host on the fixture, in a working directory that holds the
   // pipe case's files ("pipe.cas", "pipe.dat").
   void start(const std::string& p_stringFixture, const std::map<std::string, std::string>& p_environment = {},
-             const std::vector<std::string>& p_astringArguments = {});
+             const std::vector<std::string>& p_astringArguments = {}, bool p_bOwnProcessGroup = false);
 
   std::vector<std::string> names(CAPEOPEN100::Common::Collection::ICapeCollection_ptr p_pCollection);
   std::vector<std::string> portNames();

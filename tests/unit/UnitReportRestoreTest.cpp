@@ -3,9 +3,11 @@
 // holds stays the same, and the reports follow the case now loaded.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ReportServantCase.h"
+#include "TempDir.h"
 #include "UnitCase.h"
 #include "UnitHost.h"
 
@@ -53,6 +55,19 @@ std::string twoCasesFixture() {
   return out + UnitCase().fixture();
 }
 
+// The 3D pipe's solver draws the isometric contour of the static pressure
+// and answers the range of the last display; the scale image lies in the
+// installation folder.
+std::string imageFixture(const std::string& p_stringImage) {
+  const std::string file = "isometric-pressure-contour.jpeg";
+  std::string out = ReportServantCase::menuWrites(ReportServantCase::hardCopy(file), file, p_stringImage);
+  out += ReportServantCase::menuAnswers("(mvgetvar 'render/max)", "312.5");
+  out += ReportServantCase::menuAnswers("(mvgetvar 'render/min)", "-4.25");
+  out += ReportServantCase::menuAnswers("(getversion)", "19.2.0");
+  out += "menu prefix display\\x20\nend\nmenu prefix view\\x20\nend\n";
+  return out + twoCasesFixture();
+}
+
 }  // namespace
 
 TEST(UnitReportRestoreTest, TheReportObjectFollowsEveryRestore) {
@@ -85,4 +100,32 @@ TEST(UnitReportRestoreTest, TheReportObjectFollowsEveryRestore) {
   EXPECT_EQ(1, host.traceCount("Entering ICapeUnitImpl::createReportObject"));
   EXPECT_EQ(2, host.traceCount("Entering ICapeUnitReportImpl::refreshCase"));
   EXPECT_TRUE(host.terminate(&error)) << error;
+}
+
+// An image is drawn once and answered again while nothing changed; a
+// Restore loads a case whose image of the same name shows something else.
+TEST(UnitReportRestoreTest, ARestoreForgetsTheImageDrawnBefore) {
+  const std::string image("\xff\xd8 isometric pressure \x00\xff", 25);
+  const std::string scale("\xff\xd8scale\x00\x00\x7f\x80\x81\x82", 14);
+  TempDir installation;
+  std::filesystem::create_directories(installation.file("kirven19.2.0/addons/corba/lib"));
+  installation.write("kirven19.2.0/addons/corba/lib/scale001.jpg", scale);
+  UnitHost host(imageFixture(image), {{"KIRVEN_INC", installation.path()}});
+  for (const char* file : {"pipe3d.cas", "pipe3d.dat"}) host.dir().write(file, "case");
+  std::string error;
+  ASSERT_TRUE(host.start(&error)) << error;
+  ICapeUnit_var unit = ICapeUnit::_duplicate(host.unit());
+  const char contour[] = "Contour/Pressure.../Static Pressure/isometric";
+  const std::string record = recordField("TORVA_Report_1") + recordField("-4.25") + recordField("312.5") +
+                             recordField(std::to_string(image.size())) +
+                             recordField(std::to_string(scale.size())) + image + scale;
+  unit->Restore("pipe3d.cas");
+  ICapeUnitReport_var report = unit->GetReportObject();
+  EXPECT_EQ(record, fetch(report, contour));
+  EXPECT_EQ(record, fetch(report, contour));
+  unit->Restore("pipe3d.cas");
+  EXPECT_EQ(record, fetch(report, contour));
+  EXPECT_TRUE(host.terminate(&error)) << error;
+  // Drawn for the first request and again after the Restore.
+  EXPECT_EQ(2, host.commandCount("display hard-copy isometric-pressure-contour.jpeg"));
 }

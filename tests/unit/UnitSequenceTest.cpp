@@ -19,6 +19,7 @@
 using namespace CAPEOPEN100::Common::Error;
 using namespace CAPEOPEN100::Business::UnitOp::Unit;
 using CAPEOPEN100::Common::Parameter::ICapeParameter_var;
+using CAPEOPEN100::Common::Parameter::ICapeParameterSpec_var;
 
 namespace {
 
@@ -327,6 +328,12 @@ TEST_F(UnitSequenceTest, ASecondRestoreReplacesThePortsAndParametersOfTheFirst) 
   ICapeUnitPort_var feed = port("feed");
   ICapeParameter_var converged = parameter("converged");
   ICapeParameter_var logger = parameter("TorvaSolver_LoggerIOR");
+  // One specification of each kind the first case had: public, computed
+  // and the library's own.
+  std::vector<ICapeParameterSpec_var> specifications;
+  for (const char* name : {"converged", "pipe-roughness", "velocity-components", "TorvaSolver_Instance"})
+    specifications.push_back(parameter(name)->GetSpecification());
+  ICapeParameterSpec_var loggerSpecification = logger->GetSpecification();
 
   m_unit->Restore("duct.cas");
   CORBA::String_var name = m_unit->GetComponentName();
@@ -340,6 +347,10 @@ TEST_F(UnitSequenceTest, ASecondRestoreReplacesThePortsAndParametersOfTheFirst) 
   // own logger parameter stays as it was.
   EXPECT_THROW(feed->GetDirection(), CORBA::OBJECT_NOT_EXIST);
   EXPECT_THROW(CORBA::Any_var(converged->GetValue()), CORBA::OBJECT_NOT_EXIST);
+  // So are their specifications, which went with them.
+  for (const ICapeParameterSpec_var& specification : specifications)
+    EXPECT_THROW(specification->GetType(), CORBA::OBJECT_NOT_EXIST);
+  EXPECT_EQ(CAPEOPEN100::Common::Parameter::CAPE_OPTION, loggerSpecification->GetType());
   EXPECT_TRUE(logger->_is_equivalent(parameter("TorvaSolver_LoggerIOR").in()));
   EXPECT_EQ("TorvaSolver_LoggerIOR", nameOf(logger.in()));
   EXPECT_EQ(-1, longValue("TorvaSolver_Instance"));

@@ -1,6 +1,8 @@
 // Inlet streams of a single-phase case: what the unit asks the material
 // objects, what it sends the solver, and how it fails.
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 namespace {
 
 const char kSetCommands[] = "(co-exec co-set-";
+const char kInletOperation[] = "Calculate - setInletBoundaryConds";
 
 // One inlet "feed-1" of domain "fluid" with two public species, written
 // as a mass-flow inlet unless the test says otherwise.
@@ -47,6 +50,16 @@ protected:
     material.setProp("totalFlow", "Overall", "mass", {0.5});
     material.setProp("fraction", "Overall", "mass", {0.25, 0.75});
     return material;
+  }
+
+  // The stream on mole basis: 2 mol/s of half h2o, half co2, with the
+  // molecular weights given.
+  static SimulatorMaterialObject& molar(SimulatorMaterialObject& p_material,
+                                        const std::vector<double>& p_adWeights) {
+    p_material.setMolecularWeights(p_adWeights);
+    p_material.setProp("totalFlow", "Overall", "mole", {2.0});
+    p_material.setProp("fraction", "Overall", "mole", {0.5, 0.5});
+    return p_material;
   }
 
   void build(const std::string& p_stringRules = inletRules(),
@@ -118,6 +131,56 @@ TEST_F(InletTest, MolarStreamIsTurnedIntoMassFlowsWithTheMolecularWeights) {
                 "(co-exec co-set-port-condition 'feed-1 \"pressure\" 500)",
                 "(co-exec co-set-port-mass-fracs 'feed-1 '(0.290323 0.709677) 0)"}),
             sent({kSetCommands}));
+}
+
+TEST_F(InletTest, AStreamWithoutMolecularWeightsTakesThoseAnEarlierStreamGave) {
+  const double nan = std::nan("");
+  const struct {
+    const char* label;
+    std::vector<double> weights;
+  } cases[] = {
+      {"none", {0.0, 0.0}},
+      {"one of two", {18.0, 0.0}},
+      {"negative and no number", {-18.0, nan}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build(inletRules(), inletCase("(feed-1 feed-2)"));
+    molar(feed("feed-1"), {18.0, 44.0});
+    molar(feed("feed-2"), c.weights);
+
+    m_pUnit->setInletBoundaryConds();
+
+    // 2 mol/s x 0.5 x 18 and 44 g/mol, for each stream: not 0, nor 1e-8.
+    const std::string flow = "\"massFlow\" 0.06199999899)";
+    EXPECT_EQ((std::vector<std::string>{"(co-exec co-set-port-condition 'feed-1 " + flow,
+                                        "(co-exec co-set-port-condition 'feed-2 " + flow}),
+              sent({"(co-exec co-set-port-condition 'feed-1 \"massFlow\"",
+                    "(co-exec co-set-port-condition 'feed-2 \"massFlow\""}));
+    EXPECT_NEAR(0.124, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
+  }
+}
+
+TEST_F(InletTest, ACompoundWithoutAnyKnownMolecularWeightEndsTheInletBeforeItIsWritten) {
+  build(inletRules(), inletCase("(feed-1 feed-2)"));
+  // feed-1 carries only h2o, whose weight it gives: enough for the molar
+  // request. feed-2 carries co2 as well, and nobody gave its weight.
+  molar(feed("feed-1"), {18.0, 0.0}).setProp("fraction", "Overall", "mole", {1.0, 0.0});
+  molar(feed("feed-2"), {0.0, 0.0});
+
+  const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+  expectLoggedSolvingError(
+      failure, 13,
+      "ERROR:  No molecular weight is known for the compound co2 of the stream at feed-2.",
+      kInletOperation);
+  EXPECT_TRUE(sent({"(co-exec co-set-port-condition 'feed-2 ",
+                    "(co-exec co-set-port-mass-fracs 'feed-2 "})
+                  .empty());
+  // feed-1's 2 mol/s of h2o.
+  EXPECT_EQ((std::vector<double>{static_cast<double>(0.036f)}),
+            m_pUnit->m_flowBalance.records().front().inflows);
 }
 
 TEST_F(InletTest, SmallMassFlowsBecomeNoFlowOrFail) {
@@ -228,6 +291,96 @@ TEST_F(InletTest, InletWithoutTemperatureOrFlowFails) {
     EXPECT_TRUE(traceHas(c.description));
     EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
     EXPECT_TRUE(sent({kSetCommands}).empty());
+  }
+}
+
+TEST_F(InletTest, EveryValueIsCheckedBeforeTheFirstIsWritten) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* label;
+    bool molar;
+    std::function<void(SimulatorMaterialObject&)> spoil;
+    std::string description;
+  } cases[] = {
+      // The pressure is written last: the flow and the temperature went
+      // before it.
+      {"pressure that is no number", false,
+       [nan](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {nan}); },
+       "ERROR:  The material object connected to feed-1 gave a pressure that is not a finite "
+       "single-precision number."},
+      // Finite, but not as the float the solver holds it in.
+      {"pressure beyond single precision", false,
+       [](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {1e39}); },
+       "ERROR:  The material object connected to feed-1 gave a pressure that is not a finite "
+       "single-precision number."},
+      {"infinite temperature", false,
+       [inf](SimulatorMaterialObject& m) { m.setProp("temperature", "Overall", "", {inf}); },
+       "ERROR:  The material object connected to feed-1 gave a temperature that is not a finite "
+       "single-precision number."},
+      {"mass flow beyond single precision", false,
+       [](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Overall", "mass", {1e39}); },
+       "ERROR:  The material object connected to feed-1 gave a total flow that is not a finite "
+       "single-precision number."},
+      {"mass fraction that is no number", false,
+       [nan](SimulatorMaterialObject& m) { m.setProp("fraction", "Overall", "mass", {0.25, nan}); },
+       "ERROR:  The material object connected to feed-1 gave a mass fraction that is not a finite "
+       "single-precision number."},
+      // Not taken for a flow that is not greater than zero.
+      {"mole fraction that is no number", true,
+       [nan](SimulatorMaterialObject& m) { m.setProp("fraction", "Overall", "mole", {nan, 0.5}); },
+       "ERROR:  The material object connected to feed-1 gave a mole fraction that is not a finite "
+       "single-precision number."},
+      {"molar flow that is no number", true,
+       [nan](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Overall", "mole", {nan}); },
+       "ERROR:  The material object connected to feed-1 gave a total flow that is not a finite "
+       "single-precision number."},
+      // Every value fits, their product does not.
+      {"molar flow whose mass flow is beyond single precision", true,
+       [](SimulatorMaterialObject& m) {
+         m.setMolecularWeights({1e6, 1e6});
+         m.setProp("totalFlow", "Overall", "mole", {1e38});
+       },
+       "ERROR:  The mass flow of the stream at feed-1 is not a finite single-precision number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build();
+    SimulatorMaterialObject& material = feed();
+    if (c.molar) molar(material, {18.0, 44.0});
+    c.spoil(material);
+
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+    expectLoggedSolvingError(failure, 13, c.description, kInletOperation);
+    EXPECT_TRUE(sent({kSetCommands}).empty());
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+    EXPECT_TRUE(m_pUnit->m_afTMOInletPressures.empty());
+
+    // With a stream that can be written the same inlet is set in full.
+    SimulatorMaterialObject& sound = feed();
+    if (c.molar) molar(sound, {18.0, 44.0});
+    m_pUnit->setInletBoundaryConds();
+    EXPECT_EQ(4u, sent({kSetCommands}).size());
+    EXPECT_NEAR(c.molar ? 0.062 : 0.5, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
+  }
+}
+
+TEST_F(InletTest, GaugePressureBeyondSinglePrecisionIsRefusedBeforeTheZoneIsTouched) {
+  for (const char* type : {"mass-flow-inlet", "pressure-inlet"}) {
+    SCOPED_TRACE(type);
+    restart();
+    build(inletRules(type) + "var operating-pressure -1e38\n");
+    feed().setProp("pressure", "Overall", "", {3e38});
+
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+    expectLoggedSolvingError(
+        failure, 13, "ERROR:  The gauge pressure for feed-1 is not a finite single-precision number.",
+        kInletOperation);
+    EXPECT_TRUE(sent({kSetCommands, "(ti-menu-load-string \"define"}).empty());
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
   }
 }
 

@@ -1,4 +1,5 @@
 // Model-port inlets and flow splitters.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,8 @@ TEST_F(ModelPortTest, FlowSplitterThatCannotBeSetFails) {
     EXPECT_EQ("ICapeUnit", failure.interfaceName);
     EXPECT_EQ("Calculate - setModelPortInletBoundaryConds", failure.operation);
     EXPECT_TRUE(inOrder(trace(), {c.error, text}));
+    // No sub-inlet is set before every one is known to take the stream.
+    EXPECT_TRUE(sent({"(co-exec co-set-"}).empty());
   }
 }
 
@@ -195,21 +198,37 @@ TEST_F(ModelPortTest, ModelPortTakesTheStreamAndAHeatExchangerItsQuality) {
   }
 }
 
-TEST_F(ModelPortTest, HeatExchangerWithoutVapourFractionFails) {
-  build(modelRules("hx", "hxc"), modelCase("hx", ""), false);
-  SimulatorMaterialObject& material = feed("hx");
-  material.setPhaseIds({"Vapor"});
+TEST_F(ModelPortTest, HeatExchangerWithoutAUsableVapourFractionFailsBeforeAnythingIsSet) {
+  const struct {
+    const char* label;
+    std::vector<double> vapour;
+    const char* error;
+  } cases[] = {
+      {"no fraction", {},
+       "ERROR:  An unknown exception was caught while getting the phase fraction for port: hx"},
+      {"a fraction that is no number", {std::nan("")},
+       "ERROR:  The material object connected to hx gave a vapour fraction that is not a finite "
+       "single-precision number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build(modelRules("hx", "hxc"), modelCase("hx", ""), false);
+    SimulatorMaterialObject& material = feed("hx");
+    material.setPhaseIds({"Vapor"});
+    material.setProp("phaseFraction", "Vapor", "mole", c.vapour);
 
-  const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
 
-  EXPECT_EQ("ECapeUnknown", failure.type);
-  EXPECT_EQ(13, failure.code);
-  EXPECT_EQ("Calculate - setModelPortInletBoundaryConds", failure.operation);
-  EXPECT_TRUE(
-      inOrder(trace(), {"ERROR:  An unknown exception was caught while getting the phase "
-                        "fraction for port: hx",
-                        "ERROR:  An error occurred in setting the model port inlet boundary "
-                        "conditions for hx.  "}));
+    EXPECT_EQ("ECapeUnknown", failure.type);
+    EXPECT_EQ(13, failure.code);
+    EXPECT_EQ("Calculate - setModelPortInletBoundaryConds", failure.operation);
+    EXPECT_TRUE(inOrder(trace(), {c.error,
+                                  "ERROR:  An error occurred in setting the model port inlet "
+                                  "boundary conditions for hx.  "}));
+    EXPECT_TRUE(sent({kModelCommands}).empty());
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 namespace {
 
 const char kSetCommands[] = "(co-exec set-mp-bc ";
+const char kInletOperation[] = "Calculate - setMultiphaseInletBoundaryConds";
 
 MultiphasePhase air() { return {"air", "gas", {{"air-h2o", "h2o"}, {"air-co2", "co2"}}}; }
 MultiphasePhase water() { return {"water", "Liquid", {{"liq-h2o", "h2o"}}}; }
@@ -80,14 +81,14 @@ TEST_F(MultiphaseInletTest, OrdinaryPortSetsEachPhaseFromTheStream) {
   m_pUnit->setInletBoundaryConds();
 
   EXPECT_EQ((std::vector<std::string>{
-                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))",
-                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.600000)",
-                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1.000000))"}),
+                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)",
+                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.4)",
+                "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.2 0.8))",
+                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350)",
+                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500)",
+                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.6)",
+                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1))"}),
             sent({kSetCommands}));
   const std::vector<MaterialCall> props = material.calls("GetProp");
   ASSERT_EQ(7u, props.size());
@@ -150,10 +151,10 @@ TEST_F(MultiphaseInletTest, UniquePortSetsOnlyItsPhaseOnTheCasePort) {
   m_pUnit->setInletBoundaryConds();
 
   EXPECT_EQ((std::vector<std::string>{
-                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-flow-rate\" 0.600000)",
-                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-fractions\" '(1.000000))"}),
+                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"temperature\" 350)",
+                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"pressure\" 500)",
+                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-flow-rate\" 0.6)",
+                "(co-exec set-mp-bc 'feed-1-port-for-x 1 \"mass-fractions\" '(1))"}),
             sent({kSetCommands}));
   EXPECT_EQ(std::vector<double>{0.6000000238418579},
             m_pUnit->m_flowBalance.records().front().inflows);
@@ -203,15 +204,52 @@ TEST_F(MultiphaseInletTest, PhaseMissingFromTheStreamGetsNoFlow) {
   m_pUnit->setInletBoundaryConds();
 
   EXPECT_EQ((std::vector<std::string>{
-                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-                "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))",
-                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.000000)"}),
+                "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)",
+                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.4)",
+                "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.2 0.8))",
+                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0)"}),
             sent({kSetCommands}));
   EXPECT_EQ((std::vector<double>{0.4000000059604645, 0.0}),
             m_pUnit->m_flowBalance.records().front().inflows);
   EXPECT_TRUE(traceHas("Setting the inlet mass flow rate to zero."));
+}
+
+TEST_F(MultiphaseInletTest, SmallFlowsAndFractionsReachTheSolverAsTheBalanceRecordsThem) {
+  build({"euler-euler", {air(), water()}},
+        commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
+        multiphaseCase("(feed-1)", ""));
+  SimulatorMaterialObject& material = feed("feed-1");
+  material.setProp("totalFlow", "Liquid", "mass", {3e-7});
+  material.setProp("fraction", "Vapor", "mass", {4e-7, 0.9999996});
+
+  m_pUnit->setInletBoundaryConds();
+
+  const std::vector<std::string> commands = sent({kSetCommands});
+  ASSERT_EQ(8u, commands.size());
+  EXPECT_EQ("(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(4e-07 0.9999996))", commands[3]);
+  EXPECT_EQ("(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 3e-07)", commands[6]);
+  EXPECT_EQ((std::vector<double>{0.4000000059604645, static_cast<double>(3e-7f)}),
+            m_pUnit->m_flowBalance.records().front().inflows);
+}
+
+TEST_F(MultiphaseInletTest, AStreamWithoutAMolecularWeightLeavesTheOneAnEarlierStreamGave) {
+  build({"euler-euler", {air(), water()}},
+        commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet"),
+        multiphaseCase("(feed-1)", ""));
+  feed("feed-1").setMolecularWeights({0.0, 44.0});
+  // What an earlier inlet of the pass gave.
+  m_pUnit->m_adMolecularWeights.length(2);
+  m_pUnit->m_adMolecularWeights[0] = 18.0;
+  m_pUnit->m_adMolecularWeights[1] = 30.0;
+
+  m_pUnit->setMultiphaseInletBoundaryConds(port("feed-1"), "fluid");
+
+  // The later inlets and the outlets convert with both: h2o's held weight,
+  // co2's from this stream.
+  ASSERT_EQ(2u, m_pUnit->m_adMolecularWeights.length());
+  EXPECT_EQ(18.0, m_pUnit->m_adMolecularWeights[0]);
+  EXPECT_EQ(44.0, m_pUnit->m_adMolecularWeights[1]);
 }
 
 TEST_F(MultiphaseInletTest, ParticleAndFrozenPhasesAreLeftAsTheyAre) {
@@ -228,13 +266,13 @@ TEST_F(MultiphaseInletTest, ParticleAndFrozenPhasesAreLeftAsTheyAre) {
 
   const std::vector<std::string> commands = sent({kSetCommands});
   EXPECT_EQ(
-      (std::vector<std::string>{"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
-                                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-                                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350.000000)",
-                                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500.000000)",
-                                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.600000)",
-                                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1.000000))"}),
+      (std::vector<std::string>{"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+                                "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)",
+                                "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.4)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"temperature\" 350)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"pressure\" 500)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"mass-flow-rate\" 0.6)",
+                                "(co-exec set-mp-bc 'feed-1 1 \"mass-fractions\" '(1))"}),
       commands);
   EXPECT_TRUE(sent({"(co-exec get-mp-bc 'feed-1 2 "}).empty());
   EXPECT_TRUE(traceHas("This phase corresponds to the DDPM particle phase."));
@@ -270,49 +308,106 @@ std::string velocityRules(int p_iSpec, const std::string& p_stringPhaseFlow) {
 TEST_F(MultiphaseInletTest, VelocityInletCarriesThePhaseFlow) {
   // The phase is to carry 0.5 kg/s; the normal velocity that carries it is
   // 0.5 / (0.01 x 1000) = 0.05 m/s.
-  const std::string normal = "(co-exec set-mp-bc 'feed-1 0 \"velocity-magnitude\" 0.050000)";
+  const std::string normal = "(co-exec set-mp-bc 'feed-1 0 \"velocity-magnitude\" 0.05)";
+  const std::string magnitude =
+      "(co-exec co-set-port-condition 'feed-1 \"vel-mag-dir\" 0.05000000075 0)";
+  const char kZeroMagnitude[] =
+      "command exact (co-exec co-get-port-condition 'feed-1 \"vel-mag-dir\" 0)\nanswer 0\n";
+  const char kAxialNormal[] =
+      "command exact (co-exec co-get-port-face-normal 'feed-1)\nanswer (0 0 2)\n";
   const struct {
     const char* label;
     int spec;
     const char* phaseFlow;
+    const char* rules;  // before the others, so that they win
+    double flow;
     std::vector<std::string> expected;
   } cases[] = {
-      {"normal", 2, "-60", {normal}},
+      {"normal", 2, "-60", "", 0.5, {normal}},
       // 10 m/s at 60 degrees to the normal carry 50 kg/s: 10 x 0.5 / 50.
       {"magnitude and direction",
        0,
        "-50",
+       "",
+       0.5,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-mag-dir\" 0.09999999404 0)"}},
       // The components carry 60 kg/s: each scaled by 0.5 / 60.
       {"cylindrical",
        1,
        "-60",
+       "",
+       0.5,
        {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0.01666666754 0)",
         "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0.03333333507 0)",
         "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0.05000000447 0)"}},
       // No flow of the phase to scale from (a case that starts without it,
-      // or the zero flow of an earlier calculation).
-      {"magnitude and direction without flow", 0, "0", {normal}},
-      {"cylindrical without flow", 1, "0", {normal}},
+      // or the zero flow of an earlier calculation): the velocity goes into
+      // what the specification reads, the magnitude keeping its direction,
+      // the components along the face normal.
+      {"magnitude and direction without flow", 0, "0", "", 0.5, {magnitude}},
+      {"magnitude and direction without a current magnitude", 0, "-50", kZeroMagnitude, 0.5,
+       {magnitude}},
+      {"cylindrical without flow",
+       1,
+       "0",
+       kAxialNormal,
+       0.5,
+       {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0.05000000075 0)"}},
+      // A stream without the phase's flow needs no direction.
+      {"cylindrical without flow in the solver or the stream",
+       1,
+       "0",
+       "",
+       0.0,
+       {"(co-exec co-set-port-condition 'feed-1 \"vel-cyl-radial\" 0 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-tangential\" 0 0)",
+        "(co-exec co-set-port-condition 'feed-1 \"vel-cyl-axial\" 0 0)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     restart();
     build({"euler-euler", {air()}},
-          velocityRules(c.spec, c.phaseFlow) + commonRules("feed-1") +
+          c.rules + velocityRules(c.spec, c.phaseFlow) + commonRules("feed-1") +
               boundaryRules("feed-1", "velocity-inlet"),
           multiphaseCase("(feed-1)", ""));
     SimulatorMaterialObject& material = feed("feed-1");
-    material.setProp("totalFlow", "Vapor", "mass", {0.5});
+    material.setProp("totalFlow", "Vapor", "mass", {c.flow});
 
     m_pUnit->setInletBoundaryConds();
 
-    std::vector<std::string> expected = {"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-                                         "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)"};
+    std::vector<std::string> expected = {"(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+                                         "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-    expected.push_back("(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))");
+    expected.push_back("(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.2 0.8))");
     EXPECT_EQ(expected, sent({kSetCommands, "(co-exec co-set-port-condition "}));
-    EXPECT_DOUBLE_EQ(0.5, m_pUnit->m_flowBalance.sumInflows("fluid"));
+    EXPECT_DOUBLE_EQ(c.flow, m_pUnit->m_flowBalance.sumInflows("fluid"));
+  }
+}
+
+TEST_F(MultiphaseInletTest, ComponentsWithoutAFlowToScaleOrAFaceNormalEndTheCall) {
+  // What the case answers for the face normal.
+  for (const char* answer : {"#f", "(0 1)", "(0 0 0)"}) {
+    SCOPED_TRACE(answer);
+    restart();
+    build({"euler-euler", {air()}},
+          std::string("command exact (co-exec co-get-port-face-normal 'feed-1)\nanswer ") + answer +
+              "\n" + velocityRules(1, "0") + commonRules("feed-1") +
+              boundaryRules("feed-1", "velocity-inlet"),
+          multiphaseCase("(feed-1)", ""));
+    feed("feed-1");
+
+    const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+    // Never success with the phase left out.
+    expectLoggedSolvingError(
+        failure, 13,
+        "ERROR:  KIRVEN gives no face normal at feed-1 for the velocity components of the phase "
+        "Vapor, which has no flow through the face to take their direction from.",
+        kInletOperation);
+    EXPECT_TRUE(sent({kSetCommands, "(co-exec co-set-port-condition "}).empty());
+    EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
   }
 }
 
@@ -357,7 +452,12 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
       {"pressure that is no number",
        [nan](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {nan}); },
        "ERROR:  The material object connected to feed-1 gave a pressure for the phase Vapor that "
-       "is not a finite number."},
+       "is not a finite single-precision number."},
+      // Finite, but not as the float the solver holds it in.
+      {"pressure beyond single precision",
+       [](SimulatorMaterialObject& m) { m.setProp("pressure", "Overall", "", {1e39}); },
+       "ERROR:  The material object connected to feed-1 gave a pressure for the phase Vapor that "
+       "is not a finite single-precision number."},
       {"no temperature",
        [](SimulatorMaterialObject& m) { m.setProp("temperature", "Overall", "", {}); },
        "ERROR:  The material object connected to feed-1 gave no temperature."},
@@ -366,7 +466,7 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
          m.setProp("temperature", "Overall", "", {std::numeric_limits<double>::infinity()});
        },
        "ERROR:  The material object connected to feed-1 gave a temperature for the phase Vapor "
-       "that is not a finite number."},
+       "that is not a finite single-precision number."},
       // The second phase: the first one is not set either.
       {"no flow of the liquid",
        [](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {}); },
@@ -374,7 +474,11 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
       {"flow of the liquid that is no number",
        [nan](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {nan}); },
        "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
-       "that is not a finite number."},
+       "that is not a finite single-precision number."},
+      {"flow of the liquid beyond single precision",
+       [](SimulatorMaterialObject& m) { m.setProp("totalFlow", "Liquid", "mass", {-1e39}); },
+       "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
+       "that is not a finite single-precision number."},
       {"short fractions",
        [](SimulatorMaterialObject& m) { m.setProp("fraction", "Vapor", "mass", {0.2}); },
        "ERROR:  The material object connected to feed-1 gave 1 fractions for the 2 components of "
@@ -382,7 +486,7 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
       {"fraction that is no number",
        [nan](SimulatorMaterialObject& m) { m.setProp("fraction", "Liquid", "mass", {nan}); },
        "ERROR:  The material object connected to feed-1 gave a mass fraction for the phase Liquid "
-       "that is not a finite number."},
+       "that is not a finite single-precision number."},
   };
   // A zone type the unit does not set: only the recorded inflow would show
   // a flow that is no number.
@@ -396,11 +500,7 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
 
       const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
 
-      EXPECT_EQ("ECapeSolvingError", failure.type);
-      EXPECT_EQ(13, failure.code);
-      EXPECT_EQ(c.description, failure.description);
-      EXPECT_EQ("Calculate - setMultiphaseInletBoundaryConds", failure.operation);
-      EXPECT_TRUE(traceHas(c.description));
+      expectLoggedSolvingError(failure, 13, c.description, kInletOperation);
       EXPECT_TRUE(sent({kSetCommands}).empty());
       EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
       EXPECT_TRUE(m_pUnit->m_afTMOInletPressures.empty());
@@ -413,6 +513,24 @@ TEST_F(MultiphaseInletTest, NothingOfThePortIsWrittenUntilEveryValueIsKnown) {
       EXPECT_EQ(std::vector<float>{101825.0f}, m_pUnit->m_afTMOInletPressures);
     }
   }
+}
+
+TEST_F(MultiphaseInletTest, GaugePressureBeyondSinglePrecisionEndsTheCallBeforeAnythingIsSet) {
+  build({"euler-euler", {air(), water()}},
+        commonRules("feed-1") + boundaryRules("feed-1", "mass-flow-inlet") +
+            "var operating-pressure -1e38\n",
+        multiphaseCase("(feed-1)", ""));
+  feed("feed-1").setProp("pressure", "Overall", "", {3e38});
+
+  const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
+
+  expectLoggedSolvingError(
+      failure, 13,
+      "ERROR:  The gauge pressure of the phase Vapor at feed-1 is not a finite single-precision "
+      "number.",
+      kInletOperation);
+  EXPECT_TRUE(sent({kSetCommands}).empty());
+  EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
 }
 
 TEST_F(MultiphaseInletTest, StreamOfAnotherProcessIsSetWholeOrNotAtAll) {
@@ -435,7 +553,7 @@ TEST_F(MultiphaseInletTest, StreamOfAnotherProcessIsSetWholeOrNotAtAll) {
        "the phase Vapor."},
       {"a flow that is no number", "prop totalFlow Liquid mass nan\n", "ECapeSolvingError", 13,
        "ERROR:  The material object connected to feed-1 gave a total flow for the phase Liquid "
-       "that is not a finite number."},
+       "that is not a finite single-precision number."},
       {"no pressure", "prop pressure Overall -\n", "ECapeSolvingError", 13,
        "ERROR:  The material object connected to feed-1 gave no pressure for the phase Vapor."},
       // The material object's own error reaches the caller as it is.
@@ -502,12 +620,12 @@ TEST_F(MultiphaseInletTest, PressureInletBecomesAMassFlowInlet) {
 
   EXPECT_EQ(
       (std::vector<std::string>{
-          "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350.000000)",
-          "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500.000000)",
+          "(co-exec set-mp-bc 'feed-1 0 \"temperature\" 350)",
+          "(co-exec set-mp-bc 'feed-1 0 \"pressure\" 500)",
           "(ti-menu-load-string \"define boundary-condition zone-type feed-1 mass-flow-inlet \n\")",
           "(ti-menu-load-string \"(set-direction-specification 'feed-1 1)\")",
-          "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.400000)",
-          "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.200000 0.800000))"}),
+          "(co-exec set-mp-bc 'feed-1 0 \"mass-flow-rate\" 0.4)",
+          "(co-exec set-mp-bc 'feed-1 0 \"mass-fractions\" '(0.2 0.8))"}),
       sent({kSetCommands, "(ti-menu-load-string \"define", "(ti-menu-load-string \"(set-"}));
   EXPECT_TRUE(
       traceHas("WARNING: Pressure inlets are not supported.  Changing inlet type to mass flow "
@@ -535,6 +653,7 @@ TEST_F(MultiphaseInletTest, ComponentCountThatDiffersEndsTheCallBeforeAnythingIs
 }
 
 TEST_F(MultiphaseInletTest, ModelPortsGoByTheModelInUse) {
+  const char kRefused[] = "ERROR:  Eulerain Multiphase models are not compatible with Model Ports";
   for (const bool ddpm : {false, true}) {
     SCOPED_TRACE(ddpm);
     restart();
@@ -555,12 +674,22 @@ TEST_F(MultiphaseInletTest, ModelPortsGoByTheModelInUse) {
     material.setProp("fraction", "Overall", "mass", {0.5, 0.5});
 
     const Failure failure = failureOf([this] { m_pUnit->setInletBoundaryConds(); });
-    EXPECT_FALSE(failure.raised) << failure.type << " " << failure.description;
 
-    // With the dense discrete phase model a model port is an ordinary one.
+    // With the dense discrete phase model a model port is an ordinary one;
+    // in any other Eulerian model it could not carry its stream in.
+    if (ddpm) {
+      EXPECT_FALSE(failure.raised) << failure.type << " " << failure.description;
+      EXPECT_NEAR(0.3, m_pUnit->m_flowBalance.sumInflows("fluid"), 1e-7);
+    } else {
+      EXPECT_EQ("ECapeSolvingError", failure.type);
+      EXPECT_EQ(13, failure.code);
+      EXPECT_EQ(kRefused, failure.description);
+      EXPECT_EQ("ICapeUnit", failure.interfaceName);
+      EXPECT_EQ("Calculate - setInletBoundaryConds", failure.operation);
+      EXPECT_TRUE(m_pUnit->m_flowBalance.records().front().inflows.empty());
+    }
     EXPECT_EQ(ddpm ? 3u : 0u, sent({"(co-exec co-set-model-port-condition 'hx "}).size());
-    EXPECT_EQ(!ddpm,
-              traceHas("ERROR:  Eulerain Multiphase models are not compatible with Model Ports"));
+    EXPECT_EQ(!ddpm, traceHas(kRefused));
     EXPECT_TRUE(sent({kSetCommands}).empty());
   }
 }

@@ -50,6 +50,20 @@ CapeCase outletCase(const std::string& p_stringUniqueOutlets = "") {
   return c;
 }
 
+// What the simulator's material object took, but the component count its
+// port asks when it is connected: each call begins with its expected text.
+void expectWritten(const SimulatorProcess& p_simulator, const std::string& p_stringName,
+                   const std::vector<std::string>& p_astringStarts) {
+  std::vector<std::string> written;
+  for (const std::string& call : p_simulator.calls(p_stringName)) {
+    if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
+  }
+  ASSERT_EQ(p_astringStarts.size(), written.size()) << ::testing::PrintToString(written);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(0u, written[i].find(p_astringStarts[i])) << written[i];
+  }
+}
+
 class MultiphaseOutletTest : public UnitStreamTest {
 protected:
   void build(const MultiphaseCase& p_phases, const std::string& p_stringRules,
@@ -74,8 +88,9 @@ TEST_F(MultiphaseOutletTest, OrdinaryOutletCombinesThePhasesIntoOneStream) {
 
   transfer("product");
 
-  // Temperature and pressure of the last phase; the flows of both.
-  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+  // The phases' temperatures weighted by their flows (300 K at 0.2 kg/s,
+  // 320 K at 0.3 kg/s); the port's pressure; the flows of both.
+  expectCalls({setProp("temperature", "Overall", {}, "", {312.0}),
                setProp("pressure", "Overall", {}, "", {101375.0}),
                setProp("totalFlow", "Overall", {}, "mass", {0.5}),
                setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
@@ -111,7 +126,7 @@ TEST_F(MultiphaseOutletTest, DenseDiscretePhaseOutletWritesInTheLastFluidPhase) 
 
   transfer("product");
 
-  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+  expectCalls({setProp("temperature", "Overall", {}, "", {312.0}),
                setProp("pressure", "Overall", {}, "", {101375.0}),
                setProp("totalFlow", "Overall", {}, "mass", {0.5}),
                setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
@@ -129,7 +144,7 @@ TEST_F(MultiphaseOutletTest, FluidPhasesAreKnownByKindWhereverTheyStand) {
   MultiphasePhase ownPort = water();
   ownPort.m_bUniquePort = true;
   const std::vector<MaterialCall> bothPhases = {
-      setProp("temperature", "Overall", {}, "", {320.0}),
+      setProp("temperature", "Overall", {}, "", {312.0}),
       setProp("pressure", "Overall", {}, "", {101375.0}),
       setProp("totalFlow", "Overall", {}, "mass", {0.5}),
       setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")};
@@ -194,20 +209,14 @@ TEST_F(MultiphaseOutletTest, OutletOfAnotherProcessTakesTheFluidPhases) {
 
     const Failure failure = failureOf([this] { transfer("product"); });
 
-    std::vector<std::string> written;
-    for (const std::string& call : simulator.calls("product")) {
-      if (call.compare(0, 8, "GetNumCo") != 0) written.push_back(call);
-    }
-    // Water's temperature (the last fluid phase), both phases' flow.
+    // Both fluid phases' temperature and flow; no flash after a refusal.
     const std::vector<std::string> expected = {
-        "SetProp(temperature, Overall, [], , , [320])",
+        "SetProp(temperature, Overall, [], , , [312",
         "SetProp(pressure, Overall, [], , , [101375])",
         "SetProp(totalFlow, Overall, [], , mass, [0.5",
         "SetProp(fraction, Overall, [h2o co2], , mass, [0.6999999", "CalcEquilibrium(TP, [])"};
-    ASSERT_EQ(c.refuses ? 4u : 5u, written.size()) << ::testing::PrintToString(written);
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      EXPECT_EQ(0u, written[i].find(expected[i])) << written[i];
-    }
+    expectWritten(simulator, "product",
+                  std::vector<std::string>(expected.begin(), expected.end() - (c.refuses ? 1 : 0)));
     EXPECT_EQ(c.refuses ? "ECapeSolvingError" : "", failure.type);
     if (c.refuses) {
       EXPECT_EQ(7, failure.code);
@@ -267,6 +276,79 @@ TEST_F(MultiphaseOutletTest, OutletWithoutAFluidPhaseFails) {
     // No property and no flash.
     EXPECT_TRUE(material.calls().empty()) << ::testing::PrintToString(texts(material.calls()));
   }
+}
+
+TEST_F(MultiphaseOutletTest, TemperatureComesFromThePhasesThatLeave) {
+  // A phase that does not leave through the port has no flow there, and the
+  // solver no temperature of it ("#f", which the bridge reads as 300 K).
+  const std::string integral = "command exact (co-exec get-mp-thread-integrals 'product ";
+  const std::string averaged = "command exact (co-exec get-mass-averaged 'product \"";
+  const std::string noAir = integral + "0 \"mass-flow\")\nanswer 0\n" + averaged +
+                            "air-temperature\")\nanswer #f\n";
+  const std::string noWater = integral + "1 \"mass-flow\")\nanswer 0\n" + averaged +
+                              "water-temperature\")\nanswer #f\n";
+  const struct {
+    const char* label;
+    std::string rules;
+    std::vector<std::string> written;  // the starts of the calls, none when it fails
+  } cases[] = {
+      {"air leaves at 330 K, water is not at the port",
+       averaged + "air-temperature\")\nanswer 330\n" + noWater,
+       {"SetProp(temperature, Overall, [], , , [330])",
+        "SetProp(pressure, Overall, [], , , [101375])",
+        "SetProp(totalFlow, Overall, [], , mass, [0.2",
+        "SetProp(fraction, Overall, [h2o co2], , mass, [0.2499999", "CalcEquilibrium(TP, [])"}},
+      {"water leaves at 320 K, air is not at the port",
+       noAir,
+       {"SetProp(temperature, Overall, [], , , [320])",
+        "SetProp(pressure, Overall, [], , , [101375])",
+        "SetProp(totalFlow, Overall, [], , mass, [0.3",
+        "SetProp(fraction, Overall, [h2o co2], , mass, [1 0])", "CalcEquilibrium(TP, [])"}},
+      {"no phase leaves", noAir + noWater, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    build({"euler-euler", {air(), water()}}, c.rules + outletRules());
+    SimulatorProcess simulator("material product\ncomponents h2o co2\n");
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "product", "product");
+
+    const Failure failure = failureOf([this] { transfer("product"); });
+
+    expectWritten(simulator, "product", c.written);
+    if (c.written.empty()) {
+      EXPECT_EQ("ECapeSolvingError", failure.type);
+      EXPECT_EQ(13, failure.code);
+      EXPECT_EQ(
+          "ERROR:  No fluid phase of the KIRVEN case leaves through the outlet port product: the "
+          "stream cannot be set.",
+          failure.description);
+      EXPECT_EQ("Calculate - setMultiphaseOutletBoundaryConds", failure.operation);
+    } else {
+      EXPECT_FALSE(failure.raised) << failure.description;
+    }
+  }
+}
+
+TEST_F(MultiphaseOutletTest, VofOutletTakesPhaseNamesItDoesNotSend) {
+  // The VOF model has one temperature and one pressure at the port for all
+  // phases; the oil phase has the case's own name, "\xc3\xb6l".
+  const MultiphasePhase oil = {"\xc3\xb6l", "Liquid", {{"liq-h2o", "h2o"}}};
+  build({"vof", {air(), oil}},
+        "command exact (co-exec co-get-port-variable 'product \"temperature\")\nanswer 310\n"
+        "command exact (co-exec co-get-port-variable 'product \"pressure\")\nanswer 50\n" +
+            outletRules());
+  SimulatorMaterialObject& material = connect("product");
+
+  transfer("product");
+
+  expectCalls({setProp("temperature", "Overall", {}, "", {310.0}),
+               setProp("pressure", "Overall", {}, "", {101375.0}),
+               setProp("totalFlow", "Overall", {}, "mass", {0.5}),
+               setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
+              material.calls());
+  EXPECT_TRUE(sent({"(co-exec get-mass-averaged "}).empty());
 }
 
 TEST_F(MultiphaseOutletTest, StreamWithoutFlowIsTheLastSpeciesAlone) {
@@ -334,7 +416,7 @@ TEST_F(MultiphaseOutletTest, DispatcherTakesThePredictedInletPressures) {
   EXPECT_EQ(std::vector<float>{100.0f}, m_pUnit->m_afKirvenInletPressures);
   // The phases' outflows, 0.2 and 0.3 kg/s; 101425 - (100 - 50).
   EXPECT_NEAR(0.5, m_pUnit->m_flowBalance.sumOutflows("fluid"), 1e-7);
-  expectCalls({setProp("temperature", "Overall", {}, "", {320.0}),
+  expectCalls({setProp("temperature", "Overall", {}, "", {312.0}),
                setProp("pressure", "Overall", {}, "", {101375.0}),
                setProp("totalFlow", "Overall", {}, "mass", {0.5}),
                setProp("fraction", "Overall", kNames, "mass", {0.7, 0.3}), flash("TP")},
@@ -478,6 +560,60 @@ TEST_F(MultiphaseOutletTest, TimeAveragedOutletWritesTheStoredRecord) {
               material.calls());
   EXPECT_TRUE(traceHas("ERROR:  pressure drop calculations not implemented"));
   EXPECT_TRUE(sent({"(co-exec get-mass-averaged ", "(co-exec get-mp-thread-integrals "}).empty());
+}
+
+TEST_F(MultiphaseOutletTest, TimeAveragedOutletWithoutItsOwnRecordTakesTheSolversValues) {
+  // The store holds another port's averages only, or none at all.
+  PortOutputRecord vent;
+  vent.portName = "vent";
+  vent.temperature = 999.0;
+  vent.pressure = 7.0;
+  vent.totalMassFlow = 5.0;
+  vent.massFractions = {0.5, 0.5};
+  vent.speciesMassFlows = {2.5, 2.5};
+  const std::string unique = "out_uq_product-port-for-water";
+  const std::vector<std::string> wholeStream = {
+      "SetProp(temperature, Overall, [], , , [312", "SetProp(pressure, Overall, [], , , [101375])",
+      "SetProp(totalFlow, Overall, [], , mass, [0.5",
+      "SetProp(fraction, Overall, [h2o co2], , mass, [0.6999999", "CalcEquilibrium(TP, [])"};
+  const struct {
+    const char* label;
+    std::string port;
+    std::vector<PortOutputRecord> store;
+    std::vector<std::string> written;  // the starts of the calls
+  } cases[] = {
+      {"ordinary port, another port's record", "product", {vent}, wholeStream},
+      {"ordinary port, no record", "product", {}, wholeStream},
+      {"unique port, another port's record",
+       unique,
+       {vent},
+       {"SetProp(temperature, Overall, [], , , [320])",
+        "SetProp(pressure, Overall, [], , , [101375])",
+        "SetProp(totalFlow, Overall, [], , mass, [0.3",
+        "SetProp(fraction, Overall, [h2o co2], , mass, [1 0])", "CalcEquilibrium(TP, [])"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    const bool isUnique = c.port == unique;
+    MultiphasePhase liquid = water();
+    liquid.m_bUniquePort = isUnique;
+    build({"euler-euler", {air(), liquid}},
+          "command exact (co-exec co-get-port-domain '" + c.port + ")\nanswer fluid\n" +
+              outletRules(),
+          outletCase(isUnique ? "(" + c.port + ")" : ""));
+    m_pUnit->m_bTimeAverageOutputs = true;
+    m_pUnit->m_timeAverageStore.portOutputs = c.store;
+    SimulatorProcess simulator("material product\ncomponents h2o co2\n");
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, c.port, "product");
+
+    transfer(c.port);
+
+    expectWritten(simulator, "product", c.written);
+    EXPECT_TRUE(traceHas("WARNING:  No time-averaged outputs were recorded for port " + c.port +
+                         "; it is written from the current KIRVEN solution"));
+  }
 }
 
 TEST_F(MultiphaseOutletTest, DomainWithoutOutflowFailsBeforeAnythingIsWritten) {

@@ -147,6 +147,16 @@ UnitStreamTest::Failure UnitStreamTest::failureOf(const std::function<void()>& p
   return failure;
 }
 
+void UnitStreamTest::expectLoggedSolvingError(const Failure& p_failure, long p_lCode,
+                                              const std::string& p_stringDescription,
+                                              const std::string& p_stringOperation) const {
+  EXPECT_EQ("ECapeSolvingError", p_failure.type);
+  EXPECT_EQ(p_lCode, p_failure.code);
+  EXPECT_EQ(p_stringDescription, p_failure.description);
+  EXPECT_EQ(p_stringOperation, p_failure.operation);
+  EXPECT_TRUE(traceHas(p_stringDescription)) << p_stringDescription;
+}
+
 std::vector<std::string> UnitStreamTest::sent() {
   const std::vector<std::string> all = solver().commands();
   if (m_nCommandsBefore >= all.size()) return {};

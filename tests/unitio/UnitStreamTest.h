@@ -50,6 +50,11 @@ protected:
   typedef CapeFailure Failure;
   // The CAPE-OPEN user exception the call raised, by its members.
   static Failure failureOf(const std::function<void()>& p_call);
+  // The failure is an ECapeSolvingError of that code, description and
+  // operation, and its description went to the trace file as well.
+  void expectLoggedSolvingError(const Failure& p_failure, long p_lCode,
+                                const std::string& p_stringDescription,
+                                const std::string& p_stringOperation) const;
 
   // Commands sent since the unit was built, and those beginning with one
   // of the prefixes.

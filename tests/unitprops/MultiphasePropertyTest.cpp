@@ -200,38 +200,69 @@ TEST_F(MultiphasePropertyTest, TwoPhasesOfOneSimulatorPhaseShareTheFirstInlet) {
   EXPECT_EQ(Strings{}, arrayRequests(m_pLiquid));
 }
 
-TEST_F(MultiphasePropertyTest, PhaseWithoutInletFails) {
+TEST_F(MultiphasePropertyTest, PhaseThatNoInletCarriesIsPassedOverWithAWarning) {
+  // Only the gas inlet is there, in another process; no inlet lists
+  // Liquid1, which the case's water phase corresponds to.
+  const Strings warning = {
+      "WARNING:  No inlet port has \"Liquid1\" present; no material property is transferred "
+      "for that phase"};
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> parameters;
+    Strings gasRequests;
+    std::size_t gasWrites;  // the air phase's commands
+  } cases[] = {
+      {"a table selected",
+       {{"viscosity-transferred", "1"}},
+       {"GetProp(TORVA_array_viscosity, Vapor, [h2o o2], Pure, )"},
+       7u},
+      {"molecular weights selected", {{"molecular-weight-transferred", "1"}}, {}, 3u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    loadCase(c.parameters);
+    SimulatorProcess simulator(
+        "material gas\ncomponents h2o o2\nweights 18 32\nphases VAPOR\n"
+        "prop TORVA_array_viscosity Vapor - 300 1 2 400 3 4\n"
+        "material liquid\ncomponents h2o o2\nweights 20 40\nphases Vapor\n");
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, "gas-in", "gas");
+    connectRemote(simulator, "liquid-in", "liquid");
+
+    m_pUnit->transferMultiphaseMaterialProperties();
+
+    EXPECT_EQ(warning, logTexts(0));
+    EXPECT_EQ(c.gasWrites, commandsStartingWith(kWrites).size());
+    Strings gasRequests;
+    for (const std::string& call : simulator.calls("gas")) {
+      if (call.compare(0, 14, "GetProp(TORVA_") == 0) gasRequests.push_back(call);
+    }
+    EXPECT_EQ(c.gasRequests, gasRequests);
+    // The liquid inlet was only asked for its phases.
+    Strings liquidCalls;
+    for (const std::string& call : simulator.calls("liquid")) {
+      if (call.compare(0, 8, "GetNumCo") != 0) liquidCalls.push_back(call);
+    }
+    EXPECT_EQ(Strings{"GetPhaseIds()"}, liquidCalls);
+  }
+}
+
+TEST_F(MultiphasePropertyTest, SearchThatMeetsAnErrorFails) {
   const std::string message =
       "ERROR:  An exception was thrown in ICapeUnitImpl::transferMultiphaseMaterialProperties "
       "trying to find an inlet port that has \"Liquid1\" present.";
-  struct Case {
-    const char* label;
-    bool liquidListsIt;
-    bool raises;
-    Strings errors;
-  };
-  for (const Case& c :
-       {Case{"no inlet lists the phase", false, false, {message}},
-        Case{"the search meets an error",
-             true,
-             true,
-             {"ERROR:  The search for an inlet port failed:  ECapeUnknown: phases unknown",
-              message}}}) {
-    SCOPED_TRACE(c.label);
-    restart();
-    loadCase({{"viscosity-transferred", "1"}});
-    connectBoth();
-    if (!c.liquidListsIt) m_pLiquid->setPhaseIds({"Vapor"});
-    if (c.raises) {
-      m_pLiquid->load("raise GetPhaseIds ECapeUnknown code=3 description=\"phases unknown\"");
-    }
+  loadCase({{"viscosity-transferred", "1"}});
+  connectBoth();
+  m_pLiquid->load("raise GetPhaseIds ECapeUnknown code=3 description=\"phases unknown\"");
 
-    expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
-                                       12, message, "", "ICapeUnit", "Calculate", "");
-    EXPECT_EQ(c.errors, logTexts(0));
-    // The gas phase, handled first, keeps what it received.
-    EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
-  }
+  expectCapeError<ECapeSolvingError>([this] { m_pUnit->transferMultiphaseMaterialProperties(); },
+                                     12, message, "", "ICapeUnit", "Calculate", "");
+  EXPECT_EQ((Strings{"ERROR:  The search for an inlet port failed:  ECapeUnknown: phases unknown",
+                     message}),
+            logTexts(0));
+  // The gas phase, handled first, keeps what it received.
+  EXPECT_EQ(7u, commandsStartingWith(kWrites).size());
 }
 
 TEST_F(MultiphasePropertyTest, SearchThatFailsInAnotherProcessLogsWhatFailed) {
