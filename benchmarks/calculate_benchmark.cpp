@@ -215,8 +215,10 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
   benchmark::RegisterBenchmark(kBaseline, BareStepsInOrder)->UseRealTime();
   benchmark::RegisterBenchmark(kCallsAlone, BareCallsAlone)->UseRealTime();
   benchmark::RegisterBenchmark(kRoundTripsAlone, BareRoundTripsAlone)->UseRealTime();
+  const std::string loadBefore = BenchProcess::loadAverage();
   BenchRun bench;
   bench.run(argc, argv, 11);
+  const std::string loadAfter = BenchProcess::loadAverage();
   g_unit = nullptr;
   g_feed = nullptr;
   g_product = nullptr;
@@ -241,6 +243,8 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
               "material-object calls and %zu command round trips in Calculate order); goal at "
               "most 1.3 on a quiet machine\n",
               library / 1e6, baseline / 1e6, g_steps.materialCalls(), g_steps.commands());
+  std::printf("load average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
+              loadAfter.c_str());
   std::printf("calculate: library/baseline = %.2f\n", library / baseline);
   return 0;
 }
