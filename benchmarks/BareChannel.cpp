@@ -34,3 +34,11 @@ BareChannel::~BareChannel() {
 }
 
 char* BareChannel::roundTrip() { return Mirvak::execSchemeToString("(rp-host?)"); }
+
+void BareChannel::roundTrip(const char* p_szCommand, bool p_bForAnswer) {
+  if (p_bForAnswer) {
+    Mirvak::execSchemeVerbatimToString(p_szCommand);
+  } else {
+    Mirvak::execSchemeVerbatim(p_szCommand);
+  }
+}

@@ -20,6 +20,8 @@ public:
   bool ready() const { return m_bReady; }
   // One round trip: a short command posted, run and answered.
   static char* roundTrip();
+  // One round trip of the command as it stands, with or without an answer.
+  static void roundTrip(const char* p_szCommand, bool p_bForAnswer);
 
 private:
   bool m_bReady;

@@ -18,6 +18,8 @@ BenchProcess::BenchProcess(const std::vector<std::string>& p_astringArguments,
                            const std::vector<std::string>& p_astringEnvironment) {
   std::vector<std::string> environment(p_astringEnvironment);
   for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+  // The child would write out what the parent's buffers hold a second time.
+  std::fflush(nullptr);
   m_pid = fork();
   if (m_pid == 0) {
     if (chdir(p_stringDirectory.c_str()) != 0) _exit(127);

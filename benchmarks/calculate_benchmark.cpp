@@ -1,22 +1,22 @@
 // One CAPE-OPEN Calculate of the sample pipe, served by the library in
 // kirven-host, with the feed and product material objects in a process of
 // their own (torva-simulator), all on loopback; against a baseline measured
-// in the same run: as many bare omniORB calls to one of those material
-// objects as a Calculate makes to them, plus as many bare round trips of
-// the command channel (in this process, the host answering at once) as a
-// Calculate sends commands to the solver. Both counts are measured first,
-// from the simulator's call file and the host's records. The last line
-// reads "calculate: library/baseline = R".
+// in the same run: the same work made bare, in the same order. A counted
+// Calculate first gives that order: the simulator's call file and the
+// commands of the counting host (kirven-host --commands) go to one file,
+// where each call and each command lands as it arrives. The baseline then
+// makes one bare request to the unit (for the Calculate request itself) and
+// replays every step: the same material-object calls, with the same
+// arguments, to the same objects, and each solver command, as it was sent,
+// as one round trip of the command channel in this process, the host
+// answering at once. The last line reads "calculate: library/baseline = R".
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -26,6 +26,7 @@
 #include "BenchOrb.h"
 #include "BenchProcess.h"
 #include "BenchRun.h"
+#include "CalculateSteps.h"
 #include "CAPEOPEN100.hh"
 
 namespace {
@@ -42,10 +43,14 @@ using CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var;
 using CAPEOPEN100::Common::Collection::ICapeCollection_var;
 
 const char kLibrary[] = "LibraryCalculate";
-const char kBaseline[] = "BareCallsAndRoundTrips";
+const char kBaseline[] = "BareStepsInOrder";
+const char kCallsAlone[] = "BareCallsAlone";
+const char kRoundTripsAlone[] = "BareRoundTripsAlone";
+// Liquid water at 2 bar, its phase named as a simulator names it (without
+// one, every Calculate would also write a warning to the trace file).
 const char kSimulatorScript[] =
-    "material feed\ncomponents H2O\nweights 18.015\ntemperature 300\npressure 200000\n"
-    "flow mole 55.5093\nfractions mole 1\n"
+    "material feed\ncomponents H2O\nweights 18.015\nphases Liquid\ntemperature 300\n"
+    "pressure 200000\nflow mole 55.5093\nfractions mole 1\n"
     "material product\ncomponents H2O\nweights 18.015\n";
 
 // The sample pipe's CAPE-OPEN case, from the flowsheet demo.
@@ -59,31 +64,23 @@ void writeCase(const fs::path& p_folder) {
   fs::copy_file(instance / "pipe.dat", p_folder / "pipe.dat");
 }
 
-std::size_t countLines(const fs::path& p_file, const std::string& p_stringPart) {
-  std::ifstream in(p_file);
-  std::size_t count = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find(p_stringPart) != std::string::npos) ++count;
-  }
-  return count;
-}
-
 // The unit of a kirven-host in the folder, restored from the pipe case and
-// connected to the simulator's streams.
+// connected to the simulator's streams. A counting host appends every
+// command to the command file as it arrives; a timed one keeps no record of
+// what it receives, as the bare host of the baseline keeps none: recording
+// every command, wake-up and NextEvent is the stand-in's bookkeeping, and
+// its memory grows with the run.
 class Unit {
 public:
-  Unit(CORBA::ORB_ptr p_orb, const fs::path& p_folder, bool p_bRecords,
+  Unit(CORBA::ORB_ptr p_orb, const fs::path& p_folder, const std::string& p_stringCommandFile,
        ICapeThermoMaterialObject_ptr p_feed, ICapeThermoMaterialObject_ptr p_product) {
     writeCase(p_folder);
     std::vector<std::string> arguments = {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt",
                                           "--time-limit", "3600"};
-    // The timed host keeps no record of what it receives, as the bare host
-    // of the baseline keeps none: recording every command, wake-up and
-    // NextEvent is the stand-in's bookkeeping, and its memory grows with the run.
-    if (p_bRecords) {
-      arguments.insert(arguments.end(), {"--records", "host-records.txt"});
-    } else {
+    if (p_stringCommandFile.empty()) {
       arguments.push_back("--no-records");
+    } else {
+      arguments.insert(arguments.end(), {"--commands", p_stringCommandFile});
     }
     arguments.insert(arguments.end(), {"--", "-multithreaded"});
     m_host.reset(new BenchProcess(arguments, p_folder.string(), {"TORVA_SERVER_TYPE=ICapeUnit"}));
@@ -117,57 +114,75 @@ private:
   ICapeUnit_var m_unit;
 };
 
-struct Counts {
-  std::size_t materialCalls = 0;
-  std::size_t roundTrips = 0;
-};
-
-// What one Calculate costs in calls: the material objects' calls during it,
-// and the commands of a host that calculated once less those of one that
-// did not.
-bool countCalls(CORBA::ORB_ptr p_orb, const fs::path& p_folder, const fs::path& p_callFile,
+// The steps of one Calculate as the timed ones make them: the first
+// Calculate of a unit solves, every later one finds the case converged, so
+// the second one is counted.
+bool countSteps(CORBA::ORB_ptr p_orb, const fs::path& p_folder, const fs::path& p_callFile,
                 ICapeThermoMaterialObject_ptr p_feed, ICapeThermoMaterialObject_ptr p_product,
-                Counts& p_counts) {
-  std::size_t commands[2] = {0, 0};
-  for (int calculations = 0; calculations < 2; ++calculations) {
-    const fs::path folder = p_folder / ("count-" + std::to_string(calculations));
-    Unit unit(p_orb, folder, true, p_feed, p_product);
-    const std::size_t before = countLines(p_callFile, "");
-    if (calculations) unit.unit()->Calculate();
-    if (calculations) p_counts.materialCalls = countLines(p_callFile, "") - before;
-    if (!unit.terminate()) return false;
-    commands[calculations] = countLines(folder / "host-records.txt", "] command");
+                CalculateSteps& p_steps) {
+  Unit unit(p_orb, p_folder / "count", p_callFile.string(), p_feed, p_product);
+  unit.unit()->Calculate();
+  const std::size_t first = CalculateSteps::countLines(p_callFile.string());
+  unit.unit()->Calculate();
+  const std::size_t end = CalculateSteps::countLines(p_callFile.string());
+  if (!unit.terminate()) return false;
+  std::string reason;
+  if (!p_steps.read(p_callFile.string(), first, end, reason)) {
+    std::fprintf(stderr, "calculate benchmark: %s\n", reason.c_str());
+    return false;
   }
-  if (commands[1] <= commands[0]) return false;
-  p_counts.roundTrips = commands[1] - commands[0];
-  return true;
+  for (const CalculateSteps::Step& step : p_steps.steps()) {
+    if (!step.m_bCommand && step.m_stringObject != "feed" && step.m_stringObject != "product") {
+      std::fprintf(stderr, "calculate benchmark: a call to %s\n", step.m_stringObject.c_str());
+      return false;
+    }
+  }
+  return p_steps.commands() > 0;
 }
 
 ICapeUnit_ptr g_unit = nullptr;
 ICapeThermoMaterialObject_ptr g_feed = nullptr;
-Counts g_counts;
+ICapeThermoMaterialObject_ptr g_product = nullptr;
+CalculateSteps g_steps;
 
 void LibraryCalculate(benchmark::State& state) {
   for (auto _ : state) g_unit->Calculate();
 }
 
-void BareCallsAndRoundTrips(benchmark::State& state) {
-  BareChannel channel;
-  if (!channel.ready()) {
-    state.SkipWithError("the host entry points are not linked in");
-    return;
-  }
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < g_counts.materialCalls; ++i)
-      benchmark::DoNotOptimize(g_feed->GetNumComponents());
-    for (std::size_t i = 0; i < g_counts.roundTrips; ++i)
-      benchmark::DoNotOptimize(BareChannel::roundTrip());
+// The steps of the Calculate; with p_bCalls the material-object calls, with
+// p_bCommands the command round trips.
+void replay(bool p_bCalls, bool p_bCommands) {
+  for (const CalculateSteps::Step& step : g_steps.steps()) {
+    if (step.m_bCommand) {
+      if (p_bCommands) BareChannel::roundTrip(step.m_stringCommand.c_str(), step.m_bForAnswer);
+    } else if (p_bCalls) {
+      step.m_call.call(step.m_stringObject == "feed" ? g_feed : g_product);
+    }
   }
 }
 
+void replayBenchmark(benchmark::State& p_state, bool p_bRequest, bool p_bCalls, bool p_bCommands) {
+  BareChannel channel;
+  if (!channel.ready()) {
+    p_state.SkipWithError("the host entry points are not linked in");
+    return;
+  }
+  for (auto _ : p_state) {
+    if (p_bRequest) CORBA::String_var name = g_unit->GetComponentName();
+    replay(p_bCalls, p_bCommands);
+  }
+}
+
+// The baseline: the request and every step in Calculate order.
+void BareStepsInOrder(benchmark::State& state) { replayBenchmark(state, true, true, true); }
+// Its parts alone, to show what the alternation of the peers costs.
+void BareCallsAlone(benchmark::State& state) { replayBenchmark(state, false, true, false); }
+void BareRoundTripsAlone(benchmark::State& state) { replayBenchmark(state, false, false, true); }
+
 int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folder) {
   std::ofstream(p_folder / "script.txt") << kSimulatorScript;
-  BenchProcess simulator({TORVA_SIMULATOR, "references.txt", "script.txt", "calls.txt",
+  const fs::path callFile = p_folder / "calls.txt";
+  BenchProcess simulator({TORVA_SIMULATOR, "references.txt", "script.txt", callFile.string(),
                           "--lifetime", "3600"},
                          p_folder.string(), {});
   const std::string feedIor = BenchProcess::waitForReference((p_folder / "references.txt").string(), "feed");
@@ -182,26 +197,31 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
   object = p_orb->string_to_object(productIor.c_str());
   ICapeThermoMaterialObject_var product = ICapeThermoMaterialObject::_narrow(object.in());
 
-  if (!countCalls(p_orb, p_folder, p_folder / "calls.txt", feed.in(), product.in(), g_counts)) {
-    std::fprintf(stderr, "calculate benchmark: the calls of a Calculate could not be counted\n");
+  if (!countSteps(p_orb, p_folder, callFile, feed.in(), product.in(), g_steps)) {
+    std::fprintf(stderr, "calculate benchmark: the steps of a Calculate could not be counted\n");
     return 1;
   }
-  std::printf("One Calculate makes %zu calls to the material objects and %zu command-channel "
-              "round trips.\n\n",
-              g_counts.materialCalls, g_counts.roundTrips);
+  std::printf("One Calculate makes %zu calls to the material objects and %zu solver commands, in "
+              "this order: %s.\n\n",
+              g_steps.materialCalls(), g_steps.commands(), g_steps.order().c_str());
 
-  Unit unit(p_orb, p_folder / "timed", false, feed.in(), product.in());
+  Unit unit(p_orb, p_folder / "timed", "", feed.in(), product.in());
   g_unit = unit.unit();
   g_feed = feed.in();
-  // The first Calculate solves; every later one finds the case converged.
+  g_product = product.in();
   g_unit->Calculate();
 
   benchmark::RegisterBenchmark(kLibrary, LibraryCalculate)->UseRealTime();
-  benchmark::RegisterBenchmark(kBaseline, BareCallsAndRoundTrips)->UseRealTime();
+  benchmark::RegisterBenchmark(kBaseline, BareStepsInOrder)->UseRealTime();
+  benchmark::RegisterBenchmark(kCallsAlone, BareCallsAlone)->UseRealTime();
+  benchmark::RegisterBenchmark(kRoundTripsAlone, BareRoundTripsAlone)->UseRealTime();
+  const std::string loadBefore = BenchProcess::loadAverage();
   BenchRun bench;
   bench.run(argc, argv, 11);
+  const std::string loadAfter = BenchProcess::loadAverage();
   g_unit = nullptr;
   g_feed = nullptr;
+  g_product = nullptr;
   unit.terminate();
 
   double library = 0;
@@ -211,9 +231,20 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
     std::fprintf(stderr, "calculate benchmark: no medians to compare\n");
     return 1;
   }
-  std::printf("\nmedian Calculate %.3f ms / median baseline %.3f ms (%zu material-object calls, "
-              "%zu command-channel round trips); goal at most 1.5\n",
-              library / 1e6, baseline / 1e6, g_counts.materialCalls, g_counts.roundTrips);
+  double calls = 0;
+  double roundTrips = 0;
+  if (bench.median(kCallsAlone, calls) && bench.median(kRoundTripsAlone, roundTrips)) {
+    std::printf("\nthe parts alone: %zu material-object calls %.3f ms (%.1f us each), %zu command "
+                "round trips %.3f ms (%.1f us each)\n",
+                g_steps.materialCalls(), calls / 1e6, calls / 1e3 / g_steps.materialCalls(),
+                g_steps.commands(), roundTrips / 1e6, roundTrips / 1e3 / g_steps.commands());
+  }
+  std::printf("median Calculate %.3f ms / median baseline %.3f ms (the request, then %zu "
+              "material-object calls and %zu command round trips in Calculate order); goal at "
+              "most 1.3 on a quiet machine\n",
+              library / 1e6, baseline / 1e6, g_steps.materialCalls(), g_steps.commands());
+  std::printf("load average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
+              loadAfter.c_str());
   std::printf("calculate: library/baseline = %.2f\n", library / baseline);
   return 0;
 }

@@ -350,6 +350,8 @@ std::string composeLogLine(const char* text, const char* detail) {
 }  // namespace
 
 void Mirvak::logMessage(const char* text, const char* detail) {
+  // Without a log target the line is for debug tracing alone.
+  if (!takesMessages()) return;
   const std::string line = composeLogLine(text, detail);
   if (m_pLogger) {
     try {
@@ -374,6 +376,8 @@ void Mirvak::logError(const char* text, const char* detail) {
 }
 
 void Mirvak::setLogger(MirvakLogTarget* logger) { m_pLogger = logger; }
+
+bool Mirvak::takesMessages() { return m_pLogger != nullptr || TraceLog::getInstance()->getDebug(); }
 
 // ---- Safe composition ----------------------------------------------------
 

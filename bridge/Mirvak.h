@@ -49,6 +49,10 @@ public:
   static void logMessage(const char* text, const char* detail);
   static void logError(const char* text, const char* detail);
   static void setLogger(MirvakLogTarget* logger);
+  // Whether logMessage's lines go anywhere (a log target, or the trace file
+  // while debug tracing is on): a text composed only for one is better not
+  // composed otherwise.
+  static bool takesMessages();
 
   // ---- Safe composition of commands ----------------------------------------
   // printf into a std::string in the "C" locale.

@@ -21,6 +21,7 @@ bool KirvenHostOptions::parse(int argc, char** argv, std::string& error) {
     else if (option == "--dump-vars") target = &m_strDumpFile;
     else if (option == "--records") target = &m_strRecordsFile;
     else if (option == "--strays") target = &m_strStraysFile;
+    else if (option == "--commands") target = &m_strCommandsFile;
     else if (option != "--time-limit") break;
     if (i + 1 >= argc) {
       error = option + " needs a value";
@@ -53,11 +54,12 @@ bool KirvenHostOptions::isMultithreaded() const {
 
 const char* KirvenHostOptions::usage() {
   return "usage: kirven-host [--library PATH] [--fixture FILE] [--dump-vars FILE]\n"
-         "                   [--records FILE] [--strays FILE] [--no-records]\n"
+         "                   [--records FILE] [--strays FILE] [--commands FILE] [--no-records]\n"
          "                   [--time-limit SECONDS] [--] [ARGUMENTS...]\n"
          "Loads the library, calls its Run with ARGUMENTS and, in the multi-threaded mode,\n"
          "runs the solver's main loop until SIGTERM, SIGINT or the time limit (default 60 s).\n"
          "--strays names a file to which every unhandled or malformed command and every\n"
-         "solver error is appended as it happens. --no-records keeps no record of what the\n"
-         "solver receives, so that a long run's memory does not grow with it.\n";
+         "solver error is appended as it happens; --commands one to which every command is\n"
+         "appended as it arrives. --no-records keeps no record of what the solver receives,\n"
+         "so that a long run's memory does not grow with it.\n";
 }

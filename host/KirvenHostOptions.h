@@ -6,7 +6,7 @@
 
 // The command line of kirven-host:
 //   kirven-host [--library PATH] [--fixture FILE] [--dump-vars FILE]
-//               [--records FILE] [--strays FILE] [--no-records]
+//               [--records FILE] [--strays FILE] [--commands FILE] [--no-records]
 //               [--time-limit SECONDS] [--] [ARGUMENTS...]
 // The first argument that is not one of these options, or everything after
 // "--", is handed to the library's Run.
@@ -24,6 +24,8 @@ public:
   std::string m_strRecordsFile;
   // Unhandled and malformed commands and solver errors, as they happen.
   std::string m_strStraysFile;
+  // Every command as it arrives (ScriptedSolver::setCommandFile).
+  std::string m_strCommandsFile;
   // Keep no record of what the solver receives (long benchmark runs).
   bool m_bNoRecords = false;
   double m_dTimeLimit = kDefaultTimeLimit;

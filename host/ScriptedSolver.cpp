@@ -232,6 +232,7 @@ void ScriptedSolver::reset() {
   m_errors.clear();
   m_dumpFile.clear();
   m_strayFile.clear();
+  m_commandFile.clear();
   m_answer.clear();
   m_bConsoleEcho = false;
   m_bImmediate.store(false);
@@ -521,6 +522,28 @@ void ScriptedSolver::writeStray(const char* kind, const std::string& text) {
   out << kind << ' ' << printable(text) << '\n';
 }
 
+void ScriptedSolver::setCommandFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_commandFile = path;
+}
+
+// Opened and closed for each line, like the stray file: another process
+// appends its own lines to the same file in between.
+void ScriptedSolver::writeCommand(RecordKind kind, const std::string& command) {
+  if (m_commandFile.empty()) return;
+  std::string line = kindName(kind);
+  line += ' ';
+  for (const char c : command) {
+    if (c == '\\') line += "\\\\";
+    else if (c == '\n') line += "\\n";
+    else if (c == '\r') line += "\\r";
+    else line += c;
+  }
+  line += '\n';
+  std::ofstream out(m_commandFile, std::ios::binary | std::ios::app);
+  out << line;
+}
+
 void ScriptedSolver::setKeepRecords(bool on) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_bKeepRecords = on;
@@ -542,6 +565,7 @@ std::string ScriptedSolver::handle(const char* text, bool wantAnswer) {
   const std::string command = text ? text : "";
   const std::size_t recordIndex = m_records.size();
   record(wantAnswer ? RECORD_COMMAND_TO_STRING : RECORD_COMMAND, command);
+  writeCommand(wantAnswer ? RECORD_COMMAND_TO_STRING : RECORD_COMMAND, command);
 
   SchemeDatum expression;
   if (!SchemeReader::readOne(command, expression)) {

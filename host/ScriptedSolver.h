@@ -121,6 +121,15 @@ public:
   // beside the host sees them whatever way the host ends. Empty: none.
   void setStrayFile(const std::string& path);
 
+  // From now on every command is also appended to this file as it arrives,
+  // before it is answered, one line each: "command TEXT" or
+  // "command-for-answer TEXT", with a backslash, line feed and carriage
+  // return in TEXT written "\\", "\n" and "\r" (the form of the simulator
+  // stand-ins' call files). Given the name of torva-simulator's call file,
+  // the file holds the unit's material-object calls and solver commands in
+  // the order they happened. Empty: none.
+  void setCommandFile(const std::string& path);
+
   // Off: nothing received is recorded from now on (records() and the
   // records file stay as they are), so that a long run's memory does not
   // grow with its commands. Unhandled and malformed commands are still kept.
@@ -164,6 +173,7 @@ private:
   void addMalformed(const std::string& command);
   void addError(const std::string& error);
   void writeStray(const char* kind, const std::string& text);
+  void writeCommand(RecordKind kind, const std::string& command);
   void writeDump();
 
   mutable std::mutex m_mutex;
@@ -180,6 +190,7 @@ private:
   std::vector<std::string> m_errors;
   std::string m_dumpFile;
   std::string m_strayFile;
+  std::string m_commandFile;
   std::string m_answer;
   bool m_bConsoleEcho = false;
 

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   ScriptedSolver& solver = ScriptedSolver::instance();
   solver.setConsoleEcho(true);
   if (!options.m_strStraysFile.empty()) solver.setStrayFile(options.m_strStraysFile);
+  if (!options.m_strCommandsFile.empty()) solver.setCommandFile(options.m_strCommandsFile);
   if (!options.m_strFixture.empty() && !solver.loadFixture(options.m_strFixture, &error)) {
     std::fprintf(stderr, "kirven-host: %s\n", error.c_str());
     return kExitCannotRun;

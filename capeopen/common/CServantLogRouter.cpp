@@ -17,6 +17,10 @@ std::string CServantLogRouter::remoteMessage(const char* p_szComponentName, cons
   return message;
 }
 
+bool CServantLogRouter::isTaken(const CSharedLogger& p_logger, int p_iLevel) {
+  return !p_logger.isNil() || p_iLevel == 0 || TraceLog::getInstance()->getDebug();
+}
+
 void CServantLogRouter::route(CSharedLogger& p_logger, const char* p_szComponentName, int p_iLevel,
                               const char* p_szText) {
   if (p_logger.isNil()) {

@@ -23,6 +23,11 @@ public:
   // name is cut as LogPrefixName has it.
   static std::string remoteMessage(const char* p_szComponentName, const char* p_szText);
 
+  // Whether a line of that level goes anywhere: every level to a logger,
+  // level 0 and, while debug tracing is on, the others to the trace file. A
+  // text made for a line that goes nowhere need not be made.
+  static bool isTaken(const CSharedLogger& p_logger, int p_iLevel);
+
   // Sends the line to the logger, or to the trace file when there is none.
   static void route(CSharedLogger& p_logger, const char* p_szComponentName, int p_iLevel,
                     const char* p_szText);

@@ -23,8 +23,10 @@ ICapeCollectionImplGeneric::~ICapeCollectionImplGeneric() {
 CORBA::Long ICapeCollectionImplGeneric::Count() {
   log(3, "Entering ICapeCollectionImplGeneric::Count");
   const CORBA::Long count = static_cast<CORBA::Long>(m_mapItems.size());
-  logDetail(3, "Returning the number in the collection:  ",
-            Mirvak::format("%d", static_cast<int>(count)).c_str());
+  if (logs(3)) {
+    logDetail(3, "Returning the number in the collection:  ",
+              Mirvak::format("%d", static_cast<int>(count)).c_str());
+  }
   return count;
 }
 

@@ -34,8 +34,13 @@ class ICapeIdentificationImplGeneric : public CTorvaCorbaServer<T> {
   ICapeIdentificationImplGeneric(const ICapeIdentificationImplGeneric&) = delete;
   ICapeIdentificationImplGeneric& operator=(const ICapeIdentificationImplGeneric&) = delete;
 
+  // False when a line of that level would go nowhere: a text composed only
+  // for such a line (numbers formatted, names joined) is better not composed.
+  bool logs(int p_iLevel) const { return CServantLogRouter::isTaken(m_pLogger, p_iLevel); }
+
   // Joins text and detail, with nothing between them; either may be null.
   virtual void logDetail(int p_iLevel, const char* p_szText, const char* p_szDetail) {
+    if (!logs(p_iLevel)) return;
     std::string message;
     if (p_szText) message += p_szText;
     if (p_szDetail) message += p_szDetail;

@@ -141,7 +141,7 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
   const std::string name = nameText.in();
   log(3, "Entering ICapeUnitImpl::setInletBoundaryConds");
   log(3, " ");
-  log(3, ("Setting the inlet boundary conditions for " + name + " ...").c_str());
+  if (logs(3)) log(3, ("Setting the inlet boundary conditions for " + name + " ...").c_str());
 
   const int count = Mirvak::getNumberOfPublicSpecies();
   std::vector<float> fractions(count > 0 ? static_cast<std::size_t>(count) : 0, 0.0f);
@@ -154,8 +154,10 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
 
   log(3, "Getting the number of components in ICapeUnitImpl::setInletBoundaryConds");
   m_clNrComponents = material->GetNumComponents();
-  log(3,
-      Mirvak::format("The number of components is %d", static_cast<int>(m_clNrComponents)).c_str());
+  if (logs(3)) {
+    log(3, Mirvak::format("The number of components is %d", static_cast<int>(m_clNrComponents))
+               .c_str());
+  }
   if (m_clNrComponents != count) {
     failInlet(*this, std::string("ERROR:  There is an inconsistency in the number of species\n.") +
                          Mirvak::format("The PME reports %d species. \nThe KIRVEN case contains %d "
@@ -251,7 +253,9 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
       }
       massFlow += static_cast<float>(perComponent[i]);
     }
-    log(3, Mirvak::format("Total Mass Flow = %f kg/s", static_cast<double>(massFlow)).c_str());
+    if (logs(3)) {
+      log(3, Mirvak::format("Total Mass Flow = %f kg/s", static_cast<double>(massFlow)).c_str());
+    }
   } else {
     massFlow = static_cast<float>(flows[0]);
     for (std::size_t i = 0; i < components; ++i)
@@ -272,7 +276,7 @@ void ICapeUnitImpl::setInletBoundaryConds(ICapeUnitPortPtr p_pPort, const char* 
   for (std::size_t i = 0; i < components; ++i) {
     fractions[i] = molar ? static_cast<float>(perComponent[i] / massFlow)
                          : static_cast<float>(perComponent[i]);
-    if (traced) {
+    if (traced && logs(3)) {
       log(3, Mirvak::format("Mass Fraction for Component #%d = %f", static_cast<int>(i + 1),
                             static_cast<double>(fractions[i]))
                  .c_str());
@@ -383,11 +387,11 @@ void ICapeUnitImpl::setMassFlowInletBC(const char* p_szZone, double p_dMassFlow,
   const float gauge = static_cast<float>(p_dPressure) - Mirvak::getOperatingPressure();
   requireCondition(*this, zone, gauge, "gauge pressure");
   Mirvak::setPortCondition(p_szZone, "massFlow", static_cast<float>(p_dMassFlow));
-  log(3, ("Successfully set the inlet mass flow for " + zone).c_str());
+  if (logs(3)) log(3, ("Successfully set the inlet mass flow for " + zone).c_str());
   Mirvak::setPortCondition(p_szZone, "temperature", static_cast<float>(p_dTemperature));
-  log(3, ("Successfully set the temperature for " + zone).c_str());
+  if (logs(3)) log(3, ("Successfully set the temperature for " + zone).c_str());
   Mirvak::setPortCondition(p_szZone, "pressure", gauge);
-  log(3, ("Successfully set the pressure for " + zone).c_str());
+  if (logs(3)) log(3, ("Successfully set the pressure for " + zone).c_str());
 }
 
 // ---- Model ports and flow splitters ---------------------------------------------
@@ -561,10 +565,11 @@ void ICapeUnitImpl::setMolecularWeights(MaterialObjectPtr p_pMaterial,
   for (CORBA::ULong i = 0; i < components; ++i) {
     m_adMolecularWeights[i] = weights[i];
     sum += weights[i];
+    if (!logs(3)) continue;
     trace += Mirvak::format("MW(%s) = %0.3f   ", static_cast<const char*>(p_astringComponentIds[i]),
                             static_cast<double>(static_cast<float>(weights[i])));
   }
-  log(3, trace.c_str());
+  if (logs(3)) log(3, trace.c_str());
   if (sum > 1.0) {
     m_bMolecularWeightsSet = true;
     Mirvak::setMolecularWeightStatus(true);

@@ -141,9 +141,11 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     failOutlet(*this,
                "ERROR:  A divide by zero error occurred in calculating clfInflowOutflowRatio.");
   }
-  log(3,
-      Mirvak::format("The inflow-outflow ratio is %f", m_flowBalance.sumInflows(domain) / outflows)
-          .c_str());
+  if (logs(3)) {
+    log(3, Mirvak::format("The inflow-outflow ratio is %f",
+                          m_flowBalance.sumInflows(domain) / outflows)
+               .c_str());
+  }
 
   ICapeThermoMaterialObject_var material = p_pPort->GetConnectedObject();
   if (CORBA::is_nil(material.in())) {
@@ -199,7 +201,7 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
           "pressure");
     }
   }
-  log(3, valueText("Setting the outlet pressure to ", pressure).c_str());
+  if (logs(3)) log(3, valueText("Setting the outlet pressure to ", pressure).c_str());
   CMaterialProps::set(material.in(), "pressure", "Overall", nullptr, pressure);
 
   // Temperature.
@@ -211,7 +213,7 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
   } else {
     temperature = Mirvak::getPortVariable(name.c_str(), "temperature");
   }
-  log(3, valueText("Setting the outlet temperature to ", temperature).c_str());
+  if (logs(3)) log(3, valueText("Setting the outlet temperature to ", temperature).c_str());
   CMaterialProps::set(material.in(), "temperature", "Overall", nullptr, temperature);
 
   // Composition and flow, one value per public species.
@@ -291,6 +293,7 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
         flows[k] = valueAt(record->massFractions, k) * record->totalMassFlow;
       } else {
         flows[k] = std::fabs(values[k]);
+        if (!logs(3)) continue;
         log(3, Mirvak::format(
                    "Mass flow rate of %s is %f kg/s",
                    static_cast<const char*>(m_astringMaterialNames[static_cast<CORBA::ULong>(k)]),
@@ -309,6 +312,7 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
         for (std::size_t k = 0; k < n; ++k) {
           const CORBA::ULong c = static_cast<CORBA::ULong>(k);
           moleFractions[k] = flows[k] / m_adMolecularWeights[c] / m_fMassFlowFactor / totalMoles;
+          if (!logs(3)) continue;
           log(3,
               Mirvak::format("Outlet mole fraction of %s is %f",
                              static_cast<const char*>(m_astringMaterialNames[c]), moleFractions[k])
@@ -329,14 +333,18 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
   if (molar) {
     CMaterialProps::set(material.in(), "fraction", "Overall", m_astringMaterialNames, "mole",
                         moleFractions);
-    log(3, ("Setting the mole fractions for the " + name + " stream...").c_str());
-    log(3, valueText("Setting the outlet molar flow rate to ", totalMoles).c_str());
+    if (logs(3)) {
+      log(3, ("Setting the mole fractions for the " + name + " stream...").c_str());
+      log(3, valueText("Setting the outlet molar flow rate to ", totalMoles).c_str());
+    }
     CMaterialProps::set(material.in(), "totalFlow", "Overall", "mole", totalMoles);
   } else {
     CMaterialProps::set(material.in(), "fraction", "Overall", m_astringMaterialNames, "mass",
                         massFractions);
-    log(3, ("Setting the mass fractions for the " + name + " stream...").c_str());
-    log(3, valueText("Setting the outlet mass flow rate to ", totalMass).c_str());
+    if (logs(3)) {
+      log(3, ("Setting the mass fractions for the " + name + " stream...").c_str());
+      log(3, valueText("Setting the outlet mass flow rate to ", totalMass).c_str());
+    }
     CMaterialProps::set(material.in(), "totalFlow", "Overall", "mass", totalMass);
   }
 

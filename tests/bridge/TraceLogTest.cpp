@@ -142,9 +142,11 @@ TEST_F(TraceLogTest, LongFileNameIsBounded) {
 
 TEST_F(TraceLogTest, BridgeLinesGoToTheTrace) {
   const int start = m_trace->getLineCount();
+  EXPECT_FALSE(Mirvak::takesMessages());
   Mirvak::logMessage("Entering Mirvak::initialize", nullptr);  // debug off: not written
   Mirvak::logError("ERROR:  bad ", "thing");
   m_trace->setDebug(true);
+  EXPECT_TRUE(Mirvak::takesMessages());
   Mirvak::logMessage("Entering Mirvak::initialize", nullptr);
   Mirvak::logMessage(nullptr, "detail only");
   EXPECT_EQ(lineFor(start + 1, "KIRVEN CORBA Solver: \tERROR:  bad thing") +
@@ -162,6 +164,7 @@ TEST_F(TraceLogTest, LogTargetTakesTheLinesWithLevels) {
   const int start = m_trace->getLineCount();
   Mirvak::setLogger(&m_log);
   m_log.clear();
+  EXPECT_TRUE(Mirvak::takesMessages());  // debug tracing off, the target takes them
   Mirvak::logMessage("Entering ", "x");
   Mirvak::logError("ERROR:  y", nullptr);
   ASSERT_EQ(2u, m_log.lines().size());

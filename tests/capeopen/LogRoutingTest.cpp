@@ -46,31 +46,42 @@ TEST_F(LogRoutingTest, EachLineGoesToTheLoggerOrTheTraceFileByTheTable) {
       {true, 3, false, true, TORVA::LOG_DEBUG, false},
       {true, 3, true, true, TORVA::LOG_DEBUG, false},
   };
+  // A line joined from text and detail goes the same way, and logs() tells
+  // beforehand whether it goes anywhere: texts made only for a line that
+  // goes nowhere are not made.
   for (const RoutingCase& c : table) {
-    SCOPED_TRACE(std::string(c.logger ? "logger" : "no logger") + ", level " +
-                 std::to_string(c.level) + ", debug " + (c.debug ? "on" : "off"));
-    PortableServer::Servant_var<ICapeCollectionImpl> servant =
-        new ICapeCollectionImpl("Parameter Collection");
-    if (c.logger) servant->setLoggingObject(loggerReference());
-    m_logger->clear();
-    TraceLog::getInstance()->setDebug(c.debug);
-    const std::size_t linesBefore = traceLines().size();
+    for (const bool joined : {false, true}) {
+      SCOPED_TRACE(std::string(c.logger ? "logger" : "no logger") + ", level " +
+                   std::to_string(c.level) + ", debug " + (c.debug ? "on" : "off") +
+                   (joined ? ", joined" : ""));
+      PortableServer::Servant_var<ICapeCollectionImpl> servant =
+          new ICapeCollectionImpl("Parameter Collection");
+      if (c.logger) servant->setLoggingObject(loggerReference());
+      m_logger->clear();
+      TraceLog::getInstance()->setDebug(c.debug);
+      const std::size_t linesBefore = traceLines().size();
 
-    servant->log(c.level, "a line");
+      EXPECT_EQ(c.remote || c.traced, servant->logs(c.level));
+      if (joined) {
+        servant->logDetail(c.level, "a ", "line");
+      } else {
+        servant->log(c.level, "a line");
+      }
 
-    const std::vector<std::string> lines = traceLines();
-    if (c.traced) {
-      ASSERT_EQ(linesBefore + 1, lines.size());
-      EXPECT_EQ("a line", lines.back());
-    } else {
-      EXPECT_EQ(linesBefore, lines.size());
-    }
-    if (c.remote) {
-      const std::vector<SimulatorLogger::Message> expected = {
-          {c.type, "Parameter Collection:\ta line"}};
-      EXPECT_EQ(expected, m_logger->messages());
-    } else {
-      EXPECT_TRUE(m_logger->messages().empty());
+      const std::vector<std::string> lines = traceLines();
+      if (c.traced) {
+        ASSERT_EQ(linesBefore + 1, lines.size());
+        EXPECT_EQ("a line", lines.back());
+      } else {
+        EXPECT_EQ(linesBefore, lines.size());
+      }
+      if (c.remote) {
+        const std::vector<SimulatorLogger::Message> expected = {
+            {c.type, "Parameter Collection:\ta line"}};
+        EXPECT_EQ(expected, m_logger->messages());
+      } else {
+        EXPECT_TRUE(m_logger->messages().empty());
+      }
     }
   }
 }

@@ -1,5 +1,7 @@
 // The stand-in host that every bridge test stands on.
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -283,6 +285,30 @@ TEST_F(ScriptedSolverTest, UnhandledAndMalformedCommandsAreRecorded) {
             "malformed (co-exec co-set 'a[b] \"c)\n"
             "malformed (ti-menu-load-string \"solve\")) (exit\n",
             dir.read("strays"));
+}
+
+// The command file is shared with another writer (the simulator's call
+// file): each command lands as it arrives, between the other's lines, in
+// a form that reads back to the very text sent.
+TEST_F(ScriptedSolverTest, CommandFileTakesEachCommandAsItArrives) {
+  TempDir dir;
+  const std::string file = dir.file("calls");
+  load("command exact (co-exec co-answer)\nanswer yes\n");
+  solver.setKeepRecords(false);
+  solver.setCommandFile(file);
+  EXPECT_EQ("yes", ask("(co-exec co-answer)"));
+  { std::ofstream(file, std::ios::app) << "feed GetNumComponents()\n"; }
+  solver.interpret("(ti-menu-load-string \"display \\\"a\\\\b\\\"\n\r\")");
+  EXPECT_EQ("", ask("(rpgetvar 'x"));
+  EXPECT_EQ("command-for-answer (co-exec co-answer)\n"
+            "feed GetNumComponents()\n"
+            "command (ti-menu-load-string \"display \\\\\"a\\\\\\\\b\\\\\"\\n\\r\")\n"
+            "command-for-answer (rpgetvar 'x\n",
+            dir.read("calls"));
+  solver.setCommandFile("");
+  ask("(co-exec co-answer)");
+  const std::string after = dir.read("calls");
+  EXPECT_EQ(4, std::count(after.begin(), after.end(), '\n'));
 }
 
 TEST_F(ScriptedSolverTest, LoadsQuellmontFromTheWorkingDirectory) {
