@@ -18,6 +18,19 @@ void BenchRun::run(int argc, char** argv, int p_nRepetitions) {
   benchmark::Shutdown();
 }
 
+void BenchRun::runOnce(int argc, char** argv,
+                       const std::vector<std::pair<const char*, Function>>& p_benchmarks) {
+  for (const auto& entry : p_benchmarks) {
+    benchmark::RegisterBenchmark(entry.first, entry.second)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
+
 bool BenchRun::median(const std::string& p_stringName, double& p_dTime) const {
   const auto found = m_medians.find(p_stringName);
   if (found == m_medians.end()) return false;

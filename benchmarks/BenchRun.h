@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,12 @@ public:
   // (nanoseconds unless it sets another); false when the benchmark did not
   // run or failed.
   bool median(const std::string& p_stringName, double& p_dTime) const;
+
+  // Runs each benchmark once, in real time and milliseconds, with the
+  // default reporter: a soak's one run is its measurement.
+  typedef void (*Function)(benchmark::State&);
+  static void runOnce(int argc, char** argv,
+                      const std::vector<std::pair<const char*, Function>>& p_benchmarks);
 
   void ReportRuns(const std::vector<Run>& p_runs) override;
 

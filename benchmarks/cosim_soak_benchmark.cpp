@@ -11,7 +11,6 @@
 // the next logger gets: how many lines went, then cut lines within the
 // bound.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,7 @@
 
 #include "BenchOrb.h"
 #include "BenchProcess.h"
+#include "BenchRun.h"
 #include "CCoLogQueue.h"
 #include "CoSimFixtures.h"
 #include "CoSimSoak.h"
@@ -42,40 +42,24 @@ const int kLongTextReads = 2000;
 const int kLongTextRounds = 3;
 
 struct Soak {
-  pid_t server = -1;  // the host's, while it runs
+  BenchProcess* host = nullptr;  // while it runs
   TORVA::ICoKirvenUnit_var unit;
   SimulatorCoLogger* logger = nullptr;
   TORVA::ICoLogger_var loggerReference;
 };
 Soak g_soak;
 
-// The process's resident set size in KiB, 0 when unknown.
-long residentKiB(pid_t p_pid) {
-  std::ifstream in("/proc/" + std::to_string(p_pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.compare(0, 6, "VmRSS:") == 0) return std::atol(line.c_str() + 6);
-  }
-  return 0;
-}
-
-std::string loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 void CoSimSoak10000(benchmark::State& state) {
   for (auto _ : state) {
     const CoSimSoak soak(kClients, kOperations);
     const std::size_t before = g_soak.logger->lines().size();
-    const long rssBefore = residentKiB(g_soak.server);
+    const long rssBefore = g_soak.host->residentKiB();
     std::string error;
     if (!soak.run(g_soak.unit.in(), &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
-    const long rssAfter = residentKiB(g_soak.server);
+    const long rssAfter = g_soak.host->residentKiB();
     const std::vector<CoSimSoak::Line> all = g_soak.logger->lines();
     const std::vector<std::string> faults =
         soak.check(std::vector<CoSimSoak::Line>(all.begin() + before, all.end()));
@@ -91,7 +75,7 @@ void CoSimSoak10000(benchmark::State& state) {
                 soak.operations(), kClients, all.size() - before, rssBefore, rssAfter,
                 rssAfter - rssBefore,
                 rssBefore > 0 ? static_cast<double>(rssAfter) / static_cast<double>(rssBefore) : 0.0,
-                loadAverage().c_str());
+                BenchProcess::loadAverage().c_str());
   }
 }
 
@@ -152,13 +136,13 @@ void CoSimLongTexts(benchmark::State& state) {
     // Before and after each round: once the waiting lines are at their
     // bound and the server's buffers at the size of the texts, a round adds
     // nothing.
-    long rss[kLongTextRounds + 1] = {residentKiB(g_soak.server)};
+    long rss[kLongTextRounds + 1] = {g_soak.host->residentKiB()};
     for (int round = 1; round <= kLongTextRounds; ++round) {
       if (!readLongTextRound()) {
         state.SkipWithError("a long text did not come back whole");
         return;
       }
-      rss[round] = residentKiB(g_soak.server);
+      rss[round] = g_soak.host->residentKiB();
     }
     g_soak.unit->setComponentName("soak");
     g_soak.unit->setComponentDescription("");
@@ -188,7 +172,7 @@ void CoSimLongTexts(benchmark::State& state) {
                 "%zu lines; load average %s\n",
                 kHugeTextReads, kHugeTextBytes / (1024 * 1024), kLongTextReads,
                 kLongTextBytes / 1024, rss[0], rounds.c_str(), boundKiB,
-                CCoLogQueue::kMaxLineBytes, lines.size() - 2, loadAverage().c_str());
+                CCoLogQueue::kMaxLineBytes, lines.size() - 2, BenchProcess::loadAverage().c_str());
   }
 }
 
@@ -208,7 +192,7 @@ int main(int argc, char** argv) {
       {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt", "--no-records", "--time-limit",
        "3600", "--", "-multithreaded"},
       dir, {"TORVA_SERVER_TYPE=ICoKirvenUnit"}));
-  g_soak.server = host->pid();
+  g_soak.host = host.get();
   try {
     CORBA::Object_var object = orb->resolve_initial_references("RootPOA");
     PortableServer::POA_var poa = PortableServer::POA::_narrow(object.in());
@@ -224,24 +208,15 @@ int main(int argc, char** argv) {
     object = orb->string_to_object(ior.c_str());
     g_soak.unit = TORVA::ICoKirvenUnit::_narrow(object.in());
     g_soak.unit->setLoggingObject(g_soak.loggerReference.in());
-    std::printf("soak: server RSS %ld KiB after start-up\n", residentKiB(g_soak.server));
+    std::printf("soak: server RSS %ld KiB after start-up\n", g_soak.host->residentKiB());
     std::string error;
     if (!CoSimSoak(kClients, kWarmUpOperations).run(g_soak.unit.in(), &error)) {
       std::fprintf(stderr, "soak warm-up: %s\n", error.c_str());
       throw CORBA::TRANSIENT();
     }
 
-    benchmark::RegisterBenchmark("CoSimSoak10000", CoSimSoak10000)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CoSimLongTexts", CoSimLongTexts)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchRun::runOnce(argc, argv,
+                      {{"CoSimSoak10000", CoSimSoak10000}, {"CoSimLongTexts", CoSimLongTexts}});
 
     g_soak.unit->terminate();
     g_soak.unit = TORVA::ICoKirvenUnit::_nil();
@@ -252,7 +227,7 @@ int main(int argc, char** argv) {
     status = 1;
   }
   host.reset();
-  g_soak.server = -1;
+  g_soak.host = nullptr;
   if (g_soak.logger) g_soak.logger->_remove_ref();
   orb->destroy();
   std::error_code ignored;

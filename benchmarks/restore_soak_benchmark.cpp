@@ -13,6 +13,7 @@
 
 #include "BenchOrb.h"
 #include "BenchProcess.h"
+#include "BenchRun.h"
 #include "CAPEOPEN100.hh"
 #include "UnitCase.h"
 
@@ -89,13 +90,7 @@ int main(int argc, char** argv) {
       ICapeCollection_var parameters = g_soak.unit->GetParameters();
       g_soak.parameters = parameters->Count();
 
-      benchmark::RegisterBenchmark("RestoreSoak200", RestoreSoak200)
-          ->Iterations(1)
-          ->UseRealTime()
-          ->Unit(benchmark::kMillisecond);
-      benchmark::Initialize(&argc, argv);
-      benchmark::RunSpecifiedBenchmarks();
-      benchmark::Shutdown();
+      BenchRun::runOnce(argc, argv, {{"RestoreSoak200", RestoreSoak200}});
 
       g_soak.unit->Terminate();
       g_soak.unit = ICapeUnit::_nil();
