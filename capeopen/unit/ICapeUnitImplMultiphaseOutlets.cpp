@@ -389,9 +389,12 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
     }
     if (record != nullptr && !unique) stream.showRecord(*record);
   }
-  // Without a phase that leaves, the solver has no outlet temperature: what
-  // it answers for a phase that is not at the port is a placeholder.
-  if (fluidPhases == 0 || (!unique && record == nullptr && !stream.anyPhaseLeaves())) {
+  // Without a phase that leaves (now, or in any sample averaged), the solver
+  // has no outlet temperature: what it answers for a phase that is not at
+  // the port is a placeholder.
+  const bool noneLeaves =
+      record == nullptr ? !stream.anyPhaseLeaves() : record->temperatureSamples == 0;
+  if (fluidPhases == 0 || (!unique && noneLeaves)) {
     failMultiphaseOutlet(
         *this, "ERROR:  No fluid phase of the KIRVEN case leaves through the outlet port " + name +
                    ": the stream cannot be set.");

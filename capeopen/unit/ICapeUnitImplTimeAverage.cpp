@@ -188,7 +188,10 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
         addPhaseSpeciesFlows(p_stringName, phase, species, p_record);
       }
     }
-    if (!unique) p_record.temperature = temperature.mean();
+    if (!unique) {
+      p_record.temperature = temperature.mean();
+      p_record.temperatureSamples = temperature.hasFlow() ? 1 : 0;
+    }
     if (total < kNoFlow) {
       log(0, "ERROR:  This is not a model port, yet the total mass flow rate is zero.  Mass fractions "
              "will not be calculated correctly when they are time-averaged");
@@ -254,7 +257,11 @@ void ICapeUnitImpl::timeAverageResults() {
         throw std::length_error("fewer species than averaged");
       }
       stored.pressure = runningAverage(stored.pressure, sampled.pressure, samples);
-      stored.temperature = runningAverage(stored.temperature, sampled.temperature, samples);
+      if (sampled.temperatureSamples > 0) {
+        stored.temperature =
+            runningAverage(stored.temperature, sampled.temperature, stored.temperatureSamples);
+        ++stored.temperatureSamples;
+      }
       stored.totalMassFlow = runningAverage(stored.totalMassFlow, sampled.totalMassFlow, samples);
       for (std::size_t k = 0; k < stored.massFractions.size(); ++k) {
         stored.massFractions[k] = runningAverage(stored.massFractions[k], sampled.massFractions[k], samples);

@@ -8,6 +8,9 @@
 // averages. Lists are in the case's public-species order.
 struct PortOutputRecord {
   double temperature = 0.0;
+  // How many samples the temperature averages: a sample of a multiphase
+  // port through which no phase leaves has no temperature, and none counts.
+  int temperatureSamples = 1;
   double pressure = 0.0;  // the solver's gauge pressure
   std::vector<double> massFractions;
   double totalMassFlow = 0.0;  // kg/s

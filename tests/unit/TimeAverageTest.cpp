@@ -322,4 +322,26 @@ TEST_F(TimeAverageTest, MultiphaseTemperatureComesFromThePhasesThatLeave) {
   }
 }
 
+TEST_F(TimeAverageTest, AStepThroughWhichNoPhaseLeavesAddsNoTemperatureToTheAverage) {
+  // Air and water leave at 300 K and 350 K (335 K), then neither leaves,
+  // then water alone at 350 K. Each step asks for a phase's flow twice
+  // (the flow, then its one species' flow).
+  const std::string integral = "command exact (co-exec get-mp-thread-integrals 'product ";
+  TestableUnit* unit = unitWithPorts(
+      integral + "0 \"mass-flow\")\nanswer -0.3\nanswer -0.3\nanswer 0\n" + integral +
+      "1 \"mass-flow\")\nanswer -0.7\nanswer -0.7\nanswer 0\nanswer 0\nanswer -0.7\n" +
+      kMultiphaseCase);
+  unit->setEulerianMultiphase(true);
+  unit->timeAverageResults();
+  unit->timeAverageResults();
+  const PortOutputRecord& product = unit->timeAverageStore().portOutputs.at(0);
+  EXPECT_NEAR(335.0, product.temperature, 1e-4);
+  EXPECT_EQ(1, product.temperatureSamples);
+  unit->timeAverageResults();
+  EXPECT_NEAR((335.0 + 350.0) / 2.0, product.temperature, 1e-4);
+  EXPECT_EQ(2, product.temperatureSamples);
+  // The flow is averaged over every step.
+  EXPECT_NEAR(1.7 / 3.0, product.totalMassFlow, 1e-6);
+}
+
 }  // namespace

@@ -236,12 +236,15 @@ TEST_F(MultiphaseOutletTest, OutletWithoutAFluidPhaseFails) {
     std::string port;
     std::vector<MultiphasePhase> phases;
     bool averaged;
+    int temperatureSamples;  // of the averaged record
   } cases[] = {
-      {"only the particle phase", "product", {sand}, false},
-      {"every other phase with a port of its own", "product", {sand, ownPort}, false},
-      {"averaged, every other phase with a port of its own", "product", {sand, ownPort}, true},
-      {"unique port of no solver phase", "out_uq_product-port-for-steam", {air(), ownPort}, false},
-      {"unique port of the particle phase", "out_uq_product-port-for-sand", {air(), sand}, false},
+      {"only the particle phase", "product", {sand}, false, 1},
+      {"every other phase with a port of its own", "product", {sand, ownPort}, false, 1},
+      {"averaged, every other phase with a port of its own", "product", {sand, ownPort}, true, 1},
+      // Its phases are the port's, but no sample found one leaving.
+      {"averaged, no phase left in any sample", "product", {sand, air()}, true, 0},
+      {"unique port of no solver phase", "out_uq_product-port-for-steam", {air(), ownPort}, false, 1},
+      {"unique port of the particle phase", "out_uq_product-port-for-sand", {air(), sand}, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -259,6 +262,7 @@ TEST_F(MultiphaseOutletTest, OutletWithoutAFluidPhaseFails) {
       PortOutputRecord record;
       record.portName = c.port;
       record.massFractions = {0.5, 0.5};
+      record.temperatureSamples = c.temperatureSamples;
       m_pUnit->m_timeAverageStore.portOutputs = {record};
     }
     SimulatorMaterialObject& material = connect(c.port);
