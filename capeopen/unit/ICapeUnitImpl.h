@@ -181,6 +181,11 @@ protected:
 
   // Time averaging.
   void sampleOutletPort(const std::string& p_stringName, PortOutputRecord& p_record);
+  // The port's own averaged record while outputs are averaged; null
+  // otherwise, and, with a warning, when the port has none: it is then
+  // written from the solver's current values, never from another port's
+  // record.
+  const PortOutputRecord* averagedRecord(const std::string& p_stringPort);
 
   // Inlet pressures for the pressure drop: the solver's (gauge) and the
   // inlet material objects' (absolute).

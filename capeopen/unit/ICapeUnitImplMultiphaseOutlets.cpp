@@ -273,17 +273,6 @@ private:
   double m_dPressure = 0.0;                // absolute
 };
 
-// The port's own averaged record, the last of its name; null when it has
-// none, as another port's record holds another stream.
-const PortOutputRecord* ownRecord(const TimeAverageStore& p_store,
-                                  const std::string& p_stringPort) {
-  const PortOutputRecord* found = nullptr;
-  for (const PortOutputRecord& record : p_store.portOutputs) {
-    if (record.portName == p_stringPort) found = &record;
-  }
-  return found;
-}
-
 }  // namespace
 
 void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
@@ -347,13 +336,7 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
   const PressureRule rule = {m_bCalculatePressureDrop, m_afKirvenInletPressures,
                              m_afTMOInletPressures};
   OutletStream stream(*this, material.in(), m_astringMaterialNames, publicNames, rule, text);
-  const PortOutputRecord* record =
-      m_bTimeAverageOutputs ? ownRecord(m_timeAverageStore, name) : nullptr;
-  if (m_bTimeAverageOutputs && record == nullptr) {
-    log(0, ("WARNING:  No time-averaged outputs were recorded for port " + name +
-            "; it is written from the current KIRVEN solution")
-               .c_str());
-  }
+  const PortOutputRecord* record = averagedRecord(name);
   // The phases that leave through the port, known by their kind wherever
   // they stand in the case's list: not the particle phase, and, at an
   // ordinary port, no phase with a port of its own.

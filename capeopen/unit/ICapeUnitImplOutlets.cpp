@@ -31,15 +31,6 @@ const double kNoFlow = 1e-20;
   throw CapeErrors::make<ECapeSolvingError>(13, p_stringText.c_str(), kInterface, kOperation);
 }
 
-// The first time-averaged record of the port, null when there is none.
-const PortOutputRecord* findRecord(const TimeAverageStore& p_store,
-                                   const std::string& p_stringPort) {
-  for (const PortOutputRecord& record : p_store.portOutputs) {
-    if (record.portName == p_stringPort) return &record;
-  }
-  return nullptr;
-}
-
 // A store value that is missing reads as 0.
 double valueAt(const std::vector<double>& p_adValues, std::size_t p_nIndex) {
   return p_nIndex < p_adValues.size() ? p_adValues[p_nIndex] : 0.0;
@@ -153,13 +144,7 @@ void ICapeUnitImpl::setOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
   }
   // A port without averages of its own carries what the solver holds now,
   // never a stream of zeros.
-  const PortOutputRecord* record =
-      m_bTimeAverageOutputs ? findRecord(m_timeAverageStore, name) : nullptr;
-  if (m_bTimeAverageOutputs && record == nullptr) {
-    log(0, ("WARNING:  No time-averaged outputs were recorded for port " + name +
-            "; it is written from the current KIRVEN solution")
-               .c_str());
-  }
+  const PortOutputRecord* record = averagedRecord(name);
 
   // Pressure: the solver's gauge pressure made absolute.
   const float operatingPressure = Mirvak::getOperatingPressure();

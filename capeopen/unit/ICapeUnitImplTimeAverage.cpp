@@ -217,6 +217,18 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
   p_record.totalMassFlow = total;
 }
 
+const PortOutputRecord* ICapeUnitImpl::averagedRecord(const std::string& p_stringPort) {
+  if (!m_bTimeAverageOutputs) return nullptr;
+  // Another port's record holds another stream.
+  for (const PortOutputRecord& record : m_timeAverageStore.portOutputs) {
+    if (record.portName == p_stringPort) return &record;
+  }
+  log(0, ("WARNING:  No time-averaged outputs were recorded for port " + p_stringPort +
+          "; it is written from the current KIRVEN solution")
+             .c_str());
+  return nullptr;
+}
+
 void ICapeUnitImpl::timeAverageResults() {
   log(3, "Entering ICapeUnitImpl::timeAverageResults");
   TimeAverageStore& store = m_timeAverageStore;
