@@ -131,12 +131,15 @@ void ICapeUnitImpl::Calculate() {
       Mirvak::buildNewMesh();
       Mirvak::readNewMesh();
       request.dismiss();
+      // The new mesh has zones and surfaces of its own: the report object
+      // reads them at once, as it does after a Restore, so that whatever
+      // fails later leaves it on the mesh the solver holds.
+      refreshReportObject();
       if (m_bGeometryUserJournal && isOne("geometry-user-journal-activate")) {
         Mirvak::readUserJournalFile(valueOf("geometry-user-journal-name").c_str());
+        // The user's journal may change the zones on the new mesh.
+        refreshReportObject();
       }
-      // The new mesh has zones and surfaces of its own: the report object
-      // reads them as it does after a Restore.
-      refreshReportObject();
     }
 
     if (m_bCalculateUserJournal && isOne("calculate-user-journal-activate")) {

@@ -66,11 +66,18 @@ public:
         m_stringText(p_stringText),
         m_adSpeciesFlows(p_astringPublicSpecies.size(), 0.0) {}
 
-  // A unique port's phase from the averaged record: written at once.
-  void uniqueFromRecord(const PortOutputRecord& p_record) {
+  // A unique port's phase from the averaged record: written at once. A
+  // record of a phase that left in no sample has no temperature; the port
+  // then takes the solver's, as it does when not averaged.
+  void uniqueFromRecord(const PortOutputRecord& p_record, const std::string& p_stringPort,
+                        const std::string& p_stringPhase) {
     m_stringText += "\n\tBoundary Conditions: \n";
-    m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", p_record.temperature);
-    writeTemperature(p_record.temperature);
+    const double temperature =
+        p_record.temperatureSamples > 0
+            ? p_record.temperature
+            : Mirvak::getOutletTemperature(p_stringPort.c_str(), p_stringPhase.c_str());
+    m_stringText += Mirvak::format("\tOutlet Temperature:  %f\n", temperature);
+    writeTemperature(temperature);
     m_stringText += Mirvak::format("\tOutlet Pressure:  %f\n", p_record.pressure);
     writePressure(averagedPressure(p_record.pressure));
     m_stringText += Mirvak::format("\tOutlet Flow Rate:  %f\n", p_record.totalMassFlow);
@@ -360,7 +367,7 @@ void ICapeUnitImpl::setMultiphaseOutletBoundaryConds(ICapeUnitPortPtr p_pPort) {
       if (unique && roles.m_bIsPortPhase) {
         ++fluidPhases;
         if (record != nullptr) {
-          stream.uniqueFromRecord(*record);
+          stream.uniqueFromRecord(*record, port, phase);
         } else {
           stream.uniqueFromSolver(port, i, phase, species.m_astringSpecies);
         }

@@ -129,8 +129,8 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
     p_record.pressure = Mirvak::getPortVariable(name, "pressure");
   }
 
-  // Temperature. At an ordinary multiphase port each phase's temperature
-  // counts by its flow, known below.
+  // Temperature. At a multiphase port each phase's temperature counts by
+  // its flow, known below.
   std::vector<float> phaseTemperatures(phases.size(), 0.0f);
   if (modelPort) {
     p_record.temperature = Mirvak::getModelPortCondition(name, "temperature");
@@ -141,7 +141,7 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
       if (particle) log(3, "This phase corresponds to the DDPM particle phase.");
       if (unique) {
         if (Mirvak::uniqueMultiphasePort(phase) && phases[j] == portPhase) {
-          p_record.temperature = Mirvak::getOutletTemperature(casePort.c_str(), phases[j].c_str());
+          phaseTemperatures[j] = Mirvak::getOutletTemperature(casePort.c_str(), phases[j].c_str());
         }
       } else if (!Mirvak::uniqueMultiphasePort(phase) && !particle) {
         phaseTemperatures[j] = Mirvak::getOutletTemperature(name, phases[j].c_str());
@@ -165,7 +165,8 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
 
   double total = 0.0;
   if (m_bEulerianMultiphase) {
-    // A phase without flow at the port has no temperature there.
+    // A phase without flow at the port has no temperature there, whether
+    // the port is its own or shared.
     CMassWeightedTemperature temperature;
     for (std::size_t j = 0; j < phases.size(); ++j) {
       const int phase = static_cast<int>(j);
@@ -179,6 +180,7 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
       if (unique) {
         if (Mirvak::uniqueMultiphasePort(phase) && phases[j] == portPhase) {
           total = Mirvak::getOutletFlowRate(casePort.c_str(), phase);
+          temperature.add(phaseTemperatures[j], total);
           addPhaseSpeciesFlows(casePort, phase, species, p_record);
         }
       } else if (!Mirvak::uniqueMultiphasePort(phase) && !particle) {
@@ -188,10 +190,8 @@ void ICapeUnitImpl::sampleOutletPort(const std::string& p_stringName, PortOutput
         addPhaseSpeciesFlows(p_stringName, phase, species, p_record);
       }
     }
-    if (!unique) {
-      p_record.temperature = temperature.mean();
-      p_record.temperatureSamples = temperature.hasFlow() ? 1 : 0;
-    }
+    p_record.temperature = temperature.mean();
+    p_record.temperatureSamples = temperature.hasFlow() ? 1 : 0;
     if (total < kNoFlow) {
       log(0, "ERROR:  This is not a model port, yet the total mass flow rate is zero.  Mass fractions "
              "will not be calculated correctly when they are time-averaged");

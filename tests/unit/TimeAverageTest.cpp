@@ -344,4 +344,47 @@ TEST_F(TimeAverageTest, AStepThroughWhichNoPhaseLeavesAddsNoTemperatureToTheAver
   EXPECT_NEAR(1.7 / 3.0, product.totalMassFlow, 1e-6);
 }
 
+TEST_F(TimeAverageTest, AUniquePortCountsATemperatureOnlyFromStepsInWhichItsPhaseLeaves) {
+  // Water has an outlet of its own; in a step it does not leave, the solver
+  // has no temperature of it there ("#f", which the bridge reads as 300 K).
+  // Each step asks for the phase's flow twice (the flow, then its one
+  // species' flow).
+  const std::string flow = "command exact (co-exec get-mp-thread-integrals 'product 1 \"mass-flow\")\n";
+  const std::string temperature = "command exact (co-exec get-mass-averaged 'product \"water-temperature\")\n";
+  const std::string uniquePort =
+      "command exact (co-exec co-get-ports 'outlet)\nanswer ()\n"
+      "var cape-open/unique-outlet-ports (out_uq_product-port-for-water)\n"
+      "command exact (co-exec co-get-unique-ports 'outlet)\nanswer (out_uq_product-port-for-water)\n"
+      "command exact (co-exec create-unique-port? 1)\nanswer #t\n";
+  const struct {
+    const char* label;
+    std::string rules;
+    int temperatureSamples;
+    double temperature;  // when there is a sample
+    double totalMassFlow;
+  } cases[] = {
+      {"leaves at 350 K, then not",
+       flow + "answer -0.3\nanswer -0.3\nanswer 0\n" + temperature + "answer 350\nanswer #f\n", 1, 350.0,
+       0.15},
+      {"does not leave, then leaves at 350 K",
+       flow + "answer 0\nanswer 0\nanswer -0.3\n" + temperature + "answer #f\nanswer 350\n", 1, 350.0,
+       0.15},
+      {"never leaves", flow + "answer 0\n" + temperature + "answer #f\n", 0, 0.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    solver().reset();
+    TestableUnit* unit = unitWithPorts(c.rules + uniquePort + kMultiphaseCase);
+    unit->setEulerianMultiphase(true);
+    unit->timeAverageResults();
+    unit->timeAverageResults();
+    const PortOutputRecord& water = unit->timeAverageStore().portOutputs.at(0);
+    EXPECT_EQ("out_uq_product-port-for-water", water.portName);
+    EXPECT_EQ(c.temperatureSamples, water.temperatureSamples);
+    if (c.temperatureSamples > 0) EXPECT_NEAR(c.temperature, water.temperature, 1e-4);
+    // The flow is averaged over every step, as at an ordinary port.
+    EXPECT_NEAR(c.totalMassFlow, water.totalMassFlow, 1e-6);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "MeshGeneratorSetUp.h"
 #include "ReportServantCase.h"
@@ -60,8 +61,9 @@ std::string twoCasesFixture() {
 }
 
 // The 3D pipe whose PCA zones 3 and 7 lie on the surfaces given, with the
-// static pressure the solver exports on each; a new mesh is requested or not.
-std::string meshFixture(int p_iSurface3, int p_iSurface7, bool p_bRemesh) {
+// static pressure the solver exports on each; a new mesh is requested or
+// not, and a geometry journal "geometry.jou" is active or not.
+std::string meshFixture(int p_iSurface3, int p_iSurface7, bool p_bRemesh, bool p_bGeometryJournal = false) {
   const std::string header3D = "nodenumber, x-coordinate, y-coordinate, z-coordinate, value\n";
   std::string out = "var cape-open/param-spec/zone-ids-for-pca ((spec-type . option) (option-list 3 7))\n";
   out += "var cape-open/param/zone-ids-for-pca 3\n";
@@ -79,7 +81,31 @@ std::string meshFixture(int p_iSurface3, int p_iSurface7, bool p_bRemesh) {
   UnitCase pipe;
   pipe.threeD = true;
   if (p_bRemesh) MeshGeneratorSetUp::requestRemesh(pipe);
+  if (p_bGeometryJournal) {
+    pipe.addParameter("geometry-user-journal-activate", "integer", "1");
+    pipe.addParameter("geometry-user-journal-name", "option", "\"geometry.jou\"");
+  }
   return out + MeshGeneratorSetUp::rules() + pipe.fixture();
+}
+
+// The data report of the PCA zones on the surfaces given (meshFixture).
+std::string pcaReport(int p_iSurface3, int p_iSurface7) {
+  std::string out = recordField("TORVA_Report_3") + recordField("2") +
+                    recordField("wall-" + std::to_string(p_iSurface3) + ", wall-" + std::to_string(p_iSurface7), 1000);
+  for (int surface : {p_iSurface3, p_iSurface7}) {
+    out += dataRecord("2\n" + std::to_string(surface) + ".25\n" + std::to_string(surface) + ".75\n");
+  }
+  return out;
+}
+
+// The index of the first command at or after p_nFrom that holds the part;
+// the command count when none does.
+std::size_t firstCommandWith(const std::vector<std::string>& p_astringCommands, const std::string& p_stringPart,
+                             std::size_t p_nFrom = 0) {
+  for (std::size_t i = p_nFrom; i < p_astringCommands.size(); ++i) {
+    if (p_astringCommands[i].find(p_stringPart) != std::string::npos) return i;
+  }
+  return p_astringCommands.size();
 }
 
 // The report object of a unit that calculates.
@@ -122,6 +148,56 @@ TEST_F(UnitReportCalculateTest, TheReportObjectFollowsANewMesh) {
             fetch(report, "Data/Node Data/Static Pressure"));
   EXPECT_EQ(1, m_pHost->traceCount("Entering ICapeUnitReportImpl::refreshCase"));
   terminate();
+}
+
+TEST_F(UnitReportCalculateTest, TheReportObjectReadsANewMeshAsSoonAsItIsRead) {
+  // Reading the new mesh puts the zones on the surfaces 21 and 22; a
+  // geometry journal after it, where there is one, on 31 and 32. The
+  // product then refuses the outlet's values: the calculation fails after
+  // the mesh and the journal were read.
+  const struct {
+    const char* label;
+    bool journal;
+    int surface3, surface7;  // of the case as the calculation leaves it
+    int refreshes;
+  } cases[] = {
+      {"no geometry journal", false, 21, 22, 1},
+      {"a geometry journal that moves the zones", true, 31, 32, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MeshGeneratorSetUp generator;
+    start("menu prefix file read-journal kirven_journal_file.jou\ncase remeshed.fixture\nend\n" +
+              meshFixture(11, 12, true, c.journal),
+          generator.environment());
+    m_pHost->dir().write("remeshed.fixture", "menu prefix file read-journal geometry.jou\ncase journaled.fixture\nend\n" +
+                                                 meshFixture(21, 22, false, c.journal));
+    m_pHost->dir().write("journaled.fixture", meshFixture(31, 32, false, c.journal));
+    m_unit->Restore("pipe.cas");
+    ICapeUnitReport_var report = m_unit->GetReportObject();
+    EXPECT_EQ(pcaReport(11, 12), fetch(report, "Data/Node Data/Static Pressure"));
+
+    connect();
+    m_product->load("raise SetProp ECapeSolvingError code=42");
+    EXPECT_THROW(m_unit->Calculate(), CAPEOPEN100::Common::Error::ECapeSolvingError);
+    EXPECT_TRUE(m_pHost->traceHas("Enabling Geometry Parameterization"));
+    EXPECT_EQ(pcaReport(c.surface3, c.surface7), fetch(report, "Data/Node Data/Static Pressure"));
+    EXPECT_EQ(c.refreshes, m_pHost->traceCount("Entering ICapeUnitReportImpl::refreshCase"));
+    terminate();
+
+    // The report object read the zones of the new mesh before anything
+    // else was sent to the solver.
+    const std::vector<std::string> commands = m_pHost->commands();
+    const std::size_t meshRead = firstCommandWith(commands, "file read-journal kirven_journal_file.jou");
+    ASSERT_LT(meshRead, commands.size());
+    const std::size_t zonesRead = firstCommandWith(commands, "(zone-id->surface-id (list 3 ))", meshRead);
+    ASSERT_LT(zonesRead, commands.size());
+    for (std::size_t i = meshRead + 1; i < zonesRead; ++i) {
+      EXPECT_EQ(std::string::npos, commands[i].find("read-journal")) << commands[i];
+    }
+    EXPECT_EQ(c.journal ? 1 : 0, m_pHost->commandCount("file read-journal geometry.jou"));
+    SetUp();
+  }
 }
 
 TEST_F(UnitReportCalculateTest, AFailedCalculationForgetsTheImageDrawnBefore) {

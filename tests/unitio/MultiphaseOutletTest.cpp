@@ -567,6 +567,56 @@ TEST_F(MultiphaseOutletTest, TimeAveragedOutletWritesTheStoredRecord) {
   EXPECT_TRUE(sent({"(co-exec get-mass-averaged ", "(co-exec get-mp-thread-integrals "}).empty());
 }
 
+TEST_F(MultiphaseOutletTest, TimeAveragedUniqueOutletWithoutATemperatureTakesTheSolvers) {
+  // The averages of a unique port: its phase left in some samples, or in
+  // none, when the solver's answer (here 320 K) is what the port has when
+  // not averaged.
+  const std::string name = "out_uq_product-port-for-water";
+  const struct {
+    const char* label;
+    int temperatureSamples;
+    double totalMassFlow;
+    std::vector<double> massFractions;
+    std::vector<std::string> written;  // the starts of the calls
+  } cases[] = {
+      {"left in two samples", 2, 0.6, {0.6, 0.4},
+       {"SetProp(temperature, Overall, [], , , [310])", "SetProp(pressure, Overall, [], , , [101365])",
+        "SetProp(totalFlow, Overall, [], , mass, [0.6", "SetProp(fraction, Overall, [h2o co2], , mass, [0.6",
+        "CalcEquilibrium(TP, [])"}},
+      {"left in none", 0, 0.0, {0.0, 0.0},
+       {"SetProp(temperature, Overall, [], , , [320])", "SetProp(pressure, Overall, [], , , [101365])",
+        "SetProp(totalFlow, Overall, [], , mass, [0])", "SetProp(fraction, Overall, [h2o co2], , mass, [0 1])",
+        "CalcEquilibrium(TP, [])"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    restart();
+    MultiphasePhase unique = water();
+    unique.m_bUniquePort = true;
+    build({"euler-euler", {air(), unique}},
+          "command exact (co-exec co-get-port-domain '" + name + ")\nanswer fluid\n" + outletRules(),
+          outletCase("(" + name + ")"));
+    m_pUnit->m_bTimeAverageOutputs = true;
+    PortOutputRecord record;
+    record.portName = name;
+    record.temperature = c.temperatureSamples > 0 ? 310.0 : 0.0;
+    record.temperatureSamples = c.temperatureSamples;
+    record.pressure = 40.0;
+    record.totalMassFlow = c.totalMassFlow;
+    record.massFractions = c.massFractions;
+    record.speciesMassFlows = {0.0, 0.0};
+    m_pUnit->m_timeAverageStore.portOutputs = {record};
+    SimulatorProcess simulator("material product\ncomponents h2o co2\n");
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    connectRemote(simulator, name, "product");
+
+    const Failure failure = failureOf([this, &name] { transfer(name); });
+
+    EXPECT_FALSE(failure.raised) << failure.description;
+    expectWritten(simulator, "product", c.written);
+  }
+}
+
 TEST_F(MultiphaseOutletTest, TimeAveragedOutletWithoutItsOwnRecordTakesTheSolversValues) {
   // The store holds another port's averages only, or none at all.
   PortOutputRecord vent;
