@@ -31,7 +31,7 @@ public:
   double m_dTimeLimit = kDefaultTimeLimit;
   std::vector<std::string> m_astrRunArguments;
 
-  // Any argument for Run asks for the multi-threaded mode.
+  // Whether an argument for Run holds "-multithreaded", as Run reads it.
   bool isMultithreaded() const;
 };
 
