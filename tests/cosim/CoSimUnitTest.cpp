@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -64,6 +65,20 @@ std::string raised(const std::function<void()>& p_call) {
     p_call();
   } catch (const CORBA::SystemException& e) {
     return std::string(e._name()) + " " + std::to_string(e.minor());
+  }
+  return "none";
+}
+
+// As raised, followed by whether the call was completed: "<name> <minor>
+// COMPLETED_NO", or "none".
+std::string raisedAndCompleted(const std::function<void()>& p_call) {
+  try {
+    p_call();
+  } catch (const CORBA::SystemException& e) {
+    const char* completed = e.completed() == CORBA::COMPLETED_NO    ? "COMPLETED_NO"
+                            : e.completed() == CORBA::COMPLETED_YES ? "COMPLETED_YES"
+                                                                    : "COMPLETED_MAYBE";
+    return std::string(e._name()) + " " + std::to_string(e.minor()) + " " + completed;
   }
   return "none";
 }
@@ -1227,6 +1242,111 @@ TEST_P(CoSimUnit, UploadsKeepWhatTheFileWas) {
     }
     ASSERT_TRUE(host.terminate(&error)) << error;
   }
+}
+
+// Files of an upload that must fail, made beside each other in a folder: one
+// the upload replaces by a new file, one with a second link that it must
+// write in place, and a name that leads to no file yet.
+const char kEarlier[] = "the earlier content";
+const char kMakeUploadFiles[] =
+    "printf '%s' \"$2\" > \"$1/plain.dat\" && printf '%s' \"$2\" > \"$1/linked.dat\" &&"
+    " ln \"$1/linked.dat\" \"$1/other-name.dat\"";
+const std::vector<std::string> kUploadNames = {"plain.dat", "linked.dat", "new.dat"};
+
+// Beyond the server's file-size limit an upload is refused before anything
+// is written: the server lives on (a write past the limit would end it with
+// SIGXFSZ), every file stays as it was, and the client is told that nothing
+// was done. Up to the limit, uploads are whole.
+TEST_P(CoSimUnit, AnUploadPastTheFileSizeLimitIsRefusedAndTheServerLivesOn) {
+  ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
+  const std::size_t limit = 1 << 20;
+  CoSimHost host(GetParam(), CoSimFixtures::kPipeCase, {},
+                 {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit), "--"});
+  std::string error;
+  ASSERT_TRUE(host.start(&error)) << error;
+  struct rlimit set;
+  ASSERT_EQ(0, prlimit(host.process().pid(), RLIMIT_FSIZE, nullptr, &set));
+  ASSERT_EQ(limit, set.rlim_cur);
+  const std::string folder = host.dir().file("limited");
+  ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+  ChildProcess make;
+  ChildProcess::Options making;
+  making.arguments = {"/bin/sh", "-c", kMakeUploadFiles, "sh", folder, kEarlier};
+  ASSERT_TRUE(make.start(making, &error)) << error;
+  ASSERT_TRUE(make.waitForExit(std::chrono::seconds(30)));
+  ASSERT_EQ(0, make.exitCode());
+  const std::vector<std::string> names = namesIn(folder);
+
+  const std::string past(limit + 1, 'p');
+  for (const std::string& name : kUploadNames) {
+    const std::string path = folder + "/" + name;
+    const std::string before = TextFile::read(path);
+    EXPECT_EQ("PERSIST_STORE 3 COMPLETED_NO",
+              raisedAndCompleted([&] { host.controller()->uploadFile(path.c_str(), toBuffer(past)); }))
+        << name;
+    ASSERT_TRUE(host.process().isRunning()) << name << ": the server died, signal "
+                                            << host.process().terminatingSignal();
+    EXPECT_EQ(before, TextFile::read(path)) << name;
+    EXPECT_EQ(names, namesIn(folder)) << name;
+  }
+  EXPECT_EQ(kEarlier, TextFile::read(folder + "/other-name.dat"));
+  const std::string at(limit, 'a');
+  for (const std::string& name : kUploadNames) {
+    const std::string path = folder + "/" + name;
+    EXPECT_EQ("none", raised([&] { host.controller()->uploadFile(path.c_str(), toBuffer(at)); })) << name;
+    EXPECT_EQ(at, TextFile::read(path)) << name;
+  }
+  EXPECT_EQ(at, TextFile::read(folder + "/other-name.dat"));
+  ASSERT_TRUE(host.terminate(&error)) << error;
+}
+
+// On a full disk an upload fails with every file as it was, the one it must
+// write in place too, and the client is told that nothing was done. The
+// disk is a small file system of the server's own: a tmpfs mounted in a
+// mount namespace of its own, over a folder of the test's.
+TEST_P(CoSimUnit, AnUploadToAFullDiskLeavesEveryFileAsItWas) {
+  TempDir disk;
+  const std::vector<std::string> mountIt = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh",
+                                            "-c"};
+  const std::string mount = "mount -t tmpfs -o size=64k,mode=0755 torva-full-disk \"$1\"";
+  {
+    ChildProcess::Options probe;
+    probe.arguments = mountIt;
+    probe.arguments.insert(probe.arguments.end(), {mount, "sh", disk.path()});
+    ChildProcess child;
+    std::string error;
+    if (!child.start(probe, &error) || !child.waitForExit(std::chrono::seconds(30)) || child.exitCode() != 0) {
+      GTEST_SKIP() << "no file system of the server's own can be mounted here (unshare and mount need root) "
+                   << error;
+    }
+  }
+  std::vector<std::string> launcher = mountIt;
+  launcher.insert(launcher.end(), {mount + " && " + kMakeUploadFiles + " && shift 2 && exec \"$@\"", "sh",
+                                   disk.path(), kEarlier});
+  CoSimHost host(GetParam(), CoSimFixtures::kPipeCase, {}, launcher);
+  std::string error;
+  ASSERT_TRUE(host.start(&error)) << error;
+  // The test sees the server's disk through the server's own root.
+  const std::string seen = "/proc/" + std::to_string(host.process().pid()) + "/root" + disk.path();
+  const std::vector<std::string> names = namesIn(seen);
+  ASSERT_EQ(3u, names.size()) << "the files were not made on the server's disk";
+
+  const std::string large(256 * 1024, 'L');
+  for (const std::string& name : kUploadNames) {
+    const std::string path = disk.path() + "/" + name;
+    const std::string before = TextFile::read(seen + "/" + name);
+    EXPECT_EQ("PERSIST_STORE 3 COMPLETED_NO",
+              raisedAndCompleted([&] { host.controller()->uploadFile(path.c_str(), toBuffer(large)); }))
+        << name;
+    EXPECT_EQ(before, TextFile::read(seen + "/" + name)) << name;
+    EXPECT_EQ(names, namesIn(seen)) << name;
+  }
+  EXPECT_EQ(kEarlier, TextFile::read(seen + "/other-name.dat"));
+  // What fits is written, through both links.
+  const std::string path = disk.path() + "/linked.dat";
+  EXPECT_EQ("none", raised([&] { host.controller()->uploadFile(path.c_str(), toBuffer("fits")); }));
+  EXPECT_EQ("fits", TextFile::read(seen + "/other-name.dat"));
+  ASSERT_TRUE(host.terminate(&error)) << error;
 }
 
 TEST_P(CoSimUnit, ControllerAnswersAndRefusals) {
