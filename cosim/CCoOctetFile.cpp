@@ -1,6 +1,8 @@
 #include "CCoOctetFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +11,11 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CCoFileAttributes.h"
 #include "CoSimErrors.h"
 
 namespace {
@@ -45,6 +49,8 @@ private:
 };
 
 const CORBA::ULong kMaxLength = std::numeric_limits<CORBA::ULong>::max();
+// As many links as the kernel follows in one name.
+const int kMaxLinkHops = 40;
 // A first buffer for a file that tells no size (such as those under /proc).
 const CORBA::ULong kUnknownSizeStart = 65536;
 
@@ -126,17 +132,42 @@ mode_t creationMask() {
   return mask;
 }
 
-bool writeAll(int p_fd, const TORVA::CoOctetBuffer& p_content) {
+// Writes the octets [p_nFrom, p_nTo) of the content at the same place in
+// the file.
+bool writeRange(int p_fd, const TORVA::CoOctetBuffer& p_content, CORBA::ULong p_nFrom, CORBA::ULong p_nTo) {
   const CORBA::Octet* data = p_content.get_buffer();
-  CORBA::ULong length = p_content.length();
-  while (length > 0) {
-    const ssize_t written = ::write(p_fd, data, length);
+  CORBA::ULong at = p_nFrom;
+  while (at < p_nTo) {
+    const ssize_t written = ::pwrite(p_fd, data + at, p_nTo - at, static_cast<off_t>(at));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
-    data += written;
-    length -= static_cast<CORBA::ULong>(written);
+    at += static_cast<CORBA::ULong>(written);
   }
   return true;
+}
+
+bool writeAll(int p_fd, const TORVA::CoOctetBuffer& p_content) {
+  return writeRange(p_fd, p_content, 0, p_content.length());
+}
+
+// Whether the process may write a file of that length at all: a write
+// beyond its file-size limit would end the whole server with SIGXFSZ.
+bool withinFileSizeLimit(CORBA::ULong p_nLength) {
+  struct rlimit limit;
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || p_nLength <= limit.rlim_cur;
+}
+
+// Reserves the blocks that content of that length takes, in any hole and
+// beyond the end, without changing what the file holds or its size. A file
+// system that cannot reserve passes: the part beyond the end is then
+// written first, before any old octet is overwritten.
+bool reserveRoom(int p_fd, CORBA::ULong p_nLength) {
+  if (p_nLength == 0) return true;
+  int result;
+  do {
+    result = ::fallocate(p_fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(p_nLength));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
 // A file with a short unique name in a folder, whatever the length of the
@@ -192,8 +223,9 @@ void writeAndRename(TemporaryFile& p_temporary, const std::string& p_stringTarge
 // when it was opened, by a flushed new file renamed over it. False, with
 // nothing changed, where only a write in place keeps what the file was: more
 // than one name, a folder that takes no new file, an owner that the new file
-// cannot be given.
-bool replaceBeside(const std::string& p_stringTarget, const struct stat& p_status,
+// cannot be given, an extended attribute (an ACL among them) that cannot be
+// read or given to the new file.
+bool replaceBeside(const Descriptor& p_fd, const std::string& p_stringTarget, const struct stat& p_status,
                    const TORVA::CoOctetBuffer& p_content) {
   if (p_status.st_nlink > 1) return false;
   // A link stays a link: the file it leads to is replaced, provided the name
@@ -206,11 +238,15 @@ bool replaceBeside(const std::string& p_stringTarget, const struct stat& p_statu
   if (::stat(path.c_str(), &now) != 0 || now.st_dev != p_status.st_dev || now.st_ino != p_status.st_ino) {
     return false;
   }
+  CCoFileAttributes attributes;
+  if (!attributes.readFrom(p_fd.get())) return false;
   TemporaryFile temporary(folderOf(path));
   struct stat made;
-  // The permissions first, while the new file is still the server's own.
+  // The permissions and attributes first, while the new file is still the
+  // server's own. The ACL, set after the mode, agrees with it: both come
+  // from the earlier file.
   if (!temporary.valid() || ::fchmod(temporary.fd(), permissionsOf(p_status.st_mode)) != 0 ||
-      ::fstat(temporary.fd(), &made) != 0) {
+      !attributes.applyTo(temporary.fd()) || ::fstat(temporary.fd(), &made) != 0) {
     return false;
   }
   if ((made.st_uid != p_status.st_uid || made.st_gid != p_status.st_gid) &&
@@ -221,15 +257,27 @@ bool replaceBeside(const std::string& p_stringTarget, const struct stat& p_statu
   return true;
 }
 
-// Writes over the open file from its start and cuts what is left of the
-// earlier content: nothing is cut before the new content is being written.
+// Writes over the open file and cuts what is left of the earlier content.
+// Room for the new content is taken first, and the part beyond the earlier
+// end written, so that a full disk fails with the earlier content whole;
+// only a failure of the device while the earlier octets are overwritten
+// leaves a mix.
 void writeInPlace(const Descriptor& p_fd, const struct stat& p_status, const TORVA::CoOctetBuffer& p_content) {
+  using namespace CoSimErrors;
+  const CORBA::ULong length = p_content.length();
+  // The octets that overwrite earlier ones; the rest lies beyond the end.
+  const CORBA::ULong kept = static_cast<CORBA::ULong>(std::min<unsigned long long>(p_status.st_size, length));
+  if (!reserveRoom(p_fd.get(), length) || !writeRange(p_fd.get(), p_content, kept, length)) {
+    // Gives back what was taken beyond the earlier end.
+    (void)::ftruncate(p_fd.get(), p_status.st_size);
+    throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
+  }
   // Where the server may not drop the set-id bits, the kernel drops them
   // on the write itself.
   if (p_status.st_mode & (S_ISUID | S_ISGID)) (void)::fchmod(p_fd.get(), permissionsOf(p_status.st_mode));
-  if (!writeAll(p_fd.get(), p_content) || ::ftruncate(p_fd.get(), p_content.length()) != 0 ||
+  if (!writeRange(p_fd.get(), p_content, 0, kept) || ::ftruncate(p_fd.get(), length) != 0 ||
       ::fsync(p_fd.get()) != 0) {
-    throw CORBA::PERSIST_STORE(CoSimErrors::FILE_WRITE, CORBA::COMPLETED_MAYBE);
+    throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_MAYBE);
   }
 }
 
@@ -243,6 +291,26 @@ void createNew(const std::string& p_stringTarget, const TORVA::CoOctetBuffer& p_
     throw CORBA::PERSIST_STORE(CoSimErrors::FILE_WRITE, CORBA::COMPLETED_NO);
   }
   writeAndRename(temporary, p_stringTarget, p_content);
+}
+
+// Where an upload to a name that leads to no file makes the file: the name
+// itself, or the end of the chain when it is a link that leads nowhere, so
+// that the link stays a link. Empty when the chain loops, cannot be read, or
+// leads to something that exists by now.
+std::string whereToCreate(const std::string& p_stringName) {
+  std::string path = p_stringName;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? path : std::string();
+    if (!S_ISLNK(status.st_mode)) return std::string();
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return std::string();
+    const std::string next(target, static_cast<std::size_t>(length));
+    // A relative link is read from the folder that holds it.
+    path = next[0] == '/' ? next : folderOf(path) + next;
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -278,6 +346,7 @@ TORVA::CoOctetBuffer* CCoOctetFile::read(const char* p_szFileName) {
 
 void CCoOctetFile::write(const char* p_szFileName, const TORVA::CoOctetBuffer& p_content) {
   using namespace CoSimErrors;
+  if (!withinFileSizeLimit(p_content.length())) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
   const std::string target = p_szFileName ? p_szFileName : "";
   const Descriptor existing = openWithoutWaiting(target.c_str(), O_WRONLY);
   if (!existing.valid()) {
@@ -285,10 +354,12 @@ void CCoOctetFile::write(const char* p_szFileName, const TORVA::CoOctetBuffer& p
     // a file the server may not write is not replaced either.
     if (errno == ENXIO || errno == EISDIR) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
     if (errno != ENOENT) throw CORBA::PERSIST_STORE(FILE_OPEN, CORBA::COMPLETED_NO);
-    createNew(target, p_content);
+    const std::string created = whereToCreate(target);
+    if (created.empty()) throw CORBA::PERSIST_STORE(FILE_OPEN, CORBA::COMPLETED_NO);
+    createNew(created, p_content);
     return;
   }
   struct stat status;
   if (!isRegular(existing, status)) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
-  if (!replaceBeside(target, status, p_content)) writeInPlace(existing, status, p_content);
+  if (!replaceBeside(existing, target, status, p_content)) writeInPlace(existing, status, p_content);
 }

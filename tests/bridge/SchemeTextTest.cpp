@@ -198,8 +198,8 @@ locale_t commaLocale(const TempDir& dir, std::string& name) {
       return found;
     }
   }
-  const std::string build = "timeout 60 localedef -i de_DE -f UTF-8 " + dir.file("de_DE.UTF-8") +
-                            " >/dev/null 2>&1";
+  const std::string build = "timeout 60 localedef -i de_DE -f UTF-8 " + dir.file("de_DE.UTF-8") + " >" +
+                            dir.file("localedef.log") + " 2>&1";
   if (std::system(build.c_str()) != 0 && !dir.exists("de_DE.UTF-8/LC_NUMERIC")) return nullptr;
   setenv("LOCPATH", dir.path().c_str(), 1);
   name = "de_DE.UTF-8";

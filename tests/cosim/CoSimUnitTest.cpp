@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,10 +20,13 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -60,6 +65,20 @@ std::string raised(const std::function<void()>& p_call) {
     p_call();
   } catch (const CORBA::SystemException& e) {
     return std::string(e._name()) + " " + std::to_string(e.minor());
+  }
+  return "none";
+}
+
+// As raised, followed by whether the call was completed: "<name> <minor>
+// COMPLETED_NO", or "none".
+std::string raisedAndCompleted(const std::function<void()>& p_call) {
+  try {
+    p_call();
+  } catch (const CORBA::SystemException& e) {
+    const char* completed = e.completed() == CORBA::COMPLETED_NO    ? "COMPLETED_NO"
+                            : e.completed() == CORBA::COMPLETED_YES ? "COMPLETED_YES"
+                                                                    : "COMPLETED_MAYBE";
+    return std::string(e._name()) + " " + std::to_string(e.minor()) + " " + completed;
   }
   return "none";
 }
@@ -139,13 +158,74 @@ bool flushesShowIn(const std::string& p_stringFolder) {
 }
 
 // Runs kirven-host as root without the rights that let root write into any
-// folder, give a file away or change another's file, so that permissions
-// bind it as they bind any other user. Anyone else is bound already.
+// folder, give a file away, change another's file or set the attributes
+// kept for the administrator, so that permissions bind it as they bind any
+// other user. Anyone else is bound already.
 std::vector<std::string> withoutOverrides() {
   if (geteuid() != 0) return {};
-  const char* caps = "-dac_override,-dac_read_search,-fowner,-chown";
+  const char* caps = "-dac_override,-dac_read_search,-fowner,-chown,-sys_admin";
   return {"/usr/bin/setpriv", std::string("--inh-caps=") + caps,
           std::string("--bounding-set=") + caps, "--"};
+}
+
+// The extended attributes of a file with their values.
+std::map<std::string, std::string> attributesOf(const std::string& p_stringPath) {
+  std::map<std::string, std::string> attributes;
+  std::string names(65536, '\0');
+  const ssize_t size = listxattr(p_stringPath.c_str(), &names[0], names.size());
+  for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    std::string value(65536, '\0');
+    const ssize_t got = getxattr(p_stringPath.c_str(), name.c_str(), &value[0], value.size());
+    attributes[name] = got < 0 ? "(unreadable)" : value.substr(0, static_cast<std::size_t>(got));
+  }
+  return attributes;
+}
+
+// An access ACL in the kernel's form (little-endian, entries by tag) that
+// leaves the mode as it is and shares the file with another user with the
+// group's rights, while the owning group itself may only read: a mode
+// copied without its ACL gives that group the other user's rights.
+std::string sharingAcl(mode_t p_mode) {
+  std::string acl;
+  const auto put = [&acl](std::uint32_t p_nValue, int p_nBytes) {
+    for (int i = 0; i < p_nBytes; ++i) acl.push_back(static_cast<char>((p_nValue >> (8 * i)) & 0xFF));
+  };
+  const auto entry = [&put](std::uint16_t p_nTag, std::uint16_t p_nPermissions, std::uint32_t p_nId) {
+    put(p_nTag, 2);
+    put(p_nPermissions, 2);
+    put(p_nId, 4);
+  };
+  const std::uint32_t none = 0xFFFFFFFF;
+  const std::uint16_t group = (p_mode >> 3) & 7;
+  put(2, 4);                                                          // the version
+  entry(0x01, (p_mode >> 6) & 7, none);                               // the owner
+  entry(0x02, group, 4321);                                           // another user
+  entry(0x04, group & 4, none);                                       // the owning group
+  entry(0x10, group, none);                                           // the mask
+  entry(0x20, p_mode & 7, none);                                      // anyone else
+  return acl;
+}
+
+// Gives a file what a user may have set on it: a note, an ACL that shares
+// it and, where the test may, an attribute only the administrator may set.
+// Returns what the file system refused.
+std::string giveAttributes(const std::string& p_stringPath) {
+  struct stat status;
+  if (stat(p_stringPath.c_str(), &status) != 0) return "the file is gone";
+  const std::string note = "shared with a colleague";
+  const std::string acl = sharingAcl(status.st_mode);
+  const std::vector<std::pair<std::string, std::string>> attributes = {
+      {"user.note", note}, {"system.posix_acl_access", acl}, {"security.torva-note", "kept"}};
+  std::string refused;
+  for (const auto& attribute : attributes) {
+    if (setxattr(p_stringPath.c_str(), attribute.first.c_str(), attribute.second.data(), attribute.second.size(),
+                 0) != 0) {
+      refused += " " + attribute.first + " (" + std::strerror(errno) + ")";
+    }
+  }
+  return refused;
 }
 
 // A file the server is given to replace, in a folder of its own.
@@ -155,6 +235,24 @@ struct UploadCase {
   // Makes the file in the folder; returns its name there.
   std::function<std::string(const std::string&)> make;
 };
+
+// Makes a character device node in the test's own folder, as the machine's
+// null or full device is made, so that no test ever writes to the machine's
+// own. False, with the reason, where the test may not make one or the
+// folder's file system opens none.
+bool makeDevice(const std::string& p_stringPath, unsigned p_nMajor, unsigned p_nMinor, std::string* p_pReason) {
+  if (mknod(p_stringPath.c_str(), S_IFCHR | 0666, makedev(p_nMajor, p_nMinor)) != 0) {
+    *p_pReason = std::string("mknod: ") + std::strerror(errno);
+    return false;
+  }
+  const int fd = open(p_stringPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *p_pReason = std::string("open: ") + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  return true;
+}
 
 std::vector<std::string> namesIn(const std::string& p_stringFolder) {
   std::vector<std::string> names;
@@ -915,10 +1013,6 @@ TEST_P(CoSimUnit, FilesMoveBothWaysByteForByte) {
             raised([&] { TORVA::CoOctetBuffer_var b = controller()->downloadFile("missing.bin"); }));
   EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_READ),
             raised([&] { TORVA::CoOctetBuffer_var b = controller()->downloadFile("."); }));
-  if (access("/dev/full", W_OK) == 0) {
-    EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_WRITE),
-              raised([&] { controller()->uploadFile("/dev/full", toBuffer("x")); }));
-  }
   terminate();
 }
 
@@ -946,9 +1040,22 @@ TEST_P(CoSimUnit, OnlyRegularFilesMove) {
   // A call that waits on a pipe fails here, well before the test's end.
   omniORB::setClientCallTimeout(controller(), 10000);
 
+  std::vector<std::string> names = {"pipe", "link-to-pipe", "open-pipe", "socket", "folder"};
+  // Devices of this folder's own, never the machine's: a kind check gone
+  // wrong must not replace a file every other process needs.
+  for (const auto& device : {std::make_pair("null-device", 3u), std::make_pair("full-device", 7u)}) {
+    std::string reason;
+    if (makeDevice(dir.file(device.first), 1, device.second, &reason)) {
+      names.push_back(device.first);
+    } else {
+      std::cout << "note: no " << device.first << " row, no device node can be made here (" << reason << ")\n";
+    }
+  }
+
   const std::string notRead = expected("PERSIST_STORE", CoSimErrors::FILE_READ);
   const std::string notWritten = expected("PERSIST_STORE", CoSimErrors::FILE_WRITE);
-  for (const char* name : {"pipe", "link-to-pipe", "open-pipe", "socket", "folder", "/dev/null"}) {
+  for (const std::string& nameText : names) {
+    const char* name = nameText.c_str();
     EXPECT_EQ(notRead, raised([&] { TORVA::CoOctetBuffer_var b = controller()->downloadFile(name); }))
         << name;
     EXPECT_EQ(notWritten, raised([&] { controller()->uploadFile(name, toBuffer("x")); })) << name;
@@ -968,9 +1075,61 @@ TEST_P(CoSimUnit, OnlyRegularFilesMove) {
   terminate();
 }
 
+// A link that leads nowhere gets the file it names, wherever its chain
+// ends, and stays a link; where that file cannot be made, nothing changes.
+TEST_P(CoSimUnit, AnUploadToADanglingLinkMakesTheFileItNames) {
+  start();
+  const std::string folder = m_pHost->dir().file("links");
+  const std::string sub = folder + "/sub";
+  ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+  ASSERT_EQ(0, mkdir(sub.c_str(), 0755));
+  struct LinkCase {
+    const char* link;
+    std::vector<std::pair<std::string, std::string>> chain;  // links to make: name, target
+    std::string made;                                        // the file expected, "" for none
+  };
+  const std::vector<LinkCase> cases = {
+      {"beside", {{"beside", "beside.dat"}}, "beside.dat"},
+      {"chain", {{"chain", "sub/hop"}, {"sub/hop", "../sub/end.dat"}}, "sub/end.dat"},
+      {"absolute", {{"absolute", sub + "/absolute.dat"}}, "sub/absolute.dat"},
+      {"no-folder", {{"no-folder", "missing/x.dat"}}, ""},
+      {"loop-a", {{"loop-a", "loop-b"}, {"loop-b", "loop-a"}}, ""},
+  };
+  const std::string content("linked\0content", 14);
+  for (const LinkCase& c : cases) {
+    for (const auto& link : c.chain) {
+      ASSERT_EQ(0, symlink(link.second.c_str(), (folder + "/" + link.first).c_str()));
+    }
+    const std::vector<std::string> names = namesIn(folder);
+    const std::vector<std::string> subNames = namesIn(sub);
+    const std::string path = folder + "/" + c.link;
+    const std::string outcome = raised([&] { controller()->uploadFile(path.c_str(), toBuffer(content)); });
+    if (c.made.empty()) {
+      EXPECT_EQ(expected("PERSIST_STORE", CoSimErrors::FILE_OPEN), outcome) << c.link;
+      EXPECT_EQ(subNames, namesIn(sub)) << c.link;
+    } else {
+      EXPECT_EQ("none", outcome) << c.link;
+      EXPECT_EQ(content, TextFile::read(folder + "/" + c.made)) << c.link;
+      TORVA::CoOctetBuffer_var back = controller()->downloadFile(path.c_str());
+      EXPECT_EQ(content, toString(back.in())) << c.link;
+    }
+    if (c.made.empty() || c.made.find('/') != std::string::npos) {
+      EXPECT_EQ(names, namesIn(folder)) << c.link << ": a file was left beside the link";
+    }
+    for (const auto& link : c.chain) {
+      std::error_code error;
+      const std::string linkPath = folder + "/" + link.first;
+      EXPECT_TRUE(std::filesystem::is_symlink(linkPath, error)) << link.first << " is no link";
+      EXPECT_EQ(link.second, std::filesystem::read_symlink(linkPath, error).string()) << link.first;
+    }
+  }
+  terminate();
+}
+
 // An upload replaces the content and keeps everything else the file was:
-// its permissions (set-id bits apart), owner, links and name, whatever the
-// folder allows; the content is on the disk when the call returns.
+// its permissions (set-id bits apart), owner, extended attributes (the
+// ACL among them), links and name, whatever the folder allows; the content
+// is on the disk when the call returns.
 TEST_P(CoSimUnit, UploadsKeepWhatTheFileWas) {
   if (geteuid() == 0) {
     ASSERT_EQ(0, access("/usr/bin/setpriv", X_OK)) << "setpriv (util-linux) runs the server bound";
@@ -1014,6 +1173,7 @@ TEST_P(CoSimUnit, UploadsKeepWhatTheFileWas) {
   const std::string content("new\0content", 11);
   const mode_t mask = umask(0);
   umask(mask);
+  bool toldRefusedAttributes = false;
 
   for (const bool bound : {false, true}) {
     CoSimHost host(GetParam(), CoSimFixtures::kPipeCase, {},
@@ -1031,6 +1191,13 @@ TEST_P(CoSimUnit, UploadsKeepWhatTheFileWas) {
       const std::string folder = host.dir().file("case" + std::to_string(i));
       ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
       const std::string path = folder + "/" + c.make(folder);
+      // What the file system does not take cannot be checked.
+      const std::string refused = giveAttributes(path);
+      if (!refused.empty() && !toldRefusedAttributes) {
+        std::cout << "note: attributes not checked, the file system refused" << refused << "\n";
+        toldRefusedAttributes = true;
+      }
+      const std::map<std::string, std::string> attributes = attributesOf(path);
       struct stat before;
       ASSERT_EQ(0, stat(path.c_str(), &before));
       const std::vector<std::string> names = namesIn(folder);
@@ -1045,6 +1212,7 @@ TEST_P(CoSimUnit, UploadsKeepWhatTheFileWas) {
       EXPECT_EQ(before.st_uid, after.st_uid) << where;
       EXPECT_EQ(before.st_gid, after.st_gid) << where;
       EXPECT_EQ(before.st_nlink, after.st_nlink) << where;
+      EXPECT_EQ(attributes, attributesOf(path)) << where;
       if (before.st_nlink > 1) {
         EXPECT_EQ(before.st_ino, after.st_ino) << where;
       }
@@ -1074,6 +1242,111 @@ TEST_P(CoSimUnit, UploadsKeepWhatTheFileWas) {
     }
     ASSERT_TRUE(host.terminate(&error)) << error;
   }
+}
+
+// Files of an upload that must fail, made beside each other in a folder: one
+// the upload replaces by a new file, one with a second link that it must
+// write in place, and a name that leads to no file yet.
+const char kEarlier[] = "the earlier content";
+const char kMakeUploadFiles[] =
+    "printf '%s' \"$2\" > \"$1/plain.dat\" && printf '%s' \"$2\" > \"$1/linked.dat\" &&"
+    " ln \"$1/linked.dat\" \"$1/other-name.dat\"";
+const std::vector<std::string> kUploadNames = {"plain.dat", "linked.dat", "new.dat"};
+
+// Beyond the server's file-size limit an upload is refused before anything
+// is written: the server lives on (a write past the limit would end it with
+// SIGXFSZ), every file stays as it was, and the client is told that nothing
+// was done. Up to the limit, uploads are whole.
+TEST_P(CoSimUnit, AnUploadPastTheFileSizeLimitIsRefusedAndTheServerLivesOn) {
+  ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
+  const std::size_t limit = 1 << 20;
+  CoSimHost host(GetParam(), CoSimFixtures::kPipeCase, {},
+                 {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit), "--"});
+  std::string error;
+  ASSERT_TRUE(host.start(&error)) << error;
+  struct rlimit set;
+  ASSERT_EQ(0, prlimit(host.process().pid(), RLIMIT_FSIZE, nullptr, &set));
+  ASSERT_EQ(limit, set.rlim_cur);
+  const std::string folder = host.dir().file("limited");
+  ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+  ChildProcess make;
+  ChildProcess::Options making;
+  making.arguments = {"/bin/sh", "-c", kMakeUploadFiles, "sh", folder, kEarlier};
+  ASSERT_TRUE(make.start(making, &error)) << error;
+  ASSERT_TRUE(make.waitForExit(std::chrono::seconds(30)));
+  ASSERT_EQ(0, make.exitCode());
+  const std::vector<std::string> names = namesIn(folder);
+
+  const std::string past(limit + 1, 'p');
+  for (const std::string& name : kUploadNames) {
+    const std::string path = folder + "/" + name;
+    const std::string before = TextFile::read(path);
+    EXPECT_EQ("PERSIST_STORE 3 COMPLETED_NO",
+              raisedAndCompleted([&] { host.controller()->uploadFile(path.c_str(), toBuffer(past)); }))
+        << name;
+    ASSERT_TRUE(host.process().isRunning()) << name << ": the server died, signal "
+                                            << host.process().terminatingSignal();
+    EXPECT_EQ(before, TextFile::read(path)) << name;
+    EXPECT_EQ(names, namesIn(folder)) << name;
+  }
+  EXPECT_EQ(kEarlier, TextFile::read(folder + "/other-name.dat"));
+  const std::string at(limit, 'a');
+  for (const std::string& name : kUploadNames) {
+    const std::string path = folder + "/" + name;
+    EXPECT_EQ("none", raised([&] { host.controller()->uploadFile(path.c_str(), toBuffer(at)); })) << name;
+    EXPECT_EQ(at, TextFile::read(path)) << name;
+  }
+  EXPECT_EQ(at, TextFile::read(folder + "/other-name.dat"));
+  ASSERT_TRUE(host.terminate(&error)) << error;
+}
+
+// On a full disk an upload fails with every file as it was, the one it must
+// write in place too, and the client is told that nothing was done. The
+// disk is a small file system of the server's own: a tmpfs mounted in a
+// mount namespace of its own, over a folder of the test's.
+TEST_P(CoSimUnit, AnUploadToAFullDiskLeavesEveryFileAsItWas) {
+  TempDir disk;
+  const std::vector<std::string> mountIt = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh",
+                                            "-c"};
+  const std::string mount = "mount -t tmpfs -o size=64k,mode=0755 torva-full-disk \"$1\"";
+  {
+    ChildProcess::Options probe;
+    probe.arguments = mountIt;
+    probe.arguments.insert(probe.arguments.end(), {mount, "sh", disk.path()});
+    ChildProcess child;
+    std::string error;
+    if (!child.start(probe, &error) || !child.waitForExit(std::chrono::seconds(30)) || child.exitCode() != 0) {
+      GTEST_SKIP() << "no file system of the server's own can be mounted here (unshare and mount need root) "
+                   << error;
+    }
+  }
+  std::vector<std::string> launcher = mountIt;
+  launcher.insert(launcher.end(), {mount + " && " + kMakeUploadFiles + " && shift 2 && exec \"$@\"", "sh",
+                                   disk.path(), kEarlier});
+  CoSimHost host(GetParam(), CoSimFixtures::kPipeCase, {}, launcher);
+  std::string error;
+  ASSERT_TRUE(host.start(&error)) << error;
+  // The test sees the server's disk through the server's own root.
+  const std::string seen = "/proc/" + std::to_string(host.process().pid()) + "/root" + disk.path();
+  const std::vector<std::string> names = namesIn(seen);
+  ASSERT_EQ(3u, names.size()) << "the files were not made on the server's disk";
+
+  const std::string large(256 * 1024, 'L');
+  for (const std::string& name : kUploadNames) {
+    const std::string path = disk.path() + "/" + name;
+    const std::string before = TextFile::read(seen + "/" + name);
+    EXPECT_EQ("PERSIST_STORE 3 COMPLETED_NO",
+              raisedAndCompleted([&] { host.controller()->uploadFile(path.c_str(), toBuffer(large)); }))
+        << name;
+    EXPECT_EQ(before, TextFile::read(seen + "/" + name)) << name;
+    EXPECT_EQ(names, namesIn(seen)) << name;
+  }
+  EXPECT_EQ(kEarlier, TextFile::read(seen + "/other-name.dat"));
+  // What fits is written, through both links.
+  const std::string path = disk.path() + "/linked.dat";
+  EXPECT_EQ("none", raised([&] { host.controller()->uploadFile(path.c_str(), toBuffer("fits")); }));
+  EXPECT_EQ("fits", TextFile::read(seen + "/other-name.dat"));
+  ASSERT_TRUE(host.terminate(&error)) << error;
 }
 
 TEST_P(CoSimUnit, ControllerAnswersAndRefusals) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 // A program the tests start beside them (a test server, kirven-host). Its
-// standard input is /dev/null; SIGTERM, SIGINT, SIGQUIT and SIGHUP act as by
-// default whatever this process does with them. Every wait is bounded; the
-// destructor stops the child and reaps it.
+// standard input is /dev/null; SIGTERM, SIGINT, SIGQUIT, SIGHUP and SIGXFSZ
+// act as by default whatever this process does with them. Every wait is
+// bounded; the destructor stops the child and reaps it.
 class ChildProcess {
 public:
   struct Options {
