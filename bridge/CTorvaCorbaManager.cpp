@@ -1,6 +1,5 @@
 #include "CTorvaCorbaManager.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <omnithread.h>
 
 #include "PeerFailureLog.h"
+#include "WholeNumberSetting.h"
 
 namespace {
 
@@ -34,21 +34,11 @@ bool hasArgument(const std::vector<std::string>& p_astringArgs, const char* p_sz
 // error stream) when it is unset, empty or not a number in range.
 unsigned long readNumberSetting(const char* p_szName, unsigned long p_ulDefault,
                                 unsigned long p_ulMin) {
-  const char* text = std::getenv(p_szName);
-  if (text == nullptr || *text == '\0') return p_ulDefault;
-  errno = 0;
-  char* end = nullptr;
-  unsigned long long value = std::strtoull(text, &end, 10);
-  bool valid = *text >= '0' && *text <= '9' && *end == '\0' && errno == 0 &&
-               value >= p_ulMin && value <= 4294967295ULL;
-  if (!valid) {
-    std::fprintf(stderr,
-                 "CTorvaCorbaManager: %s=\"%s\" is not a whole number from %lu to 4294967295;"
-                 " using %lu\n",
-                 p_szName, text, p_ulMin, p_ulDefault);
-    return p_ulDefault;
-  }
-  return static_cast<unsigned long>(value);
+  std::string refusal;
+  const unsigned long value =
+      WholeNumberSetting(p_szName, p_ulDefault, p_ulMin, 4294967295UL).read(refusal);
+  if (!refusal.empty()) std::fprintf(stderr, "CTorvaCorbaManager: %s\n", refusal.c_str());
+  return value;
 }
 
 // Every call to a peer is made on the one thread that serves requests; the

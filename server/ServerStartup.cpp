@@ -14,6 +14,7 @@
 #include "CorbaExceptionText.h"
 #include "ICapeUnitImpl.h"
 #include "Mirvak.h"
+#include "StartupBridgeLog.h"
 #include "TraceLog.h"
 
 namespace {
@@ -121,24 +122,25 @@ int ServerStartup::idleThread(void*) { return 0; }
 
 int ServerStartup::runServer(void*) {
   const bool capeUnit = isServerType(kCapeUnit);
+  const bool coKirvenUnit = isServerType(kCoKirvenUnit);
   const bool multithreaded = Mirvak::isMultithreaded();
-  int result = 1;
-  if (m_bOrbFailed) {
-    // Reported by run.
-  } else if (!Mirvak::initialize()) {
-    // Run's answer cannot tell this from a clean stop, and the host cannot
-    // see the server thread fail: in either mode a line says why.
+  // Run's answer cannot tell a failure from a clean stop, and the host
+  // cannot see the server thread fail: every reason that applies gets a
+  // line, not only the first (an ORB that did not start was reported by
+  // run).
+  bool canServe = !m_bOrbFailed;
+  if (!startBridge()) {
     if (capeUnit) TraceLog::getInstance()->writeDebug("Mirvak is not initialized");
-    reportStartupFailure(
-        "ERROR:  The bridge to the solver could not be initialised (the trace has the reason). "
-        "No server is started.");
-    if (!multithreaded) return 1;
-  } else if (!capeUnit && !isServerType(kCoKirvenUnit)) {
+    reportStartupFailure("ERROR:  The bridge to the solver could not be initialised (the reason is " +
+                         StartupBridgeLog::place() + "). No server is started.");
+    canServe = false;
+  }
+  if (!capeUnit && !coKirvenUnit) {
     // A misconfiguration must not look like a server that ran and stopped.
     reportStartupFailure(serverTypeFailure());
-  } else {
-    result = serve(capeUnit ? kCapeUnit : (isServerType(kCoKirvenUnit) ? kCoKirvenUnit : ""));
+    canServe = false;
   }
+  const int result = canServe ? serve(capeUnit ? kCapeUnit : kCoKirvenUnit) : 1;
   if (!multithreaded) return result;
 
   if (capeUnit) TraceLog::getInstance()->writeDebug("Mirvak is Multithreaded");
@@ -147,6 +149,13 @@ int ServerStartup::runServer(void*) {
   ACE_Thread_Semaphore never(0, nullptr, nullptr, kSemaphoreMax);
   never.acquire();
   return 0;
+}
+
+bool ServerStartup::startBridge() {
+  StartupBridgeLog log;
+  // Without an ORB nothing will be served: the host's entry points are
+  // looked up, so that a missing one is named too, but no command is sent.
+  return m_bOrbFailed ? Mirvak::loadMirvakProcs() : Mirvak::initialize();
 }
 
 int ServerStartup::serve(const std::string& p_stringServerType) {

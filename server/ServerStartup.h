@@ -16,9 +16,10 @@ public:
   static int run(int argc, char** argv);
 
   // The server body: 0 after a clean stop, 1 after a failure. A server that
-  // cannot start (no bridge, no server type) says why on the standard error
-  // stream and in the trace, in either mode. In the multi-threaded mode it
-  // ends the process when the ORB stops, unless "-keep-alive" was given.
+  // cannot start says why, each reason that applies (no ORB, no bridge, no
+  // server type), on the standard error stream and in the trace file where
+  // there is one, in either mode. In the multi-threaded mode it ends the
+  // process when the ORB stops, unless "-keep-alive" was given.
   static int runServer(void* p_pUnused);
 
   // A thread body that returns 0 at once.
@@ -32,6 +33,8 @@ private:
   // Creates the main servant, registers it and runs the ORB; the result
   // of runServer before the multi-threaded ending.
   static int serve(const std::string& p_stringServerType);
+  // Initialises the bridge, its errors recorded where the mode keeps them.
+  static bool startBridge();
   static bool m_bKeepAlive;
   // The ORB did not start: the server fails without serving.
   static bool m_bOrbFailed;

@@ -66,6 +66,17 @@ bool CLocalVKRDatabase::open(const char*) {
   return true;
 }
 
+std::string CLocalVKRDatabase::describeRepository() {
+  const char* root = std::getenv(kRepositorySetting);
+  const std::string purpose = ": it must name the folder of the model repository";
+  if (root == nullptr) return std::string(kRepositorySetting) + " is not set" + purpose;
+  if (*root == '\0') return std::string(kRepositorySetting) + " is empty" + purpose;
+  const std::string named = std::string(kRepositorySetting) + " \"" + root + "\"";
+  std::error_code error;
+  if (!fs::is_directory(root, error)) return named + " is not a folder" + purpose;
+  return std::string("The model repository is the folder \"") + root + "\" (" + kRepositorySetting + ")";
+}
+
 void CLocalVKRDatabase::close() {
   m_bLoggedIn = false;
   m_bOpen = false;

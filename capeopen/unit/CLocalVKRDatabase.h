@@ -53,6 +53,10 @@ public:
 
   static const char* const kRepositorySetting;
 
+  // The repository folder the setting names, or, when open cannot use it,
+  // which setting to fix and the value it refused: one line for the user.
+  static std::string describeRepository();
+
 protected:
   int serverVersion() const;
   // Copies one file of an instance, replacing the target.

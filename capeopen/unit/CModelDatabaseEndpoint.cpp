@@ -1,5 +1,6 @@
 #include "CModelDatabaseEndpoint.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
@@ -8,28 +9,73 @@ namespace {
 const char kSetting[] = "MODELDATABASE_HOME";
 const std::string kScheme = "http://";
 const std::string kServicePath = "/vkr/services/IngressBinding";
+const char kNoUrl[] = "No database URL set for this machine";
+const std::string kUrlForm =
+    "an \"" + kScheme + "\" URL with a host, ending in \"" + kServicePath + "\"";
 
 bool startsWith(const std::string& p_stringText, const std::string& p_stringPrefix) {
   return p_stringText.compare(0, p_stringPrefix.size(), p_stringPrefix) == 0;
 }
 
-}  // namespace
-
-std::string CModelDatabaseEndpoint::getModelDatabaseUrl() {
-  const char* value = std::getenv(kSetting);
-  if (value == nullptr) return std::string();
-  std::string url = value;
-  if (!startsWith(url, kScheme)) {
-    std::ifstream file(value);
-    if (!file) return std::string();
-    url.clear();
-    file >> url;
+// A scheme name and "://" before anything else: a URL, not a file name.
+bool hasScheme(const std::string& p_stringText) {
+  const std::size_t colon = p_stringText.find("://");
+  if (colon == std::string::npos || colon == 0) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p_stringText[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
   }
-  if (url.size() < kServicePath.size() ||
-      url.compare(url.size() - kServicePath.size(), kServicePath.size(), kServicePath) != 0) {
+  return std::isalpha(static_cast<unsigned char>(p_stringText[0])) != 0;
+}
+
+// The host and port of a service URL, empty for any other text.
+std::string hostAndPort(const std::string& p_stringUrl) {
+  if (!startsWith(p_stringUrl, kScheme) || p_stringUrl.size() < kScheme.size() + kServicePath.size() ||
+      p_stringUrl.compare(p_stringUrl.size() - kServicePath.size(), kServicePath.size(), kServicePath) != 0) {
     return std::string();
   }
-  url.erase(url.size() - kServicePath.size());
-  if (!startsWith(url, kScheme)) return std::string();
-  return url.substr(kScheme.size());
+  return p_stringUrl.substr(kScheme.size(), p_stringUrl.size() - kScheme.size() - kServicePath.size());
+}
+
+std::string quoted(const std::string& p_stringText) { return "\"" + p_stringText + "\""; }
+
+}  // namespace
+
+std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem) {
+  p_stringProblem.clear();
+  const char* value = std::getenv(kSetting);
+  if (value == nullptr || *value == '\0') {
+    p_stringProblem = std::string(kSetting) + (value == nullptr ? " is not set" : " is empty");
+    return std::string();
+  }
+  const std::string setting = std::string(kSetting) + " " + quoted(value);
+  if (hasScheme(value)) {
+    const std::string url = hostAndPort(value);
+    if (url.empty()) p_stringProblem = setting + " is refused: it must be " + kUrlForm;
+    return url;
+  }
+  std::ifstream file(value);
+  if (!file) {
+    p_stringProblem = setting + " names no file that can be read, and is not " + kUrlForm;
+    return std::string();
+  }
+  std::string word;
+  file >> word;
+  const std::string url = hostAndPort(word);
+  if (url.empty()) {
+    p_stringProblem = setting + " names a file whose first word " + quoted(word) + " is not " + kUrlForm;
+  }
+  return url;
+}
+
+std::string CModelDatabaseEndpoint::getModelDatabaseUrl() {
+  std::string problem;
+  return read(problem);
+}
+
+std::string CModelDatabaseEndpoint::describeLocation() {
+  std::string problem;
+  const std::string url = read(problem);
+  if (!url.empty()) return url;
+  return std::string(kNoUrl) + ": " + problem;
 }

@@ -5,16 +5,23 @@
 
 // Where the model database is, as MODELDATABASE_HOME tells it: an HTTP URL
 // ending in "/vkr/services/IngressBinding", or the name of a file whose
-// first word is that URL. Only reported to the user; the database client
-// finds its server itself.
+// first word is that URL (a value that begins with a scheme, "https://"
+// say, is a URL and never a file name). Only reported to the user; the
+// database client finds its server itself.
 class CModelDatabaseEndpoint {
 public:
   // The host and port of the URL, read afresh; empty when the setting is
   // unset, the file unreadable, or the text no such URL.
   static std::string getModelDatabaseUrl();
 
+  // The line of the database-location report: the host and port, or why
+  // there are none, naming the setting and the value it refused.
+  static std::string describeLocation();
+
 private:
   CModelDatabaseEndpoint() = delete;
+  // The host and port, or empty with p_stringProblem saying why.
+  static std::string read(std::string& p_stringProblem);
 };
 
 #endif

@@ -1,9 +1,9 @@
 #include "CSolverRetryWait.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <thread>
+
+#include "WholeNumberSetting.h"
 
 namespace {
 
@@ -11,20 +11,18 @@ const char kSetting[] = "TORVA_CALCULATE_RETRY_WAIT_MS";
 
 }  // namespace
 
-long CSolverRetryWait::milliseconds() {
-  const char* value = std::getenv(kSetting);
-  if (value == nullptr || *value == '\0') return kDefaultMilliseconds;
-  char* end = nullptr;
-  errno = 0;
-  const long number = std::strtol(value, &end, 10);
-  if (errno != 0 || *end != '\0' || number < 0 || number > kMaximumMilliseconds) {
-    return kDefaultMilliseconds;
-  }
-  return number;
+long CSolverRetryWait::milliseconds(std::string& p_stringWarning) {
+  std::string refusal;
+  const unsigned long value =
+      WholeNumberSetting(kSetting, kDefaultMilliseconds, 0, kMaximumMilliseconds,
+                         WholeNumberSetting::USE_MAXIMUM)
+          .read(refusal);
+  p_stringWarning = refusal.empty() ? refusal : "WARNING:  " + refusal;
+  return static_cast<long>(value);
 }
 
-void CSolverRetryWait::wait() {
+void CSolverRetryWait::wait(long p_lMilliseconds) {
   // The wait is a duration of wall-clock time; the processor time of this
   // process would run faster or slower with the load of its other threads.
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(p_lMilliseconds));
 }

@@ -430,7 +430,10 @@ void ICapeUnitImpl::runSteadyWithRetry(char*& p_szAnswer) {
   while (isBusy(p_szAnswer) && attempts < kSteadyAttempts) {
     log(0, "WARNING:  KIRVEN issued the message \"The application is busy.\" and returned control "
            "without iterating.  Trying again...");
-    CSolverRetryWait::wait();
+    std::string refusal;
+    const long pause = CSolverRetryWait::milliseconds(refusal);
+    if (!refusal.empty()) log(0, refusal.c_str());
+    CSolverRetryWait::wait(pause);
     replaceAnswer(p_szAnswer, nullptr);
     p_szAnswer = Mirvak::calculate();
     ++attempts;

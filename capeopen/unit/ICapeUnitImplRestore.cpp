@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CaseFileNames.h"
+#include "CLocalVKRDatabase.h"
 #include "CModelDatabase.h"
 #include "CModelDatabaseEndpoint.h"
 #include "CParameterNames.h"
@@ -166,8 +167,9 @@ bool ICapeUnitImpl::generateStorageFileNames(const std::string& p_stringCasePath
 
 void ICapeUnitImpl::reportDatabaseLocation() {
   log(0, "The server is looking in the following model database:");
-  const std::string url = CModelDatabaseEndpoint::getModelDatabaseUrl();
-  log(0, url.empty() ? "No database URL set for this machine" : url.c_str());
+  log(0, CModelDatabaseEndpoint::describeLocation().c_str());
+  // The stand-in database is the local repository: name it, or the setting to fix.
+  log(0, CLocalVKRDatabase::describeRepository().c_str());
   log(0, "Make certain the Controller is looking in the same database");
 }
 

@@ -204,22 +204,36 @@ TEST(ServerStartup, ORBArgumentsReachTheORB) {
   EXPECT_NE(std::string::npos, host.process().standardError().find("omniORB: "));
 }
 
-TEST(ServerStartup, AHostWithoutWakeUpGetsNoServer) {
+// The reason a bridge did not start is kept where the mode keeps its
+// failures (the trace file in the "ICapeUnit" mode, the standard error
+// stream in the others), the message says where, and every other reason
+// that applies is named too.
+TEST(ServerStartup, AHostWithoutWakeUpGetsNoServerAndEveryReasonIsNamed) {
   struct Case {
-    const char* type;
+    const char* type;  // null: unset
     std::vector<std::string> arguments;
+    const char* endpoint;  // TORVA_ORB_ENDPOINT, null: unset
   };
-  for (const Case& c : {Case{"ICoKirvenUnit", {}}, Case{"ICoKirvenUnit", {"-multithreaded"}},
-                        Case{"ICapeUnit", {}}}) {
-    SCOPED_TRACE(std::string(c.type) + (c.arguments.empty() ? "" : " -multithreaded"));
-    StartedHost host(c.arguments, {{"TORVA_SERVER_TYPE", c.type}, {"TORVA_DEBUG", "1"}},
-                     TORVA_HOST_WITHOUT_WAKE_UP);
+  const std::string kNotHooked = "KIRVEN CORBA Solver: \tERROR:  MV_Wake_Up_Main_Thread is not hooked";
+  const std::string kUnset = "ERROR:  TORVA_SERVER_TYPE is not set; it must be";
+  const std::string kBadOrb = "ERROR:  The ORB could not be started: IDL:omg.org/CORBA/";
+  for (const Case& c : {Case{"ICoKirvenUnit", {}, nullptr}, Case{"ICoKirvenUnit", {"-multithreaded"}, nullptr},
+                        Case{"ICapeUnit", {}, nullptr}, Case{nullptr, {}, nullptr},
+                        Case{nullptr, {"-multithreaded"}, "giop:nonsense:"}}) {
+    const std::string type = c.type ? c.type : "";
+    SCOPED_TRACE((c.type ? type : "(unset)") + (c.arguments.empty() ? "" : " -multithreaded") +
+                 (c.endpoint ? " bad endpoint" : ""));
+    ScopedEnvironment typeSetting("TORVA_SERVER_TYPE", c.type);
+    ScopedEnvironment endpoint("TORVA_ORB_ENDPOINT", c.endpoint);
+    StartedHost host(c.arguments, {{"TORVA_DEBUG", "1"}}, TORVA_HOST_WITHOUT_WAKE_UP);
     host.dir().write("Quellmontsolver.txt", "a line of an earlier run\n");
     std::string error;
     ASSERT_TRUE(host.process().start(&error)) << error;
-    const char* const kNoBridge =
-        "ERROR:  The bridge to the solver could not be initialised (the trace has the reason). No "
-        "server is started.";
+    const bool traced = type == "ICapeUnit";
+    const std::string noBridge =
+        std::string("ERROR:  The bridge to the solver could not be initialised (the reason is ") +
+        (traced ? "in the trace file \"Quellmontsolver.txt\"" : "on the standard error stream, above") +
+        "). No server is started.";
     ASSERT_TRUE(host.process().waitForExit(kTimeout));
     if (c.arguments.empty()) {
       // Run answers 1, as after a clean stop.
@@ -230,20 +244,27 @@ TEST(ServerStartup, AHostWithoutWakeUpGetsNoServer) {
       EXPECT_EQ(1, host.process().exitCode());
       EXPECT_NE(std::string::npos, host.process().standardOutput().find("Run returned 0"));
     }
-    // Either way, saying why.
-    EXPECT_NE(std::string::npos, host.process().standardError().find(kNoBridge))
-        << host.process().standardError();
+    // Either way, saying why, and where the reason is.
+    const std::string errors = host.process().standardError();
+    const std::size_t summary = errors.find(noBridge);
+    EXPECT_NE(std::string::npos, summary) << errors;
+    EXPECT_EQ(c.type == nullptr, errors.find(kUnset) != std::string::npos) << errors;
+    EXPECT_EQ(c.endpoint != nullptr, errors.find(kBadOrb) != std::string::npos) << errors;
     // Not a single command reached the solver.
     EXPECT_EQ(std::string::npos, host.process().records().find("command"));
     EXPECT_EQ(0u, host.process().variables().count("co-simulation/ior_ICoKirvenUnit"));
     const std::string trace = host.dir().read("Quellmontsolver.txt");
-    if (std::string(c.type) == "ICapeUnit") {
+    if (traced) {
       EXPECT_EQ(std::string::npos, trace.find("earlier run")) << "a new trace file";
-      EXPECT_NE(std::string::npos, trace.find("ERROR:  MV_Wake_Up_Main_Thread is not hooked"));
+      EXPECT_NE(std::string::npos, trace.find(kNotHooked));
       EXPECT_NE(std::string::npos, trace.find("Mirvak is not initialized"));
-      EXPECT_NE(std::string::npos, trace.find(kNoBridge));
+      EXPECT_NE(std::string::npos, trace.find(noBridge));
+      EXPECT_EQ(std::string::npos, errors.find(kNotHooked)) << errors;
     } else {
       EXPECT_EQ("a line of an earlier run\n", trace) << "only the CAPE-OPEN mode keeps a trace";
+      const std::size_t reason = errors.find(kNotHooked + "\n");
+      EXPECT_NE(std::string::npos, reason) << errors;
+      EXPECT_LT(reason, summary) << errors;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CSolverRetryWait.h"
 #include "Mirvak.h"
 #include "PipeFixture.h"
 #include "ScopedEnvironment.h"
@@ -132,6 +133,46 @@ TEST_F(CalculateTest, ABusySteadySolverIsAskedAgainAtMostFiveTimes) {
     // The calculation goes on to the outlet whatever the solver said.
     EXPECT_TRUE(traceHas("Setting Outlet Boundary Conditions in ICapeUnitImpl::Calculate"));
   }
+}
+
+// A value the setting cannot take is replaced, with a line that names it:
+// above the maximum by the maximum, anything not a whole number by the
+// default.
+TEST(SolverRetryWait, AValueTheSettingCannotTakeIsReplacedAndNamed) {
+  struct Case {
+    const char* value;  // null: unset
+    long milliseconds;
+    std::string warning;
+  };
+  const std::string kNotANumber = "\" is not a whole number from 0 to 60000; using 500";
+  for (const Case& c :
+       {Case{nullptr, 500, ""}, Case{"", 500, ""}, Case{"0", 0, ""}, Case{"250", 250, ""}, Case{"60000", 60000, ""},
+        Case{"60001", 60000,
+             "WARNING:  TORVA_CALCULATE_RETRY_WAIT_MS=\"60001\" is above its maximum of 60000; using 60000"},
+        Case{"99999999999999999999999", 60000,
+             "WARNING:  TORVA_CALCULATE_RETRY_WAIT_MS=\"99999999999999999999999\" is above its maximum of 60000; "
+             "using 60000"},
+        Case{"soon", 500, "WARNING:  TORVA_CALCULATE_RETRY_WAIT_MS=\"soon" + kNotANumber},
+        Case{"-5", 500, "WARNING:  TORVA_CALCULATE_RETRY_WAIT_MS=\"-5" + kNotANumber},
+        Case{" 5", 500, "WARNING:  TORVA_CALCULATE_RETRY_WAIT_MS=\" 5" + kNotANumber},
+        Case{"5ms", 500, "WARNING:  TORVA_CALCULATE_RETRY_WAIT_MS=\"5ms" + kNotANumber}}) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    ScopedEnvironment setting("TORVA_CALCULATE_RETRY_WAIT_MS", c.value);
+    std::string warning = "left over";
+    EXPECT_EQ(c.milliseconds, CSolverRetryWait::milliseconds(warning));
+    EXPECT_EQ(c.warning, warning);
+  }
+}
+
+TEST_F(CalculateTest, ARefusedRetryWaitIsLoggedAtEachRetry) {
+  ScopedEnvironment wait("TORVA_CALCULATE_RETRY_WAIT_MS", "soon");
+  UnitCase pipe;
+  pipe.calculateAnswers = {kBusy, kBusy, "iterating\n"};
+  restart(pipe);
+  m_pUnit->Calculate();
+  EXPECT_EQ(3, countWith("(co-calculate)"));
+  EXPECT_EQ(2, traceCount("WARNING:  TORVA_CALCULATE_RETRY_WAIT_MS=\"soon\" is not a whole number from 0 to 60000; "
+                          "using 500"));
 }
 
 TEST_F(CalculateTest, ShownProgressLeavesNoAnswerToRetry) {

@@ -78,23 +78,42 @@ TEST(StorageString, TheLocalFileOfAnInstanceLiesInTheWorkingDirectoryItself) {
   }
 }
 
+// The host and port of the service URL, and the location line that names
+// the setting and the value it refused when there are none.
 TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   TempDir dir;
   const std::string file = dir.write("endpoint.txt", "  http://db.example:8080/vkr/services/IngressBinding other words\n");
   const std::string wrong = dir.write("wrong.txt", "http://db.example:8080/vkr/services/Other\n");
+  // A file under the name an "https://" value would have as a path: a URL
+  // with a scheme is never read as a file name.
+  std::filesystem::create_directories(dir.file("https:/db.example/vkr/services"));
+  dir.write("https:/db.example/vkr/services/IngressBinding", "http://file.example:1/vkr/services/IngressBinding\n");
+  ScopedWorkingDirectory inside(dir.path());
+  const std::string https = "https://db.example/vkr/services/IngressBinding";
+  const std::string form = "an \"http://\" URL with a host, ending in \"/vkr/services/IngressBinding\"";
   struct Case {
     const char* value;  // null: unset
     const char* url;
+    std::string problem;  // after "No database URL set for this machine: MODELDATABASE_HOME "
   };
   for (const Case& c :
-       {Case{"http://db.example:8080/vkr/services/IngressBinding", "db.example:8080"},
-        Case{"http://db.example:8080/vkr/services/IngressBinding/", ""},
-        Case{"http:///vkr/services/IngressBinding", ""}, Case{"/vkr/services/IngressBinding", ""},
-        Case{"https://db.example/vkr/services/IngressBinding", ""}, Case{file.c_str(), "db.example:8080"},
-        Case{wrong.c_str(), ""}, Case{"/no/such/file", ""}, Case{"", ""}, Case{nullptr, ""}}) {
+       {Case{"http://db.example:8080/vkr/services/IngressBinding", "db.example:8080", ""},
+        Case{"http://db.example:8080/vkr/services/IngressBinding/", "",
+             "\"http://db.example:8080/vkr/services/IngressBinding/\" is refused: it must be " + form},
+        Case{"http:///vkr/services/IngressBinding", "", "\"http:///vkr/services/IngressBinding\" is refused: it must be " + form},
+        Case{https.c_str(), "", "\"" + https + "\" is refused: it must be " + form},
+        Case{"/vkr/services/IngressBinding", "",
+             "\"/vkr/services/IngressBinding\" names no file that can be read, and is not " + form},
+        Case{file.c_str(), "db.example:8080", ""},
+        Case{wrong.c_str(), "",
+             "\"" + wrong + "\" names a file whose first word \"http://db.example:8080/vkr/services/Other\" is not " + form},
+        Case{"/no/such/file", "", "\"/no/such/file\" names no file that can be read, and is not " + form},
+        Case{"", "", "is empty"}, Case{nullptr, "", "is not set"}}) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
     ScopedEnvironment setting("MODELDATABASE_HOME", c.value);
     EXPECT_EQ(c.url, CModelDatabaseEndpoint::getModelDatabaseUrl());
+    EXPECT_EQ(*c.url ? std::string(c.url) : "No database URL set for this machine: MODELDATABASE_HOME " + c.problem,
+              CModelDatabaseEndpoint::describeLocation());
   }
 }
 

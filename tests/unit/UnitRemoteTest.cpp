@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "ModelRepository.h"
+#include "ScopedEnvironment.h"
 #include "SimulatorLogger.h"
+#include "TempDir.h"
 #include "UnitCase.h"
 #include "UnitRemoteFixture.h"
 
@@ -258,8 +260,41 @@ TEST_F(UnitRemoteTest, ADatabaseThatRefusesTheUnitIsReported) {
     EXPECT_TRUE(m_pHost->traceHas(c.error));
     EXPECT_TRUE(m_pHost->traceHas("The server is looking in the following model database:"));
     EXPECT_TRUE(m_pHost->traceHas("db.example:8080"));
+    EXPECT_TRUE(m_pHost->traceHas("The model repository is the folder \"" + repository.root() +
+                                  "\" (TORVA_MODEL_REPOSITORY)"));
     EXPECT_TRUE(m_pHost->traceHas("Make certain the Controller is looking in the same database"));
     EXPECT_EQ("case on disk", m_pHost->dir().read("pipe.cas"));
+    terminate();
+  }
+}
+
+// A database that cannot be reached for a setting names the setting to fix
+// and the value it refused.
+TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
+  const TempDir elsewhere;
+  const std::string missing = elsewhere.path() + "/no-repository";
+  struct Case {
+    const char* repository;  // TORVA_MODEL_REPOSITORY, null: unset
+    const char* home;        // MODELDATABASE_HOME, null: unset
+    std::string repositoryLine;
+    std::string locationLine;
+  };
+  const std::string kFolder = ": it must name the folder of the model repository";
+  const std::string kNoUrl = "No database URL set for this machine: MODELDATABASE_HOME ";
+  for (const Case& c :
+       {Case{nullptr, nullptr, "TORVA_MODEL_REPOSITORY is not set" + kFolder, kNoUrl + "is not set"},
+        Case{missing.c_str(), "https://db.example/vkr/services/IngressBinding",
+             "TORVA_MODEL_REPOSITORY \"" + missing + "\" is not a folder" + kFolder,
+             kNoUrl + "\"https://db.example/vkr/services/IngressBinding\" is refused: it must be an "
+                      "\"http://\" URL with a host, ending in \"/vkr/services/IngressBinding\""}}) {
+    SCOPED_TRACE(c.repositoryLine);
+    ScopedEnvironment repository("TORVA_MODEL_REPOSITORY", c.repository);
+    ScopedEnvironment home("MODELDATABASE_HOME", c.home);
+    start(UnitCase().fixture());
+    EXPECT_CAPE_ERROR(m_unit->Restore(kInstance), ECapeUnknown, 12, kDownloadFailure, "ICapeUnit", "Restore");
+    EXPECT_TRUE(m_pHost->traceHas("ERROR:  Unable to log into VKR database"));
+    EXPECT_TRUE(m_pHost->traceHas(c.repositoryLine)) << m_pHost->trace();
+    EXPECT_TRUE(m_pHost->traceHas(c.locationLine)) << m_pHost->trace();
     terminate();
   }
 }

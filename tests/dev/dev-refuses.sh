@@ -1,0 +1,37 @@
+#!/bin/sh
+# ./dev refuses arguments it cannot use with its usage line, exit status 2,
+# before it installs or builds anything (a BUILD_DIR in the test's own
+# temporary folder must not appear).
+# usage: dev-refuses.sh DEV_SCRIPT
+dev=${1:?usage: dev-refuses.sh DEV_SCRIPT}
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+
+# expect <status> <text of the error output> <arguments...>
+expect() {
+  want_status=$1 want_text=$2
+  shift 2
+  BUILD_DIR="$tmp/build" "$dev" "$@" >"$tmp/out" 2>"$tmp/err"
+  status=$?
+  if [ "$status" -ne "$want_status" ]; then
+    echo "FAIL: ./dev $*: exit $status, expected $want_status"; failed=1
+  fi
+  if ! grep -qF -- "$want_text" "$tmp/err"; then
+    echo "FAIL: ./dev $*: no line \"$want_text\" on the error stream:"; cat "$tmp/err"; failed=1
+  fi
+  if [ -s "$tmp/out" ] || [ -e "$tmp/build" ]; then
+    echo "FAIL: ./dev $*: printed or built something:"; cat "$tmp/out"; failed=1
+  fi
+}
+
+fuzz_usage='usage: ./dev fuzz [SECONDS] [TARGET...]'
+expect 2 "$fuzz_usage (\"scheme_list\" is not a number of seconds above 0" fuzz scheme_list
+expect 2 "$fuzz_usage (\"scheme_list\" is not a number of seconds above 0" fuzz scheme_list 60
+expect 2 "$fuzz_usage (\"0\" is not a number of seconds above 0" fuzz 0
+expect 2 "$fuzz_usage (\"-5\" is not a number of seconds above 0" fuzz -5
+expect 2 "$fuzz_usage (\"scheme-list\" is no target; the targets: scheme_list storage_string" \
+  fuzz 60 scheme_list scheme-list
+expect 2 'usage: ./dev test [CTEST ARGUMENTS...] | demo | deps | bench | fuzz [SECONDS] [TARGET...]' tests
+expect 2 'usage: ./dev test [CTEST ARGUMENTS...] | demo | deps | bench | fuzz [SECONDS] [TARGET...]'
+exit $failed
