@@ -574,11 +574,12 @@ TEST_F(MirvakMeshTest, GeneratorStoppedAtItsLimitEndsAsSoonAsItsGroupHasEnded) {
   EXPECT_CAPE_UNKNOWN(Mirvak::buildNewMesh(),
                       "ERROR:  The Tolvar run script did not end within 1 seconds and was stopped",
                       "buildNewMesh");
-  const auto took = std::chrono::steady_clock::now() - start;
+  const long long tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
 
   // A behaviour bound with room for a loaded machine: the grace alone is 5 s.
-  EXPECT_LT(took, std::chrono::seconds(1) + std::chrono::milliseconds(2500))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_LT(tookMs, 1000 + 2500);
   const std::vector<pid_t> pids = generatorPids();
   EXPECT_EQ(2u, pids.size()) << "the generator and its helper";
   expectEnded(pids);

@@ -151,16 +151,16 @@ TEST_F(RemeshProcessTest, TheKilledHostsPortIsFreeAtOnce) {
   ASSERT_GT(port, 0);
   startRemeshingPipe({{"TORVA_ORB_ENDPOINT", "giop:tcp:127.0.0.1:" + std::to_string(port)}});
   ASSERT_FALSE(canListenOn(port)) << "the host does not listen on the port";
-  std::chrono::steady_clock::duration took{};
+  long long freeAfterMs = -1;
   calculateAndSignalTheHost(SIGKILL, false, [&] {
     const auto killed = std::chrono::steady_clock::now();
     while (!canListenOn(port) && std::chrono::steady_clock::now() - killed < seconds(30))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    took = std::chrono::steady_clock::now() - killed;
+    freeAfterMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed).count();
   });
   // A behaviour bound: the generator's grace alone is 5 s.
-  EXPECT_LT(took, seconds(1)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
-                              << " ms before the port was free";
+  EXPECT_LT(freeAfterMs, 1000) << "milliseconds from the kill until the port was free";
   expectTheGeneratorEnded();
 }
 
