@@ -235,7 +235,13 @@ bool Mirvak::setMaterialProperty(const char* p_szSpecies, const char* p_szProper
     return false;
   }
   char* material = copyString(execSchemeToString("(co-exec co-get-material-name '%s)", p_szSpecies));
-  const bool sent = CommandText::requireSymbol(material);
+  // The failure answer is no material name, though it would pass as one.
+  const bool known = std::strcmp(material, "#f") != 0;
+  if (!known) {
+    logError("ERROR:  KIRVEN knows no material of the species, the command was not sent:  ",
+             p_szSpecies);
+  }
+  const bool sent = known && CommandText::requireSymbol(material);
   if (sent) {
     execScheme("(co-exec co-set-material-property '%s \"%s\" %-.15g)", material, property.c_str(),
                static_cast<double>(p_fValue));

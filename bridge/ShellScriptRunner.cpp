@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,16 +57,52 @@ bool endedBy(pid_t child, Clock::time_point deadline, int& error) {
 // Everything below runs in the forked keeper of a multi-threaded process:
 // only async-signal-safe calls, no allocation, no locks.
 
-bool scriptEnded(pid_t script) {
-  siginfo_t info = {};
-  return ::waitid(P_PID, static_cast<id_t>(script), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == script;
+// Keeps the standard streams, which the script shares with the runner,
+// and the report pipe, moved to descriptor 3; closes everything else the
+// runner had open (its listening sockets among them), so that nothing of
+// the runner outlives it in the keeper or in the script. Returns the
+// report's descriptor.
+int keepOnlyTheReport(int reportFd) {
+  const int kept = 3;
+  if (reportFd != kept) {
+    ::dup3(reportFd, kept, O_CLOEXEC);
+    if (reportFd < kept) ::close(reportFd);
+  }
+  if (::close_range(kept + 1, ~0U, 0) != 0) {
+    rlimit limit = {};
+    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                            ? limit.rlim_cur
+                            : 65536;
+    for (rlim_t fd = kept + 1; fd < last; ++fd) ::close(static_cast<int>(fd));
+  }
+  return kept;
 }
 
-// True once no process of the script's group lives any more. Zombies
-// cannot take a signal, so a continue signal fails for them alone; to the
-// living ones it is harmless while they are being stopped (and lets a
-// stopped one act on the termination).
+// Reaps every child that has ended: the script, and the processes of its
+// tree that were left to the keeper (a subreaper) when their parent ended.
+// A process that has ended but is not reaped still belongs to its group,
+// so the group could not be seen to end before. Notes the script's status
+// once it is reaped.
+void reapEnded(pid_t script, bool& scriptReaped, int& scriptStatus) {
+  for (;;) {
+    int status = 0;
+    const pid_t ended = ::waitpid(-1, &status, WNOHANG);
+    if (ended > 0) {
+      if (ended == script) {
+        scriptReaped = true;
+        scriptStatus = status;
+      }
+      continue;
+    }
+    if (ended < 0 && errno == EINTR) continue;
+    return;
+  }
+}
+
+// True once no process of the script's group is left. While one is, the
+// script's process ID stays taken as the group's, so the signal reaches no
+// stranger; to the living it is harmless while they are being stopped (and
+// lets a stopped one act on the termination).
 bool groupEnded(pid_t script) { return ::kill(-script, SIGCONT) != 0 && errno == ESRCH; }
 
 long long monotonicMs() {
@@ -91,6 +128,7 @@ void report(int fd, int started, int value) {
 // runner's process killed included. It never returns.
 [[noreturn]] void keep(const char* shell, char* const argv[], pid_t runner, int reportFd,
                        long long graceMs) {
+  reportFd = keepOnlyTheReport(reportFd);
   sigset_t watched;
   sigemptyset(&watched);
   for (int watchedSignal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD, SIGPIPE}) {
@@ -105,6 +143,10 @@ void report(int fd, int started, int value) {
   ::sigaction(SIGCHLD, &byDefault, nullptr);
 
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // What the script starts and leaves behind comes to the keeper, which
+  // reaps it; a host whose first process reaps nothing would otherwise keep
+  // the group alive in name until the grace is over.
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   // The runner may have ended before the request took effect: nobody is
   // left to run the script for.
   if (::getppid() != runner) ::_exit(1);
@@ -128,11 +170,16 @@ void report(int fd, int started, int value) {
   ::setpgid(script, script);
 
   bool stopping = false;
+  bool scriptReaped = false;
+  bool groupGone = false;
+  int status = 0;
   long long deadline = 0;
   for (;;) {
+    reapEnded(script, scriptReaped, status);
     // Once stopping, the whole group has the grace to end, not only the
     // script: only its end is signalled, so the group is looked at often.
-    if (stopping ? groupEnded(script) : scriptEnded(script)) break;
+    if (stopping && scriptReaped) groupGone = groupEnded(script);
+    if (stopping ? groupGone : scriptReaped) break;
     timespec wait = {};
     timespec* limit = nullptr;
     if (stopping) {
@@ -154,14 +201,16 @@ void report(int fd, int started, int value) {
       ::kill(-script, SIGTERM);
     }
   }
-  // After a stop, whatever is left of the group goes now. The script is
-  // not reaped yet, so the group's ID still names its group and no other.
-  if (stopping) ::kill(-script, SIGKILL);
-  int status = 0;
-  pid_t waited;
-  do {
-    waited = ::waitpid(script, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  // After a stop whose grace is over, whatever is left of the group goes
+  // now; it was seen alive, so the group's ID still names it and no other.
+  if (stopping && !groupGone) ::kill(-script, SIGKILL);
+  while (!scriptReaped) {
+    if (::waitpid(script, &status, 0) == script) {
+      scriptReaped = true;
+    } else if (errno != EINTR) {
+      break;
+    }
+  }
   report(reportFd, 1, status);
   ::_exit(0);
 }

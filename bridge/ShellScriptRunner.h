@@ -24,7 +24,10 @@ public:
   // outcome is TIMED_OUT. The keeper stops the group in the same way when
   // the calling thread ends, as it does with its process however that
   // ends (SIGKILL included), and passes on to the group the interrupt,
-  // quit and hang-up that the terminal sends the caller's group.
+  // quit and hang-up that the terminal sends the caller's group. Of the
+  // caller's open files the keeper and the script hold the standard streams
+  // alone, so that a listening socket, say, goes with the caller. A stop
+  // ends as soon as the whole group has ended.
   static Outcome run(const std::string& scriptPath, std::chrono::milliseconds timeLimit);
 
   // The text as one single-quoted shell word.

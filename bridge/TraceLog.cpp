@@ -48,7 +48,9 @@ std::string TraceLog::oneLine(const char* message) {
   char escape[8];
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(message); *p; ++p) {
     const unsigned char c = *p;
-    if (c == '\n') {
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (c == '\n') {
       line += "\\n";
     } else if (c == '\r') {
       line += "\\r";

@@ -23,7 +23,8 @@ public:
   // other control character (C0, DEL, C1 in UTF-8, and the Unicode line
   // and paragraph separators) is written as an escape ("\n", "\r",
   // "\x1b", "\u0085", "\u2028"), so that no text, the system's own or one
-  // from outside, can start a line of its own.
+  // from outside, can start a line of its own; a backslash is written as
+  // "\\", so that the line reads back as the message it was.
   static std::string oneLine(const char* message);
 
   // Exposed for tests of the numbering.

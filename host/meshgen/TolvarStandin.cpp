@@ -21,6 +21,7 @@
 // interrupt, quit, hang-up or termination then ends the stand-in itself,
 // which first appends "signal=<number>" to the record; so signals sent to
 // its group one after another are noted in order, the first alone.
+// TOLVAR_STANDIN_HANG=2 is the same, but the helper ends on a termination.
 
 #include <csignal>
 #include <cstdio>
@@ -144,10 +145,11 @@ int main(int argc, char** argv) {
     return 3;
   }
   const char* hang = std::getenv("TOLVAR_STANDIN_HANG");
-  if (hang && std::string(hang) == "1") {
+  if (hang && (std::string(hang) == "1" || std::string(hang) == "2")) {
+    const bool helperIgnoresTermination = std::string(hang) == "1";
     const pid_t helper = ::fork();
     if (helper == 0) {
-      std::signal(SIGTERM, SIG_IGN);
+      if (helperIgnoresTermination) std::signal(SIGTERM, SIG_IGN);
       for (;;) ::pause();
     }
     const char* path = std::getenv("TOLVAR_STANDIN_RECORD");

@@ -1,5 +1,6 @@
 // The trace file and the bridge's two logs.
 #include <climits>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -66,7 +67,7 @@ TEST_F(TraceLogTest, ControlCharactersAreEscaped) {
       // Bytes of no character are kept as they come.
       {"\xC2", "\xC2"},
       {"\xE2\x80", "\xE2\x80"},
-      {"100% %s back\\slash", "100% %s back\\slash"},
+      {"100% %s back\\slash", "100% %s back\\\\slash"},
   };
   int count = m_trace->getLineCount();
   std::string expected;
@@ -76,6 +77,64 @@ TEST_F(TraceLogTest, ControlCharactersAreEscaped) {
   }
   EXPECT_EQ(expected, trace());
   EXPECT_EQ(count, m_trace->getLineCount());
+}
+
+// Reads an escaped line back as a reader of the trace does.
+std::string readBack(const std::string& line) {
+  std::string text;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\' || i + 1 == line.size()) {
+      text += line[i];
+      continue;
+    }
+    const char kind = line[++i];
+    if (kind == 'n') {
+      text += '\n';
+    } else if (kind == 'r') {
+      text += '\r';
+    } else if (kind == 'x' || kind == 'u') {
+      const std::size_t digits = kind == 'x' ? 2 : 4;
+      const unsigned long code = std::stoul(line.substr(i + 1, digits), nullptr, 16);
+      i += digits;
+      if (code < 0x80) {
+        text += static_cast<char>(code);
+      } else if (code < 0x800) {
+        text += static_cast<char>(0xc0 | code >> 6);
+        text += static_cast<char>(0x80 | (code & 0x3f));
+      } else {
+        text += static_cast<char>(0xe0 | code >> 12);
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3f));
+        text += static_cast<char>(0x80 | (code & 0x3f));
+      }
+    } else {
+      text += kind;  // "\\"
+    }
+  }
+  return text;
+}
+
+// A text that holds a backslash and a letter is not taken for an escaped
+// control character: each of these reads back as itself, and no two give
+// the same line.
+TEST_F(TraceLogTest, EveryLineReadsBackAsItsText) {
+  const char* const texts[] = {
+      "C:\\new\\table.cas",  "C:\nnew\ntable.cas", "a\\nb",      "a\nb",       "a\\\nb",
+      "a\\\\nb",          "\\x1b[2K",            "\x1b[2K",     "\\u2028",    "\xE2\x80\xA8",
+      "\\u0085",           "\xC2\x85",            "ends in \\", "\\\\",      "\t\\t",
+  };
+  std::set<std::string> lines;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const std::string line = TraceLog::oneLine(text);
+    EXPECT_EQ(std::string::npos, line.find('\n'));
+    EXPECT_EQ(text, readBack(line));
+    EXPECT_TRUE(lines.insert(line).second) << "another text gave the line " << line;
+  }
+  // In the file as well as in the escaping.
+  const int first = m_trace->getLineCount() + 1;
+  m_trace->write("a\\nb");
+  m_trace->write("a\nb");
+  EXPECT_EQ(lineFor(first, "a\\\\nb") + lineFor(first + 1, "a\\nb"), trace());
 }
 
 TEST_F(TraceLogTest, LineTwelveHasSixSpacesBeforeItsNumber) {

@@ -608,14 +608,15 @@ TEST_P(CoSimUnit, AFailingLoggerIsDroppedAndItsLinesWaitForTheNext) {
 
 TEST_P(CoSimUnit, TheRecordOfADroppedLoggerIsOneLineWhateverTheClientsText) {
   start();
-  unit()->setComponentName("Pipe\nERROR:  forged");
+  // A backslash and an "n" of the name stay apart from its line break.
+  unit()->setComponentName("Pipe\\n\nERROR:  forged");
   Logger logger;
   // Call 2 carries the line that holds the name.
   logger.servant->load("raise *@2 NO_RESOURCES\n");
   unit()->setLoggingObject(logger.reference.in());
   terminate();
   const std::string records = m_pHost->process().standardError();
-  EXPECT_NE(std::string::npos, records.find("name has been set to Pipe\\nERROR:  forged")) << records;
+  EXPECT_NE(std::string::npos, records.find("name has been set to Pipe\\\\n\\nERROR:  forged")) << records;
   EXPECT_EQ(std::string::npos, records.find("\nERROR:  forged")) << records;
 }
 

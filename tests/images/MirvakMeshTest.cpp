@@ -108,6 +108,24 @@ protected:
     return home;
   }
 
+  // The processes the hanging stand-in noted: itself and its helper.
+  std::vector<pid_t> generatorPids() {
+    std::vector<pid_t> pids;
+    std::istringstream lines(readFile(recordFile()));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.compare(0, 4, "pid=") == 0) pids.push_back(std::stoi(line.substr(4)));
+    }
+    return pids;
+  }
+
+  void expectEnded(const std::vector<pid_t>& pids) {
+    for (const pid_t pid : pids) {
+      if (ProcessEnd::within(pid, std::chrono::seconds(60))) continue;
+      ADD_FAILURE() << "process " << pid << " still runs";
+      ::kill(pid, SIGKILL);  // the test leaves nothing behind
+    }
+  }
+
   void journalsInPlace() {
     writeFile("master_journal.jou", "/ master journal\n");
     writeFile("parameterization_inputs.jou", "$geometry_model_name = \"duct\"\n");
@@ -532,23 +550,39 @@ TEST_F(MirvakMeshTest, GeneratorThatDoesNotEndIsStoppedWithItsWholeGroup) {
 
   EXPECT_EQ(std::vector<std::string>{message}, errorLines());
   EXPECT_FALSE(fileExists("output.dbs"));
-  std::vector<pid_t> pids;
-  std::istringstream lines(readFile(recordFile()));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.compare(0, 4, "pid=") == 0) pids.push_back(std::stoi(line.substr(4)));
-  }
+  const std::vector<pid_t> pids = generatorPids();
   ASSERT_EQ(2u, pids.size()) << "the generator and its helper";
-  for (const pid_t pid : pids) {
-    if (ProcessEnd::within(pid, std::chrono::seconds(60))) continue;
-    ADD_FAILURE() << "process " << pid << " still runs";
-    ::kill(pid, SIGKILL);  // the test leaves nothing behind
-  }
+  expectEnded(pids);
 
   // The next run, with a generator that ends, succeeds.
   setEnv("TOLVAR_STANDIN_HANG", nullptr);
   m_log.clear();
   EXPECT_NO_THROW(Mirvak::buildNewMesh());
   EXPECT_TRUE(errorLines().empty());
+}
+
+// A generator whose processes all end on the termination ends the step
+// then, not once the grace they would have had to end is over.
+TEST_F(MirvakMeshTest, GeneratorStoppedAtItsLimitEndsAsSoonAsItsGroupHasEnded) {
+  installGenerator("2.4.6");
+  caseParameters({{"geometry-tolvar-version", "2.4.6"}});
+  journalsInPlace();
+  setEnv("TOLVAR_STANDIN_HANG", "2");
+  setEnv("TORVA_MESH_GENERATOR_TIMEOUT_S", "1");
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_CAPE_UNKNOWN(Mirvak::buildNewMesh(),
+                      "ERROR:  The Tolvar run script did not end within 1 seconds and was stopped",
+                      "buildNewMesh");
+  const long long tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+
+  // A behaviour bound with room for a loaded machine: the grace alone is 5 s.
+  EXPECT_LT(tookMs, 1000 + 2500);
+  const std::vector<pid_t> pids = generatorPids();
+  EXPECT_EQ(2u, pids.size()) << "the generator and its helper";
+  expectEnded(pids);
 }
 
 TEST_F(MirvakMeshTest, UnusableTimeoutSettingFallsBackToTheDefault) {

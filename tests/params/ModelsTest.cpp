@@ -229,27 +229,37 @@ TEST_F(ModelsTest, MaterialPropertyThatIsNotSetAnswersFalse) {
   answer("(co-exec co-get-domain-material-name 1)", "air-mix");
   answer("(co-exec co-get-domain-material-name 2)", "#f");
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  const char* const unknownSpecies =
+      "ERROR:  KIRVEN knows no material of the species, the command was not sent:  xx";
   const struct {
     const char* label;
     std::function<bool()> call;
     std::vector<std::string> sent;
+    const char* error;  // the line that says why, when the species is to blame
   } cases[] = {
-      {"species name", [] { return Mirvak::setMaterialProperty("o2[1]", "cp", 1.0f); }, {}},
-      {"property", [] { return Mirvak::setMaterialProperty("o2", "c\np", 1.0f, 1); }, {}},
-      {"value", [nan] { return Mirvak::setMaterialProperty("o2", "cp", nan); }, {}},
+      {"species name", [] { return Mirvak::setMaterialProperty("o2[1]", "cp", 1.0f); }, {}, nullptr},
+      {"property", [] { return Mirvak::setMaterialProperty("o2", "c\np", 1.0f, 1); }, {}, nullptr},
+      {"value", [nan] { return Mirvak::setMaterialProperty("o2", "cp", nan); }, {}, nullptr},
       {"species the case lacks", [] { return Mirvak::setMaterialProperty("xx", "cp", 1.0f); },
-       {"(co-exec co-get-material-name 'xx)"}},
+       {"(co-exec co-get-material-name 'xx)"}, unknownSpecies},
       {"species of a phase the case lacks",
        [] { return Mirvak::setMaterialProperty("xx", "cp", 1.0f, 1); },
-       {"(co-exec co-get-material-name 'xx)", "(co-exec co-get-domain-material-name 1)"}},
+       {"(co-exec co-get-material-name 'xx)", "(co-exec co-get-domain-material-name 1)"},
+       unknownSpecies},
       {"phase the case lacks", [] { return Mirvak::setMaterialProperty("o2", "cp", 1.0f, 2); },
-       {"(co-exec co-get-material-name 'o2)", "(co-exec co-get-domain-material-name 2)"}},
+       {"(co-exec co-get-material-name 'o2)", "(co-exec co-get-domain-material-name 2)"}, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     solver().clearRecords();
+    const std::string traceBefore = traceText();
     EXPECT_FALSE(c.call());
     EXPECT_EQ(c.sent, sent());
+    const std::string written = traceText().substr(traceBefore.size());
+    if (c.error) {
+      EXPECT_NE(std::string::npos, written.find(c.error)) << written;
+      EXPECT_EQ(std::string::npos, written.find("Not a valid KIRVEN name")) << written;
+    }
   }
 }
 

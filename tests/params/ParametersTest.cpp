@@ -243,8 +243,9 @@ TEST_F(ParametersTest, ParameterManagerValueIsReadAfterTheEchoWithoutItsEscapes)
   solver().reset();
   answer(menu("(get-parameter-data \\\"t\\\" \\\"parameter-value\\\" \\\"value\\\")"), "");
   EXPECT_EQ(Mirvak::getVtOutputParameterValue("t"), 0.0f);
+  // The trace writes each backslash of the command twice.
   EXPECT_TRUE(traced("ERROR:  doMenuCommandtoString returned NULL:     (get-parameter-data "
-                     "\\\"t\\\" \\\"parameter-value\\\" \\\"value\\\")"));
+                     "\\\\\"t\\\\\" \\\\\"parameter-value\\\\\" \\\\\"value\\\\\")"));
 }
 
 TEST_F(ParametersTest, ParameterManagerValueIsSetWhateverTheNameLength) {

@@ -341,7 +341,8 @@ TEST_F(CatalogueTest, UnsafeCaseNamesAreSkippedWithAWarning) {
   const Lines trace = traceLines();
   const std::string warning = kPrefix + "WARNING:  The ";
   EXPECT_EQ(countOf(trace, warning + "view name cannot stand in a report path and is skipped:  x/y"), 1u);
-  EXPECT_EQ(countOf(trace, warning + "custom field function name cannot stand in a report path and is skipped:  bad\\one"), 1u);
+  // The trace writes a backslash twice.
+  EXPECT_EQ(countOf(trace, warning + "custom field function name cannot stand in a report path and is skipped:  bad\\\\one"), 1u);
   EXPECT_EQ(countOf(trace, warning + "phase name cannot stand in a report path and is skipped:  a/b"), 1u);
   EXPECT_EQ(countOf(trace, warning + "species name cannot stand in a report path and is skipped:  it\"s"), 1u);
   EXPECT_EQ(countOf(trace, warning + "species name cannot stand in a report path and is skipped:  w?x"), 1u);
