@@ -1,7 +1,6 @@
 // Mesh regeneration: the inputs of the TOLVAR mesh generator, its run, and
 // the solver's reading of the new mesh.
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "InputChecks.h"
 #include "Mirvak.h"
 #include "ShellScriptRunner.h"
+#include "WholeNumberSetting.h"
 #include "WorkingFiles.h"
 
 using CAPEOPEN100::Common::Error::ECapeUnknown;
@@ -108,25 +108,17 @@ std::string journalVariable(const char* name) {
   return variable;
 }
 
-// How long the generator may run: the setting's whole number of seconds, or
-// the default (with a warning) when it is unset or unusable.
+// How long the generator may run: the setting's whole number of seconds; a
+// larger number is held to the maximum, and an unusable value gives the
+// default, each with a warning that names the value refused.
 long generatorTimeoutSeconds() {
-  const char* value = std::getenv(kTimeoutSetting);
-  if (value == nullptr || *value == '\0') return kDefaultTimeoutSeconds;
-  char* end = nullptr;
-  errno = 0;
-  const long seconds = std::strtol(value, &end, 10);
-  if (*value < '0' || *value > '9' || errno != 0 || *end != '\0' || seconds < 1 ||
-      seconds > kMaximumTimeoutSeconds) {
-    Mirvak::logError(Mirvak::format("WARNING:  %s is not a whole number of seconds from 1 to %ld; "
-                                    "the generator may run %ld seconds",
-                                    kTimeoutSetting, kMaximumTimeoutSeconds,
-                                    kDefaultTimeoutSeconds)
-                         .c_str(),
-                     nullptr);
-    return kDefaultTimeoutSeconds;
-  }
-  return seconds;
+  std::string refusal;
+  const unsigned long seconds =
+      WholeNumberSetting(kTimeoutSetting, kDefaultTimeoutSeconds, 1, kMaximumTimeoutSeconds,
+                         WholeNumberSetting::USE_MAXIMUM)
+          .read(refusal);
+  if (!refusal.empty()) Mirvak::logError(("WARNING:  " + refusal + " seconds").c_str(), nullptr);
+  return static_cast<long>(seconds);
 }
 
 // Empties the working copy of a template that could not be copied, or

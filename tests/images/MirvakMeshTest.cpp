@@ -585,18 +585,26 @@ TEST_F(MirvakMeshTest, GeneratorStoppedAtItsLimitEndsAsSoonAsItsGroupHasEnded) {
   expectEnded(pids);
 }
 
-TEST_F(MirvakMeshTest, UnusableTimeoutSettingFallsBackToTheDefault) {
+TEST_F(MirvakMeshTest, UnusableTimeoutSettingIsNamedWithWhatIsUsedInstead) {
   installGenerator("2.4.6");
   caseParameters({{"geometry-tolvar-version", "2.4.6"}});
-  for (const char* value : {"0", "-5", "ten", "1.5", "604801", "99999999999999999999"}) {
-    SCOPED_TRACE(value);
+  const std::string range = "\" is not a whole number from 1 to 604800; using 3600 seconds";
+  const std::string held = "\" is above its maximum of 604800; using 604800 seconds";
+  const struct {
+    const char* value;
+    std::string warning;
+  } cases[] = {
+      {"0", range},          {"-5", range},          {"ten", range},
+      {"1.5", range},        {"604801", held},       {"99999999999999999999", held},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
     journalsInPlace();
-    setEnv("TORVA_MESH_GENERATOR_TIMEOUT_S", value);
+    setEnv("TORVA_MESH_GENERATOR_TIMEOUT_S", c.value);
     m_log.clear();
     EXPECT_NO_THROW(Mirvak::buildNewMesh());
-    EXPECT_EQ(std::vector<std::string>{"WARNING:  TORVA_MESH_GENERATOR_TIMEOUT_S is not a whole "
-                                       "number of seconds from 1 to 604800; the generator may run "
-                                       "3600 seconds"},
+    EXPECT_EQ(std::vector<std::string>{std::string("WARNING:  TORVA_MESH_GENERATOR_TIMEOUT_S=\"") +
+                                       c.value + c.warning},
               errorLines());
   }
 }
