@@ -767,13 +767,13 @@ std::size_t occurrences(const std::string& p_stringText, const std::string& p_st
 }
 
 TEST_P(CoSimUnit, ALoggerCallThatOutlastsTheRequestHoldsTheLaterLinesBackAndTheyGoInOrder) {
-  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "3000"}});
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "4000"}});
   SentLines sent(unit());
   for (int i = 0; i < 3; ++i) sent.describe("waiting " + std::to_string(i));
-  // The attach spends two seconds on the second call and stops waiting on
-  // the third with a second left; the third still ends within its own
-  // call timeout, a second after the attach has returned.
-  SimulatorProcess slow("cologger log\ndelay logMessage@2 2000\ndelay logMessage@3 2000\n");
+  // The attach spends 1.5 s on the second call and stops waiting on the
+  // third, which takes 3 s, with 2.5 s left; the third still ends within
+  // its own call timeout, half a second after the attach has returned.
+  SimulatorProcess slow("cologger log\ndelay logMessage@2 1500\ndelay logMessage@3 3000\n");
   ASSERT_TRUE(slow.isReady()) << slow.standardError();
   TORVA::ICoLogger_var logger = slow.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
   sent.attach(logger.in());
