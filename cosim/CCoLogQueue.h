@@ -89,6 +89,7 @@ private:
   bool timeLeft() const;
   Clock::duration left() const;
   void recordWaitCut();
+  // Removes the oldest line that is not the pending call's.
   void removeOldest();
   void dropFailedLogger(TORVA::ICoLogger_ptr p_pFailed, const std::string& p_stringFailure,
                         const std::string& p_stringLine);
@@ -103,8 +104,8 @@ private:
 
   const CORBA::ULong m_ulLoggerTimeMs;
   int m_iOpenRequests = 0;
-  // Of the request open: what it may spend on logger calls (zero: no
-  // bound), what it spent, and whether its first call had the whole time.
+  // Of the request open: what it may spend waiting on logger calls, what
+  // it spent, and whether no bound applies (a logger time of 0).
   Clock::duration m_allowed{};
   Clock::duration m_spent{};
   bool m_bUnbounded = false;

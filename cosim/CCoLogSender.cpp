@@ -25,7 +25,6 @@ void CCoLogSender::start(TORVA::ICoLogger_ptr p_pLogger, CORBA::Long p_lLevel,
   m_stringLine = p_stringLine;
   m_bCallEnded = false;
   m_bCallWaiting = true;
-  m_bBusy = true;
   m_changed.notify_all();
 }
 
@@ -41,7 +40,6 @@ void CCoLogSender::wait() {
 
 std::string CCoLogSender::collect() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_bBusy = false;
   m_bCallEnded = false;
   m_pLogger = TORVA::ICoLogger::_nil();
   m_stringLine.clear();

@@ -24,10 +24,9 @@ public:
   CCoLogSender(const CCoLogSender&) = delete;
   CCoLogSender& operator=(const CCoLogSender&) = delete;
 
-  // Starts the call; only when no call is pending (busy() is false).
+  // Starts the call; only when no call is pending (none was started, or
+  // the last one's outcome was collected).
   void start(TORVA::ICoLogger_ptr p_pLogger, CORBA::Long p_lLevel, const std::string& p_stringLine);
-  // A call was started and its outcome not yet collected.
-  bool busy() const { return m_bBusy; }
   // Waits at most the time for the pending call to end; true when it has.
   bool waitFor(Clock::duration p_timeout);
   // Waits for the pending call to end, however long its call timeout lets
@@ -50,9 +49,8 @@ private:
   bool m_bCallEnded = false;
   bool m_bStopping = false;
   std::string m_stringFailure;
-  // Set by the serving thread while no call is pending; read by the
-  // sender's thread for the call it was handed.
-  bool m_bBusy = false;
+  // The call handed over: written by the serving thread while no call is
+  // pending, under m_mutex; the logger stays until the outcome is collected.
   TORVA::ICoLogger_var m_pLogger;
   CORBA::Long m_lLevel = 0;
   std::string m_stringLine;
