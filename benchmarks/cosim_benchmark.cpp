@@ -1,7 +1,10 @@
 // The co-simulation server as a client sees it, against a bare omniORB
 // servant answering the same things from memory, both in processes of their
 // own on loopback: a short operation (getComponentName) and a download of
-// 64 MiB. Prints the ratios of the medians.
+// 64 MiB. Prints the ratios of the medians. The short operation takes a few
+// tens of microseconds, in which the load of the machine weighs heavily: it
+// runs in many short repetitions, interleaved with the bare servant's, so
+// that its median holds steady from run to run.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +32,7 @@ namespace {
 
 const CORBA::ULong kDownloadSize = 64u * 1024u * 1024u;
 const char kDownloadFile[] = "download.bin";
+const int kShortRepetitions = 31;
 
 struct Servers {
   TORVA::ICoKirvenUnit_var library;
@@ -97,10 +102,14 @@ int main(int argc, char** argv) {
       object = g_servers.bare->getSchemeControllerInstance();
       g_servers.bareController = TORVA::ICoKirvenSchemeController::_narrow(object.in());
 
-      benchmark::RegisterBenchmark("LibraryGetComponentName", GetComponentName,
-                                   g_servers.library.in())->UseRealTime();
-      benchmark::RegisterBenchmark("BareGetComponentName", GetComponentName, g_servers.bare.in())
-          ->UseRealTime();
+      for (const auto& server : {std::make_pair("LibraryGetComponentName", g_servers.library.in()),
+                                 std::make_pair("BareGetComponentName", g_servers.bare.in())}) {
+        benchmark::RegisterBenchmark(server.first, GetComponentName, server.second)
+            ->UseRealTime()
+            ->Repetitions(kShortRepetitions)
+            ->MinWarmUpTime(0.05)
+            ->MinTime(0.3);
+      }
       benchmark::RegisterBenchmark("LibraryDownload64MiB", Download64MiB,
                                    g_servers.libraryController.in())->UseRealTime();
       benchmark::RegisterBenchmark("BareDownload64MiB", Download64MiB,

@@ -1,16 +1,17 @@
 #include "CCoLogQueue.h"
 
+#include <algorithm>
 #include <utility>
 
-#include <omniORB4/omniORB.h>
-
-#include "CorbaExceptionText.h"
 #include "PeerFailureLog.h"
 #include "Utf8Cut.h"
 
 namespace {
 
 const CORBA::Long kNoticeLevel = 10;
+// How long past its own timeout a call given the whole logger time is
+// waited for: the ORB ends it at that timeout, give or take its own timer.
+const std::chrono::seconds kCallTimeoutSlack(1);
 
 }  // namespace
 
@@ -18,8 +19,9 @@ CCoLogQueue::CCoLogQueue(CORBA::ULong p_ulLoggerTimeMs) : m_ulLoggerTimeMs(p_ulL
 
 CCoLogQueue::Request::Request(CCoLogQueue& p_queue) : m_queue(p_queue) {
   if (m_queue.m_iOpenRequests++ > 0) return;
-  m_queue.m_spent = std::chrono::steady_clock::duration::zero();
-  m_queue.m_longestCall = std::chrono::steady_clock::duration::zero();
+  m_queue.m_bUnbounded = m_queue.m_ulLoggerTimeMs == 0;
+  m_queue.m_allowed = std::chrono::milliseconds(m_queue.m_ulLoggerTimeMs);
+  m_queue.m_spent = Clock::duration::zero();
 }
 
 CCoLogQueue::Request::~Request() { --m_queue.m_iOpenRequests; }
@@ -38,10 +40,13 @@ void CCoLogQueue::setFailureHook(FailureHook p_hook) { m_failureHook = std::move
 void CCoLogQueue::log(CORBA::Long p_lLevel, const std::string& p_stringPrefix,
                       const std::string& p_stringText) {
   const Request request(*this);
-  // A text of any size is cut before it is joined to the prefix.
-  std::string line = p_stringPrefix;
-  line.append(p_stringText, 0, kMaxLineBytes + 1);
-  line = Utf8Cut::toBytes(line, kMaxLineBytes);
+  // A text of any size is cut before it is joined to the prefix; the line
+  // is made once, in place.
+  const std::size_t textBytes = std::min(p_stringText.size(), kMaxLineBytes + 1);
+  std::string line;
+  line.reserve(p_stringPrefix.size() + textBytes);
+  line.append(p_stringPrefix).append(p_stringText, 0, textBytes);
+  if (line.size() > kMaxLineBytes) line = Utf8Cut::toBytes(line, kMaxLineBytes);
   m_nWaitingBytes += line.size();
   m_alLogLevels.push_back(p_lLevel);
   m_astringLogMessages.push_back(std::move(line));
@@ -49,92 +54,117 @@ void CCoLogQueue::log(CORBA::Long p_lLevel, const std::string& p_stringPrefix,
     removeOldest();
     ++m_nDroppedLines;
   }
-  if (!CORBA::is_nil(m_pLogger.in())) deliver(p_stringPrefix);
+  if (!CORBA::is_nil(m_pLogger.in()) || m_ePending != NOTHING) deliver(p_stringPrefix);
+}
+
+void CCoLogQueue::finish(const std::string& p_stringPrefix, Clock::time_point p_deadline) {
+  const Request request(*this);
+  if (!m_bUnbounded) {
+    m_allowed = std::max(Clock::duration::zero(), p_deadline - Clock::now());
+    m_spent = Clock::duration::zero();
+  }
+  if (!CORBA::is_nil(m_pLogger.in()) || m_ePending != NOTHING) deliver(p_stringPrefix);
+  const std::size_t waiting = m_astringLogMessages.size();
+  if (waiting == 0 && m_nDroppedLines == 0) return;
+  PeerFailureLog::write(
+      "WARNING:  At the server's stop " + std::to_string(waiting + m_nDroppedLines) +
+      " log lines beginning \"" + p_stringPrefix + "\" were not delivered to a co-simulation "
+      "logger: " + std::to_string(waiting) + " waited for one and " +
+      std::to_string(m_nDroppedLines) + " were dropped while no logger took them (at most " +
+      std::to_string(kMaxWaitingLines) + " lines and " + std::to_string(kMaxWaitingBytes) +
+      " bytes wait).");
 }
 
 void CCoLogQueue::removeOldest() {
-  m_nWaitingBytes -= m_astringLogMessages.front().size();
-  m_alLogLevels.pop_front();
-  m_astringLogMessages.pop_front();
+  // The line of a pending call stays until its outcome is known.
+  const std::size_t at = m_ePending == LINE && m_astringLogMessages.size() > 1 ? 1 : 0;
+  m_nWaitingBytes -= m_astringLogMessages[at].size();
+  m_alLogLevels.erase(m_alLogLevels.begin() + at);
+  m_astringLogMessages.erase(m_astringLogMessages.begin() + at);
+}
+
+CCoLogQueue::Clock::duration CCoLogQueue::left() const { return m_allowed - m_spent; }
+
+bool CCoLogQueue::timeLeft() const {
+  return m_bUnbounded || left() >= std::chrono::milliseconds(1);
 }
 
 void CCoLogQueue::deliver(const std::string& p_stringPrefix) {
-  std::string line;
-  try {
+  for (;;) {
+    if (m_ePending != NOTHING && !settlePending()) return;
+    if (CORBA::is_nil(m_pLogger.in()) || !timeLeft()) return;
     if (m_nDroppedLines > 0) {
-      line = p_stringPrefix + std::to_string(m_nDroppedLines) +
-             " log lines were dropped while no logger took them (at most " +
-             std::to_string(kMaxWaitingLines) + " lines and " + std::to_string(kMaxWaitingBytes) +
-             " bytes wait).";
-      const Outcome outcome = send(kNoticeLevel, line);
-      if (outcome == NO_TIME_LEFT) return;
-      m_nDroppedLines = 0;
-      if (outcome == TIME_RAN_OUT) {
-        recordCutShortCall(line);
-        return;
-      }
+      m_nNoticed = m_nDroppedLines;
+      m_stringNotice = p_stringPrefix + std::to_string(m_nNoticed) +
+                       " log lines were dropped while no logger took them (at most " +
+                       std::to_string(kMaxWaitingLines) + " lines and " +
+                       std::to_string(kMaxWaitingBytes) + " bytes wait).";
+      m_sender.start(m_pLogger.in(), kNoticeLevel, m_stringNotice);
+      m_ePending = NOTICE;
+    } else if (!m_astringLogMessages.empty()) {
+      m_sender.start(m_pLogger.in(), m_alLogLevels.front(), m_astringLogMessages.front());
+      m_ePending = LINE;
+    } else {
+      return;
     }
-    while (!m_astringLogMessages.empty()) {
-      line = m_astringLogMessages.front();
-      const Outcome outcome = send(m_alLogLevels.front(), line);
-      if (outcome == NO_TIME_LEFT) return;
-      removeOldest();
-      if (outcome == TIME_RAN_OUT) {
-        recordCutShortCall(line);
-        return;
-      }
-    }
-  } catch (const CORBA::Exception& e) {
-    dropFailedLogger(CorbaExceptionText::describe(e), line);
-  } catch (...) {
-    dropFailedLogger("an exception that is no CORBA exception", line);
+    m_bPendingWhole = m_bUnbounded || m_spent == Clock::duration::zero();
+    m_bPendingWarned = false;
   }
 }
 
-CCoLogQueue::Outcome CCoLogQueue::send(CORBA::Long p_lLevel, const std::string& p_stringLine) {
-  typedef std::chrono::steady_clock Clock;
-  bool whole = true;
-  if (m_ulLoggerTimeMs > 0) {
-    const Clock::duration left = std::chrono::milliseconds(m_ulLoggerTimeMs) - m_spent;
-    // A call that cannot end in what is left would only be cut short.
-    if (left < std::chrono::milliseconds(1) || left <= m_longestCall) return NO_TIME_LEFT;
-    const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-    whole = leftMs >= static_cast<long long>(m_ulLoggerTimeMs);
-    omniORB::setClientCallTimeout(m_pLogger.in(), static_cast<CORBA::ULong>(leftMs));
-  }
+bool CCoLogQueue::settlePending() {
   const Clock::time_point begin = Clock::now();
-  const auto account = [this, begin] {
-    const Clock::duration call = Clock::now() - begin;
-    m_spent += call;
-    if (call > m_longestCall) m_longestCall = call;
-  };
-  try {
-    m_pLogger->logMessage(p_lLevel, p_stringLine.c_str());
-  } catch (const CORBA::TIMEOUT&) {
-    account();
-    if (whole) throw;
-    return TIME_RAN_OUT;
+  bool ended = true;
+  if (m_bUnbounded) {
+    // The call's own timeout, the ORB's, bounds the wait.
+    m_sender.wait();
+  } else {
+    Clock::duration wait = std::max(Clock::duration::zero(), left());
+    // A call given the whole logger time ends by its own timeout: waited
+    // for to its end, it tells whether the logger answers at all.
+    if (m_bPendingWhole) wait += kCallTimeoutSlack;
+    ended = m_sender.waitFor(wait);
   }
-  account();
-  return TAKEN;
+  m_spent += Clock::now() - begin;
+  if (!ended) {
+    if (!m_bPendingWarned) recordWaitCut();
+    m_bPendingWarned = true;
+    return false;
+  }
+  TORVA::ICoLogger_var called = TORVA::ICoLogger::_duplicate(m_sender.logger());
+  const std::string failure = m_sender.collect();
+  const Pending pending = m_ePending;
+  m_ePending = NOTHING;
+  if (failure.empty()) {
+    if (pending == NOTICE) {
+      m_nDroppedLines -= m_nNoticed;
+    } else {
+      removeOldest();
+    }
+    return true;
+  }
+  dropFailedLogger(called.in(), failure,
+                   pending == NOTICE ? m_stringNotice : m_astringLogMessages.front());
+  return true;
 }
 
-void CCoLogQueue::recordCutShortCall(const std::string& p_stringLine) {
-  const std::string record =
+void CCoLogQueue::recordWaitCut() {
+  const std::string& line =
+      m_ePending == NOTICE ? m_stringNotice : m_astringLogMessages.front();
+  PeerFailureLog::write(
       "WARNING:  The co-simulation logger did not answer within what was left of the time one "
-      "request may spend on logger calls; it stays attached, the line it was sent counts as "
-      "taken and is not sent again, and " + std::to_string(m_astringLogMessages.size()) +
-      " lines wait for the next log line. The line:  " + p_stringLine;
-  PeerFailureLog::write(record);
+      "request may spend on logger calls; the call goes on and the logger stays attached, and " +
+      std::to_string(m_astringLogMessages.size() - (m_ePending == LINE ? 1 : 0)) +
+      " lines wait for it to end. The line:  " + line);
 }
 
-void CCoLogQueue::dropFailedLogger(const std::string& p_stringFailure,
+void CCoLogQueue::dropFailedLogger(TORVA::ICoLogger_ptr p_pFailed,
+                                   const std::string& p_stringFailure,
                                    const std::string& p_stringLine) {
-  const std::string record = "ERROR:  The co-simulation logger failed with " + p_stringFailure +
-                             " and is dropped; " + std::to_string(m_astringLogMessages.size()) +
-                             " lines wait for the next logger. The line it did not take:  " +
-                             p_stringLine;
-  PeerFailureLog::write(record);
-  TORVA::ICoLogger_var failed = m_pLogger._retn();
-  if (m_failureHook) m_failureHook(failed.in());
+  PeerFailureLog::write("ERROR:  The co-simulation logger failed with " + p_stringFailure +
+                        " and is dropped; " + std::to_string(m_astringLogMessages.size()) +
+                        " lines wait for the next logger. The line it did not take:  " +
+                        p_stringLine);
+  dropLoggerIfSame(p_pFailed);
+  if (m_failureHook) m_failureHook(p_pFailed);
 }

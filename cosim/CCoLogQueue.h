@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "CCoLogSender.h"
 #include "TORVA.hh"
 
 // The log lines of a co-simulation servant and the client's logger they go
@@ -21,13 +22,14 @@
 // bytes wait. Beyond either bound the oldest go, and the next logger is
 // first told how many.
 //
-// Delivery holds the one thread that serves every client, so one request
-// spends at most the logger time (TORVA_LOGGER_CALL_TIMEOUT_MS) on logger
-// calls in all: what is not sent by then waits, in order, for the next log
-// line or logger. A call given the whole logger time that does not answer
-// drops the logger as any failure does; a call cut short by what was left
-// of it is not the logger's fault: its line was sent whole, counts as taken
-// (so that no line goes twice) and is recorded, and the logger stays.
+// Delivery must not hold the one thread that serves every client: the
+// calls go out on a thread of their own (CCoLogSender), one at a time and
+// in order, each given the whole logger time (TORVA_LOGGER_CALL_TIMEOUT_MS)
+// as its call timeout; a call that does not end in it drops the logger as
+// any failure does. One request waits at most that time on logger calls in
+// all. When it stops waiting on a call, the call goes on (a warning records
+// it); the lines after it wait, in order, until it has ended, and its
+// outcome is collected by the next log line, logger or finish.
 class CCoLogQueue {
 public:
   static constexpr std::size_t kMaxWaitingLines = 10000;
@@ -67,19 +69,30 @@ public:
     CCoLogQueue& m_queue;
   };
 
+  // At the server's stop: offers the waiting lines to the logger until the
+  // time given, then counts what is left in one warning on the standard
+  // error stream (lines that waited and lines the bound dropped unseen).
+  void finish(const std::string& p_stringPrefix, CCoLogSender::Clock::time_point p_deadline);
+
   std::size_t waitingLines() const { return m_astringLogMessages.size(); }
   std::size_t waitingBytes() const { return m_nWaitingBytes; }
 
 private:
-  enum Outcome { TAKEN, NO_TIME_LEFT, TIME_RAN_OUT };
+  typedef CCoLogSender::Clock Clock;
+  // What the pending call carries.
+  enum Pending { NOTHING, NOTICE, LINE };
 
   void deliver(const std::string& p_stringPrefix);
-  // Sends one line within what is left of the request's logger time.
-  // Failures other than a call cut short by that time pass to the caller.
-  Outcome send(CORBA::Long p_lLevel, const std::string& p_stringLine);
-  void recordCutShortCall(const std::string& p_stringLine);
+  // Waits for the pending call within what is left of the request's logger
+  // time and takes in its outcome; false when it has not ended.
+  bool settlePending();
+  bool timeLeft() const;
+  Clock::duration left() const;
+  void recordWaitCut();
+  // Removes the oldest line that is not the pending call's.
   void removeOldest();
-  void dropFailedLogger(const std::string& p_stringFailure, const std::string& p_stringLine);
+  void dropFailedLogger(TORVA::ICoLogger_ptr p_pFailed, const std::string& p_stringFailure,
+                        const std::string& p_stringLine);
 
   TORVA::ICoLogger_var m_pLogger;
   std::deque<CORBA::Long> m_alLogLevels;
@@ -91,9 +104,22 @@ private:
 
   const CORBA::ULong m_ulLoggerTimeMs;
   int m_iOpenRequests = 0;
-  // Of the request open: time spent on logger calls, and the longest call.
-  std::chrono::steady_clock::duration m_spent{};
-  std::chrono::steady_clock::duration m_longestCall{};
+  // Of the request open: what it may spend waiting on logger calls, what
+  // it spent, and whether no bound applies (a logger time of 0).
+  Clock::duration m_allowed{};
+  Clock::duration m_spent{};
+  bool m_bUnbounded = false;
+
+  CCoLogSender m_sender;
+  Pending m_ePending = NOTHING;
+  // Whether the pending call was started with the whole logger time before
+  // it: only such a call is waited for to its end.
+  bool m_bPendingWhole = false;
+  // Whether a request already stopped waiting on it (recorded once).
+  bool m_bPendingWarned = false;
+  // The dropped lines the pending notice tells of; the notice's text.
+  std::size_t m_nNoticed = 0;
+  std::string m_stringNotice;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "CCorbaCoKirvenUnit.h"
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -85,6 +86,7 @@ std::vector<std::string> tokens(const char* p_szText) {
 
 CCorbaCoKirvenUnit::CCorbaCoKirvenUnit()
     : m_stringComponentName("noname"),
+      m_stringLogPrefix(logPrefix(m_stringComponentName)),
       m_pSchemeController(new CCorbaSchemeController()),
       m_logQueue(manager->getLoggerCallTimeoutMs()),
       m_lNrIterations(10),
@@ -133,6 +135,7 @@ char* CCorbaCoKirvenUnit::getComponentName() {
 void CCorbaCoKirvenUnit::setComponentName(const char* componentName) {
   log(10, std::string("KIRVEN name has been set to ") + orEmpty(componentName));
   m_stringComponentName = orEmpty(componentName);
+  m_stringLogPrefix = logPrefix(m_stringComponentName);
 }
 
 char* CCorbaCoKirvenUnit::getComponentDescription() {
@@ -284,7 +287,14 @@ TORVA::CoOctetBuffer* CCorbaCoKirvenUnit::getReportBuffer(const char* reportName
 }
 
 void CCorbaCoKirvenUnit::terminate() {
+  // The lines still waiting get one logger time, both servants' together;
+  // what is left then is counted on the standard error stream.
+  const CORBA::ULong loggerTimeMs = manager->getLoggerCallTimeoutMs();
+  const CCoLogSender::Clock::time_point deadline =
+      CCoLogSender::Clock::now() + std::chrono::milliseconds(loggerTimeMs);
   log(10, "ICoKirvenUnit::terminate invoked.");
+  m_logQueue.finish(m_stringLogPrefix, deadline);
+  m_pSchemeController->finishLogging(deadline);
   // The servant's own manager reference: getInstance would take one more.
   manager->getOrb()->shutdown(false);
 }
@@ -309,8 +319,11 @@ void CCorbaCoKirvenUnit::setLoggingObject(TORVA::ICoLogger_ptr logger) {
 }
 
 void CCorbaCoKirvenUnit::log(CORBA::Long p_lLevel, const std::string& p_stringText) {
-  m_logQueue.log(p_lLevel, "KIRVEN(" + LogPrefixName::of(m_stringComponentName) + "):",
-                 p_stringText);
+  m_logQueue.log(p_lLevel, m_stringLogPrefix, p_stringText);
+}
+
+std::string CCorbaCoKirvenUnit::logPrefix(const std::string& p_stringName) {
+  return "KIRVEN(" + LogPrefixName::of(p_stringName) + "):";
 }
 
 void CCorbaCoKirvenUnit::publishIOR() {

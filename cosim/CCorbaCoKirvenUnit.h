@@ -54,6 +54,8 @@ private:
   CCorbaCoKirvenUnit& operator=(const CCorbaCoKirvenUnit&) = delete;
 
   void log(CORBA::Long p_lLevel, const std::string& p_stringText);
+  // What begins each log line of a unit of that name.
+  static std::string logPrefix(const std::string& p_stringName);
   void publishIOR();
   // Sends a case or data file command (rc, rd, wc, wd) for the file.
   void sendFileCommand(const char* p_szCommand, const char* p_szFileName);
@@ -64,6 +66,8 @@ private:
   std::string readNameByIndex(const char* p_szCommand, CORBA::Long p_lIndex);
 
   std::string m_stringComponentName;
+  // Made once for each name, not for each line.
+  std::string m_stringLogPrefix;
   std::string m_stringComponentDescription;
   std::string m_stringIOR;
   CCorbaSchemeController* m_pSchemeController;

@@ -114,6 +114,10 @@ void CCorbaSchemeController::setLoggerFailureHook(CCoLogQueue::FailureHook p_hoo
   m_logQueue.setFailureHook(std::move(p_hook));
 }
 
+void CCorbaSchemeController::finishLogging(CCoLogSender::Clock::time_point p_deadline) {
+  m_logQueue.finish(kLogPrefix, p_deadline);
+}
+
 void CCorbaSchemeController::log(CORBA::Long p_lLevel, const char* p_szText) {
   m_logQueue.log(p_lLevel, kLogPrefix, orEmpty(p_szText));
 }

@@ -30,6 +30,9 @@ public:
   // that fails here is reported back through the hook.
   void dropLoggerIfSame(TORVA::ICoLogger_ptr p_pFailed);
   void setLoggerFailureHook(CCoLogQueue::FailureHook p_hook);
+  // At the server's stop: the waiting lines get the time until the
+  // deadline, and what is left is counted (CCoLogQueue::finish).
+  void finishLogging(CCoLogSender::Clock::time_point p_deadline);
 
 private:
   CCorbaSchemeController(const CCorbaSchemeController&) = delete;

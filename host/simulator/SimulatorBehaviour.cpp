@@ -178,6 +178,15 @@ void SimulatorBehaviour::enter(const std::string& p_stringOperation,
   }
 }
 
+void SimulatorBehaviour::recordEnd(const std::string& p_stringOperation,
+                                   std::vector<std::string> p_astringArguments) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_stringCallFile.empty()) return;
+  const SimulatorCall call{m_stringObject + ".taken", p_stringOperation,
+                           std::move(p_astringArguments)};
+  std::ofstream(m_stringCallFile, std::ios::app) << call.fileLine() << "\n";
+}
+
 void SimulatorBehaviour::hang() {
   std::unique_lock<std::mutex> lock(m_mutex);
   const unsigned long releases = m_ulReleases;

@@ -70,6 +70,10 @@ public:
 
   // Records the call and acts on the first trigger it matches.
   void enter(const std::string& p_stringOperation, std::vector<std::string> p_astringArguments);
+  // Appends to the call file, as a call of "<name>.taken", a call that the
+  // behaviour let through and that has now ended, so that the file tells
+  // in which order overlapping calls ended.
+  void recordEnd(const std::string& p_stringOperation, std::vector<std::string> p_astringArguments);
 
   std::vector<SimulatorCall> calls() const;
   std::vector<SimulatorCall> calls(const std::string& p_stringOperation) const;

@@ -6,7 +6,9 @@ SimulatorCoLogger::SimulatorCoLogger(const std::string& p_stringName)
     : SimulatorServant(p_stringName, "ICoLogger") {}
 
 void SimulatorCoLogger::logMessage(CORBA::Long p_lLevel, const char* p_szMessage) {
-  m_behaviour.enter("logMessage", {std::to_string(p_lLevel), SimulatorArrays::text(p_szMessage)});
+  std::vector<std::string> arguments{std::to_string(p_lLevel), SimulatorArrays::text(p_szMessage)};
+  m_behaviour.enter("logMessage", arguments);
+  m_behaviour.recordEnd("logMessage", std::move(arguments));
   std::lock_guard<std::mutex> lock(m_mutex);
   m_lines.emplace_back(p_lLevel, SimulatorArrays::text(p_szMessage));
 }

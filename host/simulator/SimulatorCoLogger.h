@@ -13,7 +13,9 @@
 // (after the behaviour let the call through). Its interface names no user
 // exception: ask it for system exceptions ("raise logMessage@2
 // NO_RESOURCES"). No directives beyond raise, hang, die and delay.
-// Calls are recorded as "logMessage(3, text)" and "popupMessage(text)".
+// Calls are recorded as "logMessage(3, text)" and "popupMessage(text)"; a
+// logMessage that the behaviour let through is recorded again in the call
+// file as a call of "<name>.taken" once it ends, in the order calls ended.
 class SimulatorCoLogger : public SimulatorServant<POA_TORVA::ICoLogger> {
 public:
   typedef std::pair<CORBA::Long, std::string> Line;

@@ -34,21 +34,26 @@ TEST_F(CoSimServantTest, TerminateTakesNoManagerReference) {
   EXPECT_EQ(before, CTorvaCorbaManagerTestSeam::getReferenceCount());
 }
 
-// A logger served in this process, attached to a queue.
+// A logger served in this process, attached to a queue. The queue calls
+// its logger from a thread of its own: the logger is served by the ORB's
+// threads, as a peer in another process would be, not by the servants'
+// main thread, which nothing runs here.
 class AttachedLogger {
 public:
   explicit AttachedLogger(CCoLogQueue& p_queue)
       : m_queue(p_queue),
         m_pManager(CTorvaCorbaManager::getInstance()),
         m_pLogger(new SimulatorCoLogger()) {
-    m_id = m_pManager->getRootPoa()->activate_object(m_pLogger.in());
-    CORBA::Object_var object = m_pManager->getRootPoa()->id_to_reference(m_id.in());
+    CORBA::Object_var root = m_pManager->getOrb()->resolve_initial_references("RootPOA");
+    m_poa = PortableServer::POA::_narrow(root.in());
+    m_id = m_poa->activate_object(m_pLogger.in());
+    CORBA::Object_var object = m_poa->id_to_reference(m_id.in());
     TORVA::ICoLogger_var reference = TORVA::ICoLogger::_narrow(object.in());
     m_queue.setLogger(reference.in());
   }
   ~AttachedLogger() {
     m_queue.setLogger(TORVA::ICoLogger::_nil());
-    m_pManager->getRootPoa()->deactivate_object(m_id.in());
+    m_poa->deactivate_object(m_id.in());
     CTorvaCorbaManager::releaseInstance();
   }
   std::vector<SimulatorCoLogger::Line> lines() const { return m_pLogger->lines(); }
@@ -56,6 +61,7 @@ public:
 private:
   CCoLogQueue& m_queue;
   CTorvaCorbaManager* m_pManager;
+  PortableServer::POA_var m_poa;
   PortableServer::Servant_var<SimulatorCoLogger> m_pLogger;
   PortableServer::ObjectId_var m_id;
 };

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -847,27 +848,99 @@ TEST_P(CoSimUnit, ASlowLoggerHoldsNoRequestBeyondTheLoggerTimeAndGetsEveryLineOn
   terminate();
 }
 
-TEST_P(CoSimUnit, ALineWhoseCallOutlastsTheRequestsLoggerTimeGoesOnceAndTheLoggerStays) {
-  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "2000"}});
+// Waits a while for the logger to have ended as many calls as were sent.
+std::vector<std::string> takenLines(const SimulatorProcess& p_logger, std::size_t p_nCount) {
+  for (int i = 0; i < 100 && p_logger.calls("log.taken").size() < p_nCount; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return p_logger.calls("log.taken");
+}
+
+std::size_t occurrences(const std::string& p_stringText, const std::string& p_stringPart) {
+  std::size_t count = 0;
+  for (std::size_t at = p_stringText.find(p_stringPart); at != std::string::npos;
+       at = p_stringText.find(p_stringPart, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST_P(CoSimUnit, ALoggerCallThatOutlastsTheRequestHoldsTheLaterLinesBackAndTheyGoInOrder) {
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "4000"}});
   SentLines sent(unit());
   for (int i = 0; i < 3; ++i) sent.describe("waiting " + std::to_string(i));
-  // The third call takes longer than what is left of the attach's time.
-  SimulatorProcess slow("cologger log\ndelay logMessage@3 6000\n");
+  // The attach spends 1.5 s on the second call and stops waiting on the
+  // third, which takes 3 s, with 2.5 s left; the third still ends within
+  // its own call timeout, half a second after the attach has returned.
+  SimulatorProcess slow("cologger log\ndelay logMessage@2 1500\ndelay logMessage@3 3000\n");
   ASSERT_TRUE(slow.isReady()) << slow.standardError();
   TORVA::ICoLogger_var logger = slow.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
   sent.attach(logger.in());
   EXPECT_EQ(3u, slow.calls("log").size());
-  // Still attached: the next request sends the rest, the third line not again.
+  // The next request sends nothing before the third call has ended, then
+  // the rest: every line once, each call ended before the next began.
   sent.describe("later");
+  sent.describe("last");
+  EXPECT_EQ(sent.calls(), takenLines(slow, sent.calls().size()));
   EXPECT_EQ(sent.calls(), slow.calls("log"));
   terminate();
-  EXPECT_NE(std::string::npos,
-            m_pHost->process().standardError().find(
-                "WARNING:  The co-simulation logger did not answer within what was left of the "
-                "time one request may spend on logger calls; it stays attached, the line it was "
-                "sent counts as taken and is not sent again, and 2 lines wait for the next log "
-                "line. The line:  KIRVEN(noname):KIRVEN description has been set to waiting 1"))
-      << m_pHost->process().standardError();
+  // The logger stayed: the cut is recorded once, as the budget's, and no
+  // call failed or timed out.
+  const std::string records = m_pHost->process().standardError();
+  EXPECT_EQ(1u, occurrences(records,
+                            "WARNING:  The co-simulation logger did not answer within what was "
+                            "left of the time one request may spend on logger calls; the call "
+                            "goes on and the logger stays attached, and 2 lines wait for it to "
+                            "end. The line:  KIRVEN(noname):KIRVEN description has been set to "
+                            "waiting 1"))
+      << records;
+  EXPECT_EQ(0u, occurrences(records, "ERROR:")) << records;
+}
+
+TEST_P(CoSimUnit, TerminateOffersTheWaitingLinesForOneLoggerTimeAndCountsTheRest) {
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}});
+  SentLines sent(unit());
+  for (int i = 0; i < 40; ++i) sent.describe("waiting " + std::to_string(i));
+  SimulatorProcess slow("cologger log\ndelay logMessage@1+ 100\n");
+  ASSERT_TRUE(slow.isReady()) << slow.standardError();
+  TORVA::ICoLogger_var logger = slow.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  sent.attach(logger.in());
+  sent.add(10, "ICoKirvenUnit::terminate invoked.");
+  const std::size_t takenBefore = takenLines(slow, 0).size();
+  ASSERT_LT(takenBefore + 10, sent.calls().size()) << "the attach took too many lines";
+
+  const auto begin = std::chrono::steady_clock::now();
+  terminate();
+  if (GetParam() != ServerMode::MULTITHREADED_KEEP_ALIVE) {
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+  }
+  // The logger ends its last call after the server has gone.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::vector<std::string> taken = takenLines(slow, 0);
+  EXPECT_GT(taken.size(), takenBefore + 1) << "terminate offered no more lines";
+  // In order; with -keep-alive the probes for the end log lines of their own
+  // after these.
+  const std::size_t compared = std::min(taken.size(), sent.calls().size());
+  EXPECT_EQ(std::vector<std::string>(sent.calls().begin(), sent.calls().begin() + compared),
+            std::vector<std::string>(taken.begin(), taken.begin() + compared));
+
+  const std::string records = m_pHost->process().standardError();
+  const std::string warning = "WARNING:  At the server's stop ";
+  const std::size_t at = records.find(warning);
+  ASSERT_NE(std::string::npos, at) << records;
+  EXPECT_EQ(1u, occurrences(records, warning)) << records;
+  const std::size_t counted = std::stoul(records.substr(at + warning.size()));
+  const std::string rest = std::to_string(counted) +
+                           " log lines beginning \"KIRVEN(noname):\" were not delivered to a "
+                           "co-simulation logger: " + std::to_string(counted) +
+                           " waited for one and 0 were dropped while no logger took them";
+  EXPECT_EQ(0u, records.find(rest, at + warning.size()) - at - warning.size()) << records;
+  if (GetParam() != ServerMode::MULTITHREADED_KEEP_ALIVE) {
+    // Each line either reached the logger or was counted; the one in a call
+    // when the server stopped may be both.
+    EXPECT_GE(taken.size() + counted, sent.calls().size());
+    EXPECT_LE(taken.size() + counted, sent.calls().size() + 1);
+  }
 }
 
 TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {
