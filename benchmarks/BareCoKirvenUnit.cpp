@@ -1,6 +1,9 @@
 // The least a co-simulation server can do: a plain omniORB servant of the
-// unit's interface in the root POA, answering from memory. The benchmarks
-// hold the library's server against it.
+// unit's interface, answering from memory. Like the library's, it serves
+// from a POA of the main-thread model, so that every request is handed to
+// the thread that runs the ORB loop: that hand-off is part of the work any
+// server on this host must do. The benchmarks hold the library's server
+// against it.
 //
 //   torva_bare_servant <file for the reference> <download size in bytes>
 #include <cstdio>
@@ -92,8 +95,13 @@ int main(int argc, char** argv) {
   char* orbArgv[] = {argv[0], nullptr};
   CORBA::ORB_var orb = CORBA::ORB_init(orbArgc, orbArgv, "omniORB4", options);
   CORBA::Object_var object = orb->resolve_initial_references("RootPOA");
-  PortableServer::POA_var poa = PortableServer::POA::_narrow(object.in());
-  PortableServer::POAManager_var manager = poa->the_POAManager();
+  PortableServer::POA_var rootPoa = PortableServer::POA::_narrow(object.in());
+  PortableServer::POAManager_var manager = rootPoa->the_POAManager();
+  CORBA::PolicyList policies;
+  policies.length(1);
+  policies[0] = rootPoa->create_thread_policy(PortableServer::MAIN_THREAD_MODEL);
+  PortableServer::POA_var poa = rootPoa->create_POA("bare", manager.in(), policies);
+  policies[0]->destroy();
   manager->activate();
   BareController* controller = new BareController(static_cast<CORBA::ULong>(std::stoul(argv[2])));
   PortableServer::ObjectId_var controllerId = poa->activate_object(controller);
