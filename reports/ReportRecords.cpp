@@ -100,14 +100,6 @@ const std::uint64_t kWidth = ReportRecords::kFieldWidth;
 const std::size_t kLargeRoom = std::size_t(64) << 20;
 const std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
 
-void adviseLargePages(char* p_pRoom, std::size_t p_nSize) {
-  if (p_nSize < kLargeRoom) return;
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p_pRoom);
-  const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t to = (start + p_nSize) & ~(kLargePage - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
 std::string decimal(std::size_t p_nValue) { return std::to_string(p_nValue); }
 
 }  // namespace
@@ -140,14 +132,26 @@ CapeArrayOctet* ReportRecords::image(const std::string& p_stringMinimum,
   return buffer.release();
 }
 
+std::size_t ReportRecords::rewriteRoom(std::size_t p_nExportSize) {
+  return static_cast<std::size_t>(std::min<std::uint64_t>(
+      ReportExportRewriter::capacityFor(p_nExportSize),
+      std::numeric_limits<CORBA::ULong>::max() - 2 * kWidth));
+}
+
+void ReportRecords::adviseLargePages(char* p_pRoom, std::size_t p_nSize) {
+  if (p_nSize < kLargeRoom) return;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p_pRoom);
+  const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t to = (start + p_nSize) & ~(kLargePage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 CapeArrayOctet* ReportRecords::rewrittenData(ReportFile& p_export, bool p_b3D,
                                              ReportExportRewriter::Form p_eForm,
                                              const std::string& p_stringOutput) {
   // Only what the rewrite writes becomes resident; the rest of the room is
   // never touched. An answer one sequence cannot hold fails as it overruns.
-  const std::uint64_t room = std::min<std::uint64_t>(
-      ReportExportRewriter::capacityFor(p_export.size()),
-      std::numeric_limits<CORBA::ULong>::max() - 2 * kWidth);
+  const std::size_t room = rewriteRoom(p_export.size());
   RecordBuffer buffer(2 * kWidth + room);
   CORBA::Octet* head = buffer.claim(2 * kWidth);
   char* text = reinterpret_cast<char*>(buffer.claim(room));
