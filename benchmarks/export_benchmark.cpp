@@ -13,9 +13,10 @@
 //               start and end found, nothing copied or written.
 // The export is a generated 3D node export of 2 million nodes (about
 // 130 MB), in the page cache for all four. Prints the time per megabyte of
-// each, the peak resident memory of one rewrite against the export's size,
-// the ratios, and last "export rewrite: peak/size = R1, time/copy = R2,
-// time/plain read = R3".
+// each, the peak resident memory of one rewrite against the export's size
+// (and the page faults it took), the ratios, and last "export rewrite:
+// peak/size = R1, time/copy = R2, time/plain read = R3".
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,7 +132,8 @@ void copyOnce() {
   char* text = reinterpret_cast<char*>(record->get_buffer()) + 2 * width;
   ReportRecords::adviseLargePages(text, room);
   WrappingCopy copy(text, g_nOutputSize);
-  exported.readInPieces([&copy](const char* p_pData, std::size_t p_nSize) { copy.feed(p_pData, p_nSize); });
+  exported.readInPieces(
+      [&copy](const char* p_pData, std::size_t p_nSize) { copy.feed(p_pData, p_nSize); });
   exported.close();
   std::memset(record->get_buffer(), 0, 2 * width);
   if (!ReportExportRewriter::writeWhole(g_stringOutput, text, g_nOutputSize)) {
@@ -242,15 +244,19 @@ long statusKilobytes(const char* p_szKey) {
   return -1;
 }
 
-// The resident memory one rewrite adds at its peak, in bytes; -1 when the
-// kernel does not let the peak be reset or the rewrite failed.
-double peakOfOneRewrite() {
+// The resident memory one rewrite adds at its peak, in bytes, and the page
+// faults it takes; -1 when the kernel does not let the peak be reset or the
+// rewrite failed.
+double peakOfOneRewrite(long& p_lFaults) {
   {
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5";
     if (!reset.flush()) return -1;
   }
   const long before = statusKilobytes("VmRSS");
+  struct rusage usage;
+  ::getrusage(RUSAGE_SELF, &usage);
+  p_lFaults = -usage.ru_minflt - usage.ru_majflt;
   try {
     rewriteOnce();
   } catch (const ReportFailure& failure) {
@@ -258,6 +264,8 @@ double peakOfOneRewrite() {
     return -1;
   }
   const long peak = statusKilobytes("VmHWM");
+  ::getrusage(RUSAGE_SELF, &usage);
+  p_lFaults += usage.ru_minflt + usage.ru_majflt;
   if (before < 0 || peak < 0) return -1;
   return static_cast<double>(peak - before) * 1024.0;
 }
@@ -297,7 +305,8 @@ int main(int argc, char** argv) {
   bench.run(argc, argv, 5);
   const std::string loadAfter = BenchProcess::loadAverage();
 
-  const double peak = peakOfOneRewrite();
+  long faults = 0;
+  const double peak = peakOfOneRewrite(faults);
   removeFiles();
 
   double read = 0, copy = 0, scan = 0, rewrite = 0;
@@ -311,7 +320,7 @@ int main(int argc, char** argv) {
               "%.3f ms per MB of export (medians)\n",
               megabytes, static_cast<double>(g_nOutputSize) / 1.0e6, read / megabytes, copy / megabytes,
               scan / megabytes, rewrite / megabytes);
-  std::printf("peak resident memory of one rewrite: %.1f MB\n", peak / 1.0e6);
+  std::printf("peak resident memory of one rewrite: %.1f MB, %ld page faults\n", peak / 1.0e6, faults);
   std::printf("goals on a quiet machine: peak/size at most 2.2, time/copy at most 1.3, time/scan at most "
               "1.3\n");
   std::printf("load average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
