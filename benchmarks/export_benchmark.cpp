@@ -102,6 +102,7 @@ public:
   WrappingCopy(char* p_pText, std::size_t p_nSize) : m_pText(p_pText), m_nSize(p_nSize) {}
 
   void feed(const char* p_pData, std::size_t p_nSize) {
+    if (m_nSize == 0) return;
     while (p_nSize > 0) {
       const std::size_t part = std::min(p_nSize, m_nSize - m_nAt);
       std::memcpy(m_pText + m_nAt, p_pData, part);
@@ -126,9 +127,10 @@ void copyOnce() {
   const std::size_t width = ReportRecords::kFieldWidth;
   const std::size_t room = ReportRecords::rewriteRoom(exported.size());
   const CORBA::ULong maximum = static_cast<CORBA::ULong>(2 * width + room);
+  CORBA::Octet* buffer = ReportRecords::CapeArrayOctet::allocbuf(maximum);
+  if (!buffer) throw ReportFailure("ERROR:  There is not enough memory for the report");
   std::unique_ptr<ReportRecords::CapeArrayOctet> record(new ReportRecords::CapeArrayOctet(
-      maximum, static_cast<CORBA::ULong>(2 * width + g_nOutputSize),
-      ReportRecords::CapeArrayOctet::allocbuf(maximum), true));
+      maximum, static_cast<CORBA::ULong>(2 * width + g_nOutputSize), buffer, true));
   char* text = reinterpret_cast<char*>(record->get_buffer()) + 2 * width;
   ReportRecords::adviseLargePages(text, room);
   WrappingCopy copy(text, g_nOutputSize);
