@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
 
   const std::string loadBefore = BenchProcess::loadAverage();
   BenchRun bench;
-  bench.run(argc, argv, 5);
+  bench.run(argc, argv, 11);
   const std::string loadAfter = BenchProcess::loadAverage();
 
   long faults = 0;
