@@ -2,14 +2,20 @@
 // kirven-host, with the feed and product material objects in a process of
 // their own (torva-simulator), all on loopback; against a baseline measured
 // in the same run: the same work made bare, in the same order. A counted
-// Calculate first gives that order: the simulator's call file and the
-// commands of the counting host (kirven-host --commands) go to one file,
-// where each call and each command lands as it arrives. The baseline then
-// makes one bare request to the unit (for the Calculate request itself) and
-// replays every step: the same material-object calls, with the same
-// arguments, to the same objects, and each solver command, as it was sent,
-// as one round trip of the command channel in this process, the host
-// answering at once. The last line reads "calculate: library/baseline = R".
+// Calculate first gives that order, on a counting host and simulator of its
+// own: the simulator's call file and the commands of the counting host
+// (kirven-host --commands) go to one file, where each call and each command
+// lands as it arrives. The timed runs of both sides then go to a host and a
+// simulator that record nothing (kirven-host and torva-simulator
+// --no-records), so that neither side pays for bookkeeping: the library's
+// Calculates, and the baseline, which makes one bare request to the unit
+// (for the Calculate request itself) and replays every step: the same
+// material-object calls, with the same arguments, to the same objects, and
+// each solver command, as it was sent, as one round trip of the command
+// channel in this process, the host answering at once. The last line reads
+// "calculate: library/baseline = R".
+
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -179,36 +185,71 @@ void BareStepsInOrder(benchmark::State& state) { replayBenchmark(state, true, tr
 void BareCallsAlone(benchmark::State& state) { replayBenchmark(state, false, true, false); }
 void BareRoundTripsAlone(benchmark::State& state) { replayBenchmark(state, false, false, true); }
 
-int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folder) {
-  std::ofstream(p_folder / "script.txt") << kSimulatorScript;
-  const fs::path callFile = p_folder / "calls.txt";
-  BenchProcess simulator({TORVA_SIMULATOR, "references.txt", "script.txt", callFile.string(),
-                          "--lifetime", "3600"},
-                         p_folder.string(), {});
-  const std::string feedIor = BenchProcess::waitForReference((p_folder / "references.txt").string(), "feed");
-  const std::string productIor =
-      BenchProcess::waitForReference((p_folder / "references.txt").string(), "product");
-  if (feedIor.empty() || productIor.empty()) {
-    std::fprintf(stderr, "calculate benchmark: the simulator does not serve\n");
-    return 1;
+// torva-simulator in a folder of its own, serving the feed and product of
+// the script: with a call file it appends every call there, without one it
+// records nothing. Ended at once when it goes: it serves until killed.
+class Simulator {
+public:
+  Simulator(CORBA::ORB_ptr p_orb, const fs::path& p_folder, const fs::path& p_callFile) {
+    fs::create_directories(p_folder);
+    std::ofstream(p_folder / "script.txt") << kSimulatorScript;
+    std::vector<std::string> arguments = {TORVA_SIMULATOR, "references.txt", "script.txt",
+                                          p_callFile.empty() ? (p_folder / "calls.txt").string()
+                                                             : p_callFile.string(),
+                                          "--lifetime", "3600"};
+    if (p_callFile.empty()) arguments.push_back("--no-records");
+    m_process.reset(new BenchProcess(arguments, p_folder.string(), {}));
+    const std::string references = (p_folder / "references.txt").string();
+    const std::string feed = BenchProcess::waitForReference(references, "feed");
+    const std::string product = BenchProcess::waitForReference(references, "product");
+    if (feed.empty() || product.empty()) return;
+    CORBA::Object_var object = p_orb->string_to_object(feed.c_str());
+    m_feed = ICapeThermoMaterialObject::_narrow(object.in());
+    object = p_orb->string_to_object(product.c_str());
+    m_product = ICapeThermoMaterialObject::_narrow(object.in());
   }
-  CORBA::Object_var object = p_orb->string_to_object(feedIor.c_str());
-  ICapeThermoMaterialObject_var feed = ICapeThermoMaterialObject::_narrow(object.in());
-  object = p_orb->string_to_object(productIor.c_str());
-  ICapeThermoMaterialObject_var product = ICapeThermoMaterialObject::_narrow(object.in());
+  ~Simulator() {
+    if (m_process->pid() > 0) kill(m_process->pid(), SIGTERM);
+  }
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
 
-  if (!countSteps(p_orb, p_folder, callFile, feed.in(), product.in(), g_steps)) {
-    std::fprintf(stderr, "calculate benchmark: the steps of a Calculate could not be counted\n");
-    return 1;
+  bool serves() const { return !CORBA::is_nil(m_feed.in()) && !CORBA::is_nil(m_product.in()); }
+  ICapeThermoMaterialObject_ptr feed() { return m_feed.in(); }
+  ICapeThermoMaterialObject_ptr product() { return m_product.in(); }
+
+private:
+  std::unique_ptr<BenchProcess> m_process;
+  ICapeThermoMaterialObject_var m_feed;
+  ICapeThermoMaterialObject_var m_product;
+};
+
+int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folder) {
+  {
+    const fs::path callFile = p_folder / "calls.txt";
+    Simulator counting(p_orb, p_folder / "count-simulator", callFile);
+    if (!counting.serves()) {
+      std::fprintf(stderr, "calculate benchmark: the simulator does not serve\n");
+      return 1;
+    }
+    if (!countSteps(p_orb, p_folder, callFile, counting.feed(), counting.product(), g_steps)) {
+      std::fprintf(stderr, "calculate benchmark: the steps of a Calculate could not be counted\n");
+      return 1;
+    }
   }
   std::printf("One Calculate makes %zu calls to the material objects and %zu solver commands, in "
               "this order: %s.\n\n",
               g_steps.materialCalls(), g_steps.commands(), g_steps.order().c_str());
 
-  Unit unit(p_orb, p_folder / "timed", "", feed.in(), product.in());
+  Simulator simulator(p_orb, p_folder / "timed-simulator", fs::path());
+  if (!simulator.serves()) {
+    std::fprintf(stderr, "calculate benchmark: the simulator does not serve\n");
+    return 1;
+  }
+  Unit unit(p_orb, p_folder / "timed", "", simulator.feed(), simulator.product());
   g_unit = unit.unit();
-  g_feed = feed.in();
-  g_product = product.in();
+  g_feed = simulator.feed();
+  g_product = simulator.product();
   g_unit->Calculate();
 
   benchmark::RegisterBenchmark(kLibrary, LibraryCalculate)->UseRealTime();

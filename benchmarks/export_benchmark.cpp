@@ -1,28 +1,38 @@
 // The rewrite of a data report's export, as the report object does it (the
 // export read a window at a time, rewritten straight into the data record,
-// the rewritten file written), against two baselines: a plain read of the
-// same file into a buffer of its size, and a scan that reads the export as
-// the rewrite does and finds every token's start and end, but copies and
-// writes nothing. The plain read's cost depends on how dear fresh memory is
-// on the machine; the scan's does not, so the two ratios together show what
-// the rewrite adds. The export is a generated 3D node export of 2 million
-// nodes (about 130 MB), in the page cache for all three. Prints the time per
-// megabyte of each, the peak resident memory of one rewrite against the
-// export's size, the ratio to the scan, and last the ratios to the plain
-// read.
+// the rewritten file written), against three baselines measured in the same
+// run, each the least work that does part of the rewrite's job:
+//   plain read  the file read whole into a buffer of its size, allocated
+//               and touched once before timing: the cost of reading alone;
+//   copy        the rewrite's own I/O and nothing else: the export read in
+//               the rewrite's windows, every byte of it copied into a data
+//               record given the rewrite's room and advice, over and over
+//               the rewritten text's size, and that text written to the
+//               output file;
+//   scan        the export read as the rewrite reads it and every token's
+//               start and end found, nothing copied or written.
+// The export is a generated 3D node export of 2 million nodes (about
+// 130 MB), in the page cache for all four. Prints the time per megabyte of
+// each, the peak resident memory of one rewrite against the export's size
+// (and the page faults it took), the ratios, and last "export rewrite:
+// peak/size = R1, time/copy = R2, time/plain read = R3".
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchProcess.h"
 #include "BenchRun.h"
 #include "ReportExportRewriter.h"
 #include "ReportExportTokens.h"
@@ -33,6 +43,7 @@
 namespace {
 
 const char kPlainRead[] = "PlainRead";
+const char kCopy[] = "ExportCopy";
 const char kScan[] = "ExportScan";
 const char kRewrite[] = "ExportRewrite";
 const int kNodes = 2000000;
@@ -40,6 +51,8 @@ const int kNodes = 2000000;
 std::string g_stringExport;
 std::string g_stringOutput;
 std::size_t g_nExportSize = 0;
+// The size of the rewritten text, from a rewrite before the timed runs.
+std::size_t g_nOutputSize = 0;
 
 // A node export as the solver writes it: a header, then per node its
 // number, three coordinates and the value.
@@ -66,15 +79,79 @@ std::size_t fileSize(const std::string& p_stringPath) {
   return ::stat(p_stringPath.c_str(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
 }
 
-// The file whole into a buffer of its size.
+// The file whole into a buffer of its size, which is faulted in before
+// timing: a fresh buffer's first touch would cost more than the read.
 void PlainRead(benchmark::State& state) {
+  std::unique_ptr<char[]> buffer(new char[g_nExportSize]);
+  std::memset(buffer.get(), 1, g_nExportSize);
   for (auto _ : state) {
     std::FILE* file = std::fopen(g_stringExport.c_str(), "rb");
-    std::unique_ptr<char[]> buffer(new char[g_nExportSize]);
-    const std::size_t got = std::fread(buffer.get(), 1, g_nExportSize, file);
-    std::fclose(file);
+    const std::size_t got = file ? std::fread(buffer.get(), 1, g_nExportSize, file) : 0;
+    if (file) std::fclose(file);
     if (got != g_nExportSize) state.SkipWithError("short read");
     benchmark::DoNotOptimize(buffer.get());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
+}
+
+// Every byte fed to it copied into the text, from its start again each time
+// the text is full, so that the export's bytes are all moved and exactly the
+// text's pages are touched, as the rewrite touches them.
+class WrappingCopy {
+public:
+  WrappingCopy(char* p_pText, std::size_t p_nSize) : m_pText(p_pText), m_nSize(p_nSize) {}
+
+  void feed(const char* p_pData, std::size_t p_nSize) {
+    if (m_nSize == 0) return;
+    while (p_nSize > 0) {
+      const std::size_t part = std::min(p_nSize, m_nSize - m_nAt);
+      std::memcpy(m_pText + m_nAt, p_pData, part);
+      p_pData += part;
+      p_nSize -= part;
+      m_nAt = m_nAt + part == m_nSize ? 0 : m_nAt + part;
+    }
+  }
+
+private:
+  char* m_pText;
+  std::size_t m_nSize;
+  std::size_t m_nAt = 0;
+};
+
+// The rewrite's I/O alone, in its order: the record with the rewrite's
+// room, advised as the rewrite advises it, the export read through the
+// same windows and copied in, the file closed, the text written, and the
+// record freed.
+void copyOnce() {
+  ReportFile exported(g_stringExport);
+  const std::size_t width = ReportRecords::kFieldWidth;
+  const std::size_t room = ReportRecords::rewriteRoom(exported.size());
+  const CORBA::ULong maximum = static_cast<CORBA::ULong>(2 * width + room);
+  CORBA::Octet* buffer = ReportRecords::CapeArrayOctet::allocbuf(maximum);
+  if (!buffer) throw ReportFailure("ERROR:  There is not enough memory for the report");
+  std::unique_ptr<ReportRecords::CapeArrayOctet> record(new ReportRecords::CapeArrayOctet(
+      maximum, static_cast<CORBA::ULong>(2 * width + g_nOutputSize), buffer, true));
+  char* text = reinterpret_cast<char*>(record->get_buffer()) + 2 * width;
+  ReportRecords::adviseLargePages(text, room);
+  WrappingCopy copy(text, g_nOutputSize);
+  exported.readInPieces(
+      [&copy](const char* p_pData, std::size_t p_nSize) { copy.feed(p_pData, p_nSize); });
+  exported.close();
+  std::memset(record->get_buffer(), 0, 2 * width);
+  if (!ReportExportRewriter::writeWhole(g_stringOutput, text, g_nOutputSize)) {
+    throw ReportFailure("ERROR:  The file could not be written:  " + g_stringOutput);
+  }
+  benchmark::DoNotOptimize(record.get());
+}
+
+void ExportCopy(benchmark::State& state) {
+  for (auto _ : state) {
+    try {
+      copyOnce();
+    } catch (const ReportFailure& failure) {
+      state.SkipWithError(failure.what());
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
 }
@@ -132,11 +209,13 @@ void ExportScan(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
 }
 
-void rewriteOnce() {
+// Answers the size of the rewritten text.
+std::size_t rewriteOnce() {
   ReportFile exported(g_stringExport);
   std::unique_ptr<ReportRecords::CapeArrayOctet> record(ReportRecords::rewrittenData(
       exported, true, ReportExportRewriter::VALUES, g_stringOutput));
   benchmark::DoNotOptimize(record.get());
+  return record->length() - 2 * ReportRecords::kFieldWidth;
 }
 
 void ExportRewrite(benchmark::State& state) {
@@ -152,6 +231,7 @@ void ExportRewrite(benchmark::State& state) {
 }
 
 BENCHMARK(PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportCopy)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ExportScan)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ExportRewrite)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -166,17 +246,28 @@ long statusKilobytes(const char* p_szKey) {
   return -1;
 }
 
-// The resident memory one rewrite adds at its peak, in bytes; -1 when the
-// kernel does not let the peak be reset.
-double peakOfOneRewrite() {
+// The resident memory one rewrite adds at its peak, in bytes, and the page
+// faults it takes; -1 when the kernel does not let the peak be reset or the
+// rewrite failed.
+double peakOfOneRewrite(long& p_lFaults) {
   {
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5";
     if (!reset.flush()) return -1;
   }
   const long before = statusKilobytes("VmRSS");
-  rewriteOnce();
+  struct rusage usage;
+  ::getrusage(RUSAGE_SELF, &usage);
+  p_lFaults = -usage.ru_minflt - usage.ru_majflt;
+  try {
+    rewriteOnce();
+  } catch (const ReportFailure& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    return -1;
+  }
   const long peak = statusKilobytes("VmHWM");
+  ::getrusage(RUSAGE_SELF, &usage);
+  p_lFaults += usage.ru_minflt + usage.ru_majflt;
   if (before < 0 || peak < 0) return -1;
   return static_cast<double>(peak - before) * 1024.0;
 }
@@ -192,35 +283,52 @@ int main(int argc, char** argv) {
   }
   g_stringExport = folder + "/pressure.dat";
   g_stringOutput = folder + "/pressure-rewritten.dat";
+  const auto removeFiles = [&folder] {
+    std::remove(g_stringOutput.c_str());
+    std::remove(g_stringExport.c_str());
+    ::rmdir(folder.c_str());
+  };
   if (!writeExport(g_stringExport)) {
     std::fprintf(stderr, "cannot write %s\n", g_stringExport.c_str());
+    removeFiles();
     return 1;
   }
   g_nExportSize = fileSize(g_stringExport);
+  try {
+    g_nOutputSize = rewriteOnce();
+  } catch (const ReportFailure& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    removeFiles();
+    return 1;
+  }
 
+  const std::string loadBefore = BenchProcess::loadAverage();
   BenchRun bench;
-  bench.run(argc, argv, 5);
+  bench.run(argc, argv, 11);
+  const std::string loadAfter = BenchProcess::loadAverage();
 
-  const double peak = peakOfOneRewrite();
-  std::remove(g_stringOutput.c_str());
-  std::remove(g_stringExport.c_str());
-  ::rmdir(folder.c_str());
+  long faults = 0;
+  const double peak = peakOfOneRewrite(faults);
+  removeFiles();
 
-  double read = 0, scan = 0, rewrite = 0;
-  if (!bench.median(kPlainRead, read) || !bench.median(kScan, scan) || !bench.median(kRewrite, rewrite) ||
-      read <= 0 || scan <= 0 || peak < 0) {
+  double read = 0, copy = 0, scan = 0, rewrite = 0;
+  if (!bench.median(kPlainRead, read) || !bench.median(kCopy, copy) || !bench.median(kScan, scan) ||
+      !bench.median(kRewrite, rewrite) || read <= 0 || copy <= 0 || scan <= 0 || peak < 0) {
     std::fprintf(stderr, "the benchmarks gave no result\n");
     return 1;
   }
   const double megabytes = static_cast<double>(g_nExportSize) / 1.0e6;
-  std::printf("\nexport of %.1f MB: plain read %.2f ms per MB, scan %.2f ms per MB, rewrite %.2f ms per MB "
-              "(medians)\n",
-              megabytes, read / megabytes, scan / megabytes, rewrite / megabytes);
-  std::printf("peak resident memory of one rewrite: %.1f MB (goal: at most 2.2 times the export)\n",
-              peak / 1.0e6);
-  std::printf("time goals: at most 1.5 times the plain read, at most 1.3 times the scan\n");
+  std::printf("\nexport of %.1f MB, rewritten to %.1f MB: plain read %.3f, copy %.3f, scan %.3f, rewrite "
+              "%.3f ms per MB of export (medians)\n",
+              megabytes, static_cast<double>(g_nOutputSize) / 1.0e6, read / megabytes, copy / megabytes,
+              scan / megabytes, rewrite / megabytes);
+  std::printf("peak resident memory of one rewrite: %.1f MB, %ld page faults\n", peak / 1.0e6, faults);
+  std::printf("goals on a quiet machine: peak/size at most 2.2, time/copy at most 1.3, time/scan at most "
+              "1.3\n");
+  std::printf("load average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
+              loadAfter.c_str());
   std::printf("export rewrite: time/scan = %.2f\n", rewrite / scan);
-  std::printf("export rewrite: peak/size = %.2f, time/plain read = %.2f\n",
-              peak / static_cast<double>(g_nExportSize), rewrite / read);
+  std::printf("export rewrite: peak/size = %.2f, time/copy = %.2f, time/plain read = %.2f\n",
+              peak / static_cast<double>(g_nExportSize), rewrite / copy, rewrite / read);
   return 0;
 }

@@ -7,7 +7,9 @@
 #include <memory>
 #include <new>
 
+#include <linux/mman.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "ReportFailure.h"
 #include "ReportFile.h"
@@ -100,13 +102,7 @@ const std::uint64_t kWidth = ReportRecords::kFieldWidth;
 const std::size_t kLargeRoom = std::size_t(64) << 20;
 const std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
 
-void adviseLargePages(char* p_pRoom, std::size_t p_nSize) {
-  if (p_nSize < kLargeRoom) return;
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p_pRoom);
-  const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t to = (start + p_nSize) & ~(kLargePage - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
+std::uintptr_t smallPage() { return static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)); }
 
 std::string decimal(std::size_t p_nValue) { return std::to_string(p_nValue); }
 
@@ -140,14 +136,49 @@ CapeArrayOctet* ReportRecords::image(const std::string& p_stringMinimum,
   return buffer.release();
 }
 
+std::size_t ReportRecords::rewriteRoom(std::size_t p_nExportSize) {
+  std::uint64_t room = ReportExportRewriter::capacityFor(p_nExportSize);
+  // A large record, with a small page for the allocator's own header, is
+  // rounded up to whole large pages: a mapping of such a length begins on a
+  // large-page boundary, so that the record's first bytes, which the
+  // rewrite writes first, may take a large page too. Only address space
+  // is added; the rest of the room is never touched.
+  if (room >= kLargeRoom) {
+    const std::uint64_t page = smallPage();
+    const std::uint64_t whole = (2 * kWidth + room + page + kLargePage - 1) & ~std::uint64_t(kLargePage - 1);
+    room = whole - page - 2 * kWidth;
+  }
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(room, std::numeric_limits<CORBA::ULong>::max() - 2 * kWidth));
+}
+
+void ReportRecords::adviseLargePages(char* p_pRoom, std::size_t p_nSize) {
+  if (p_nSize < kLargeRoom) return;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p_pRoom);
+  const std::uintptr_t to = (start + p_nSize) & ~(kLargePage - 1);
+  // The large page the room begins in is the room's mapping's when its
+  // boundary lies in the room's first small page, which is mapped whole
+  // (see rewriteRoom). The allocator has written its header there already,
+  // as a small page, which would keep the rest of that large page small
+  // (a fault per small page): it is made one large page at once.
+  const std::uintptr_t head = start & ~(kLargePage - 1);
+  if (start - head < smallPage() && to > head) {
+    ::madvise(reinterpret_cast<void*>(head), to - head, MADV_HUGEPAGE);
+#ifdef MADV_COLLAPSE
+    ::madvise(reinterpret_cast<void*>(head), kLargePage, MADV_COLLAPSE);
+#endif
+    return;
+  }
+  const std::uintptr_t from = head + kLargePage;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 CapeArrayOctet* ReportRecords::rewrittenData(ReportFile& p_export, bool p_b3D,
                                              ReportExportRewriter::Form p_eForm,
                                              const std::string& p_stringOutput) {
   // Only what the rewrite writes becomes resident; the rest of the room is
   // never touched. An answer one sequence cannot hold fails as it overruns.
-  const std::uint64_t room = std::min<std::uint64_t>(
-      ReportExportRewriter::capacityFor(p_export.size()),
-      std::numeric_limits<CORBA::ULong>::max() - 2 * kWidth);
+  const std::size_t room = rewriteRoom(p_export.size());
   RecordBuffer buffer(2 * kWidth + room);
   CORBA::Octet* head = buffer.claim(2 * kWidth);
   char* text = reinterpret_cast<char*>(buffer.claim(room));

@@ -53,6 +53,13 @@ public:
   static CapeArrayOctet* rewrittenData(ReportFile& p_export, bool p_b3D,
                                        ReportExportRewriter::Form p_eForm,
                                        const std::string& p_stringOutput);
+  // The room a rewritten data record is given for the text of an export of
+  // that many bytes: what the rewrite may need, within what one sequence
+  // can hold.
+  static std::size_t rewriteRoom(std::size_t p_nExportSize);
+  // Asks for large pages over a room of a rewrite (a hint the kernel may
+  // refuse; small rooms are left alone).
+  static void adviseLargePages(char* p_pRoom, std::size_t p_nSize);
   static CapeArrayOctet* multiSurface(const std::string& p_stringCount,
                                       const std::string& p_stringNames,
                                       const std::vector<ReportFile*>& p_apFiles);

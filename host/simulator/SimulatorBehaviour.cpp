@@ -133,6 +133,11 @@ void SimulatorBehaviour::setCallFile(const std::string& p_stringPath) {
   m_stringCallFile = p_stringPath;
 }
 
+void SimulatorBehaviour::setKeepRecords(bool p_bKeep) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_bKeepRecords = p_bKeep;
+}
+
 void SimulatorBehaviour::enter(const std::string& p_stringOperation,
                                std::vector<std::string> p_astringArguments) {
   Trigger fired;
@@ -140,7 +145,7 @@ void SimulatorBehaviour::enter(const std::string& p_stringOperation,
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     SimulatorCall call{m_stringObject, p_stringOperation, std::move(p_astringArguments)};
-    if (!m_stringCallFile.empty()) {
+    if (m_bKeepRecords && !m_stringCallFile.empty()) {
       std::ofstream out(m_stringCallFile, std::ios::app);
       out << call.fileLine() << "\n";
     }
@@ -160,7 +165,7 @@ void SimulatorBehaviour::enter(const std::string& p_stringOperation,
         bFired = true;
       }
     }
-    m_calls.push_back(std::move(call));
+    if (m_bKeepRecords) m_calls.push_back(std::move(call));
   }
   if (!bFired) return;
   switch (fired.m_eAction) {

@@ -14,8 +14,9 @@
 // misbehaviour a test asks of it. Each call is recorded before anything
 // else happens to it, in a list (calls()) and, when a call file is set, as
 // one more line of that file (SimulatorCall::fileLine), written and closed
-// before the call goes on; then the first trigger, in the order given, that
-// the call matches decides its fate.
+// before the call goes on, unless records are off (setKeepRecords); then
+// the first trigger, in the order given, that the call matches decides its
+// fate.
 //
 // Triggers (script directives; TRIGGER as below):
 //   raise TRIGGER KIND [key=value...]   the call raises that exception
@@ -67,6 +68,10 @@ public:
 
   // Every call from now on is also appended to this file.
   void setCallFile(const std::string& p_stringPath);
+  // With false, calls from now on are neither listed nor written to the
+  // call file (triggers still count them): a stand-in whose peer is timed
+  // keeps no bookkeeping of its own.
+  void setKeepRecords(bool p_bKeep);
 
   // Records the call and acts on the first trigger it matches.
   void enter(const std::string& p_stringOperation, std::vector<std::string> p_astringArguments);
@@ -107,6 +112,7 @@ private:
   std::vector<Trigger> m_triggers;
   std::vector<SimulatorCall> m_calls;
   std::string m_stringCallFile;
+  bool m_bKeepRecords = true;
   unsigned long m_ulReleases = 0;
   int m_iHanging = 0;
 };

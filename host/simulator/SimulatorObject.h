@@ -32,6 +32,9 @@ public:
   // (SimulatorBehaviour::setCallFile), the calls of the stand-in's own
   // parts included.
   virtual void setCallFile(const std::string& p_stringPath) { m_behaviour.setCallFile(p_stringPath); }
+  // Whether calls from now on are recorded at all
+  // (SimulatorBehaviour::setKeepRecords), the stand-in's own parts included.
+  virtual void setKeepRecords(bool p_bKeep) { m_behaviour.setKeepRecords(p_bKeep); }
 
   SimulatorBehaviour& behaviour() { return m_behaviour; }
   const SimulatorBehaviour& behaviour() const { return m_behaviour; }

@@ -19,7 +19,7 @@ struct SimulatorObjectSet::Entry {
 };
 
 SimulatorObjectSet::SimulatorObjectSet(const std::string& p_stringScript,
-                                       const std::string& p_stringCallFile) {
+                                       const std::string& p_stringCallFile, bool p_bKeepRecords) {
   for (const SimulatorScriptLine& line : SimulatorScriptLine::split(p_stringScript)) {
     const std::string& directive = line.directive();
     if (directive == "material" || directive == "reactions" || directive == "logger" ||
@@ -36,6 +36,7 @@ SimulatorObjectSet::SimulatorObjectSet(const std::string& p_stringScript,
       else
         m_entries.emplace_back(new Entry(new SimulatorCoLogger(name)));
       if (!p_stringCallFile.empty()) m_entries.back()->m_pObject->setCallFile(p_stringCallFile);
+      m_entries.back()->m_pObject->setKeepRecords(p_bKeepRecords);
       continue;
     }
     if (m_entries.empty()) line.fail("no stand-in started yet");

@@ -31,9 +31,11 @@
 class SimulatorObjectSet {
 public:
   // Builds the stand-ins; every call of each is also appended to the call
-  // file when one is named. A bad script throws std::invalid_argument.
+  // file when one is named. Without p_bKeepRecords they record no call at
+  // all (SimulatorBehaviour::setKeepRecords). A bad script throws
+  // std::invalid_argument.
   explicit SimulatorObjectSet(const std::string& p_stringScript,
-                              const std::string& p_stringCallFile = "");
+                              const std::string& p_stringCallFile = "", bool p_bKeepRecords = true);
   ~SimulatorObjectSet();
   SimulatorObjectSet(const SimulatorObjectSet&) = delete;
   SimulatorObjectSet& operator=(const SimulatorObjectSet&) = delete;

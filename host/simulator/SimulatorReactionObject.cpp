@@ -84,6 +84,12 @@ void SimulatorReactionObject::setCallFile(const std::string& p_stringPath) {
   m_stringCallFile = p_stringPath;
 }
 
+void SimulatorReactionObject::setKeepRecords(bool p_bKeep) {
+  SimulatorServant::setKeepRecords(p_bKeep);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_bKeepRecords = p_bKeep;
+}
+
 void SimulatorReactionObject::addReaction(const SimulatorReaction& p_reaction) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_entries.push_back(Entry{p_reaction, CORBA::Object::_nil()});
@@ -188,10 +194,12 @@ CORBA::Object_ptr SimulatorReactionObject::GetReactionParameters(const char* p_s
     PortableServer::Servant_var<SimulatorCollection> collection =
         new SimulatorCollection(prefix, "Reaction parameters");
     if (!m_stringCallFile.empty()) collection->setCallFile(m_stringCallFile);
+    collection->setKeepRecords(m_bKeepRecords);
     for (const auto& parameter : entry.m_reaction.m_parameters) {
       PortableServer::Servant_var<SimulatorParameter> item =
           new SimulatorParameter(prefix + "." + parameter.first, parameter.first, parameter.second);
       if (!m_stringCallFile.empty()) item->setCallFile(m_stringCallFile);
+      item->setKeepRecords(m_bKeepRecords);
       CORBA::Object_var reference = item->activate(poa.in());
       collection->add(parameter.first, reference.in());
     }

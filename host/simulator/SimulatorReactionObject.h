@@ -44,6 +44,7 @@ public:
 
   bool configure(const SimulatorScriptLine& p_line) override;
   void setCallFile(const std::string& p_stringPath) override;
+  void setKeepRecords(bool p_bKeep) override;
 
   void addReaction(const SimulatorReaction& p_reaction);
   // Answered by GetNumberOfReactions in place of the number of reactions.
@@ -83,6 +84,7 @@ private:
   std::vector<Entry> m_entries;
   CORBA::Long m_lNumberOfReactions = -1;
   std::string m_stringCallFile;
+  bool m_bKeepRecords = true;
 };
 
 #endif

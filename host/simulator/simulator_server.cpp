@@ -2,11 +2,14 @@
 // (SimulatorObjectSet) in a process of their own, so that the unit's calls
 // to them travel over the wire.
 //
-//   torva-simulator REFERENCE-FILE SCRIPT-FILE CALL-FILE [--lifetime SECONDS] [ORB options]
+//   torva-simulator REFERENCE-FILE SCRIPT-FILE CALL-FILE [--lifetime SECONDS] [--no-records]
+//                   [ORB options]
 //
 // Writes one "NAME REFERENCE" line per stand-in to the reference file once
 // it serves (written aside and renamed, so that a reader never sees half of
 // it), appends every call to the call file, and serves until it is killed.
+// With --no-records the stand-ins record no call at all and the call file
+// is left alone: a benchmark's timed peer does nothing but answer.
 // It ends with the process that started it, and in any case after the
 // lifetime (default 120 seconds). It listens on loopback unless an ORB
 // option says otherwise. A bad script ends it with status 2 and the reason
@@ -56,16 +59,21 @@ int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr,
                  "usage: %s <reference file> <script file> <call file> [--lifetime SECONDS] "
-                 "[ORB options]\n",
+                 "[--no-records] [ORB options]\n",
                  argv[0]);
     return 2;
   }
   unsigned lifetime = 120;
   std::vector<char*> orbArguments{argv[0]};
   bool endpointGiven = false;
+  bool keepRecords = true;
   for (int i = 4; i < argc; ++i) {
     if (std::strcmp(argv[i], "--lifetime") == 0 && i + 1 < argc) {
       lifetime = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+      continue;
+    }
+    if (std::strcmp(argv[i], "--no-records") == 0) {
+      keepRecords = false;
       continue;
     }
     if (std::strncmp(argv[i], "-ORBendPoint", 12) == 0) endpointGiven = true;
@@ -92,7 +100,7 @@ int main(int argc, char** argv) {
     PortableServer::POA_var poa = PortableServer::POA::_narrow(object.in());
     PortableServer::POAManager_var manager = poa->the_POAManager();
     manager->activate();
-    SimulatorObjectSet objects(script, argv[3]);
+    SimulatorObjectSet objects(script, argv[3], keepRecords);
     if (!writeAtomically(argv[1], objects.activate(poa.in(), orb.in()))) {
       std::fprintf(stderr, "cannot write %s\n", argv[1]);
       return 2;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,22 @@ TEST(ExportFilesTest, RewrittenDataIsTheRecordAndTheFileAtOnce) {
                                             directory.file("no/such/folder.dat")),
                ReportFailure);
   EXPECT_FALSE(directory.exists("no/such/folder.dat"));
+}
+
+// The room a rewritten record is given: never less than the rewrite may
+// need, never more than one answer holds; a large room gains at most a large
+// page of address space.
+TEST(ExportFilesTest, RewriteRoomHoldsEveryRewriteWithinOneAnswer) {
+  const std::uint64_t limit = std::numeric_limits<CORBA::ULong>::max() - 2 * ReportRecords::kFieldWidth;
+  for (const std::uint64_t size : {std::uint64_t(0), std::uint64_t(1000), std::uint64_t(48) << 20,
+                                   std::uint64_t(134000000), std::uint64_t(3000000000)}) {
+    SCOPED_TRACE(size);
+    const std::uint64_t needed = std::min<std::uint64_t>(ReportExportRewriter::capacityFor(size), limit);
+    const std::uint64_t room = ReportRecords::rewriteRoom(size);
+    EXPECT_GE(room, needed);
+    EXPECT_LE(room, limit);
+    EXPECT_LE(room - needed, std::uint64_t(2) << 20);
+  }
 }
 
 // ---- Records ------------------------------------------------------------------

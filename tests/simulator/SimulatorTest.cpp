@@ -231,6 +231,45 @@ TEST_F(SimulatorTest, ReactionObjectHandsOutItsParameters) {
   EXPECT_EQ(Strings{"GetValue()"}, simulator.calls("chemistry.R1.ActivationEnergy"));
 }
 
+// A benchmark's timed peer: the stand-ins answer and misbehave as scripted,
+// their parts included, and record nothing, neither in the call file nor in
+// their lists; records can be turned on again in this process.
+TEST_F(SimulatorTest, WithoutRecordsAnswersAsScriptedAndRecordsNothing) {
+  SimulatorProcess simulator(
+      "material feed\ncomponents a b\ntemperature 300\nraise GetNumComponents@2 ECapeInvalidArgument\n"
+      "reactions chemistry\ncombustion R1\n",
+      std::chrono::seconds(60), std::chrono::seconds(240), {"--no-records"});
+  ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+  ICapeThermoMaterialObject_var feed = simulator.narrow<ICapeThermoMaterialObject>(s_orb, "feed");
+  ICapeReactionChemistry_var chemistry =
+      simulator.narrow<ICapeReactionChemistry>(s_orb, "chemistry");
+
+  EXPECT_EQ(Doubles{300}, get(feed, "temperature", ""));
+  set(feed, "temperature", "", {310});
+  EXPECT_EQ(Doubles{310}, get(feed, "temperature", ""));
+  EXPECT_EQ(2, feed->GetNumComponents());
+  EXPECT_THROW(feed->GetNumComponents(), ECapeInvalidArgument);
+  CORBA::Object_var object = chemistry->GetReactionParameters("R1");
+  ICapeCollection_var parameters = ICapeCollection::_narrow(object.in());
+  ASSERT_FALSE(CORBA::is_nil(parameters.in()));
+  EXPECT_EQ(6, parameters->Count());
+  object = parameters->ItemByName("ActivationEnergy");
+  ICapeParameter_var energy = ICapeParameter::_narrow(object.in());
+  ASSERT_FALSE(CORBA::is_nil(energy.in()));
+  CORBA::Any_var value = energy->GetValue();
+
+  for (const char* name : {"feed", "chemistry", "chemistry.R1", "chemistry.R1.ActivationEnergy"})
+    EXPECT_EQ(Strings(), simulator.calls(name)) << name;
+
+  PortableServer::Servant_var<SimulatorLogger> logger = new SimulatorLogger("log");
+  logger->setKeepRecords(false);
+  logger->logMessage(TORVA::LOG_DEBUG, "unrecorded");
+  EXPECT_TRUE(logger->calls().empty());
+  logger->setKeepRecords(true);
+  logger->logMessage(TORVA::LOG_DEBUG, "recorded");
+  EXPECT_EQ(Strings{"logMessage(LOG_DEBUG, recorded)"}, logger->callTexts());
+}
+
 TEST_F(SimulatorTest, LoggerKeepsMessagesAsSentAndAnswersAsTold) {
   SimulatorProcess simulator("logger log\nanswer popUpOkCancelQuestion ANSWER_CANCEL\n");
   ASSERT_TRUE(simulator.isReady()) << simulator.standardError();

@@ -7,13 +7,14 @@
 
 SimulatorProcess::SimulatorProcess(const std::string& p_stringScript,
                                    std::chrono::seconds p_timeout,
-                                   std::chrono::seconds p_lifetime) {
+                                   std::chrono::seconds p_lifetime,
+                                   const std::vector<std::string>& p_astringOptions) {
   const std::string script = m_directory.write("script", p_stringScript);
   m_directory.write("calls", "");
-  m_server.reset(new ServerProcess(
-      executable(),
-      {script, m_directory.file("calls"), "--lifetime", std::to_string(p_lifetime.count())}, {},
-      p_timeout));
+  std::vector<std::string> arguments = {script, m_directory.file("calls"), "--lifetime",
+                                        std::to_string(p_lifetime.count())};
+  arguments.insert(arguments.end(), p_astringOptions.begin(), p_astringOptions.end());
+  m_server.reset(new ServerProcess(executable(), arguments, {}, p_timeout));
 }
 
 std::string SimulatorProcess::executable() {

@@ -24,9 +24,11 @@
 //   ... simulator.calls("feed") ...
 class SimulatorProcess {
 public:
+  // p_astringOptions go to torva-simulator after its own arguments.
   explicit SimulatorProcess(const std::string& p_stringScript,
                             std::chrono::seconds p_timeout = std::chrono::seconds(60),
-                            std::chrono::seconds p_lifetime = std::chrono::seconds(240));
+                            std::chrono::seconds p_lifetime = std::chrono::seconds(240),
+                            const std::vector<std::string>& p_astringOptions = {});
 
   static std::string executable();
 
