@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BareChannel.h"
+#include "BenchProcess.h"
 #include "BenchRun.h"
 
 namespace {
@@ -52,8 +53,11 @@ BENCHMARK(SemaphoreHandOff)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string loadBefore = BenchProcess::loadAverage();
   BenchRun bench;
   bench.run(argc, argv, 9);
+  std::printf("\nload average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
+              BenchProcess::loadAverage().c_str());
   double channel = 0, baseline = 0;
   if (bench.median(kChannel, channel) && bench.median(kBaseline, baseline) && baseline > 0) {
     const double ratio = channel / baseline;

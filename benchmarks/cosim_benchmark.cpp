@@ -115,9 +115,11 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("BareDownload64MiB", Download64MiB,
                                    g_servers.bareController.in())->UseRealTime();
 
+      const std::string loadBefore = BenchProcess::loadAverage();
       BenchRun bench;
       bench.run(argc, argv, 7);
-      std::printf("\n");
+      std::printf("\nload average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
+                  BenchProcess::loadAverage().c_str());
       printRatio(bench, "LibraryGetComponentName", "BareGetComponentName", 1.3);
       printRatio(bench, "LibraryDownload64MiB", "BareDownload64MiB", 1.5);
 
