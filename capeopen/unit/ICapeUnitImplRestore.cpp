@@ -467,6 +467,7 @@ void ICapeUnitImpl::refuseCaseRead(const std::string& p_stringStorage) {
     log(0, "ERROR:  KIRVEN did not read the case file, and what it holds now is not known.");
     m_bRestoreIncomplete = true;
     m_stringIncompleteRestore = p_stringStorage;
+    forgetReportVerdict();
   }
   throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
 }

@@ -41,6 +41,11 @@ protected:
     return out;
   }
 
+  // The solver takes every read or write of these kinds without a word.
+  void accepts(std::initializer_list<const char*> kinds) {
+    for (const char* kind : kinds) solver().onMenu(ScriptedSolver::PREFIX, kind, {});
+  }
+
   static void makeFile(const std::string& path, bool old) {
     std::ofstream(path) << "old";
     if (old) {
@@ -70,6 +75,7 @@ TEST_F(CaseFilesTest, CaseNamesLoseOnlyATrailingPlainSuffix) {
       {"runs.cas.d/model.cas", "runs.cas.d/model"},
       {"my \"case\".cas", "my \\\\\\\"case\\\\\\\""},
   };
+  accepts({"rc "});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     solver().clearRecords();
@@ -90,6 +96,7 @@ TEST_F(CaseFilesTest, DataNamesReplaceATrailingCaseSuffix) {
       {"runs.cas.d/model", "runs.cas.d/model"},
       {"runs.cas.gz.d/model.cas", "runs.cas.gz.d/model.dat"},
   };
+  accepts({"rd "});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     solver().clearRecords();
@@ -123,6 +130,7 @@ TEST_F(CaseFilesTest, FileNamesWithControlCharactersAreRefused) {
 
 TEST_F(CaseFilesTest, FirstDataLoadOfTheProcessAlsoLoadsTheModelScript) {
   Mirvak::m_bModelScriptLoaded = false;
+  accepts({"rd "});
   menuOutput("(rpgetvar 'cape-open/scheme-file)", "\"burner.scm\"\n");
   Mirvak::loadData("model.cas");
   Mirvak::loadData("model.cas");
@@ -136,6 +144,7 @@ TEST_F(CaseFilesTest, FirstDataLoadOfTheProcessAlsoLoadsTheModelScript) {
 
   Mirvak::m_bModelScriptLoaded = false;
   solver().reset();
+  accepts({"rd "});
   menuOutput("(rpgetvar 'cape-open/scheme-file)", "null\n");
   Mirvak::loadData("model.cas");
   EXPECT_EQ(sent().size(), 5u);
@@ -166,6 +175,7 @@ TEST_F(CaseFilesTest, SaveSucceedsWhenTheSolverWritesTheFileNow) {
 TEST_F(CaseFilesTest, SaveRaisesWhenTheFileIsMissingOrOld) {
   makeFile("stale.cas", true);
   makeFile("stale.dat", true);
+  accepts({"wc ", "wd "});
   for (const char* path : {"missing.cas", "stale.cas"}) {
     SCOPED_TRACE(path);
     try {

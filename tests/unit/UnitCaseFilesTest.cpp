@@ -111,6 +111,7 @@ TEST_F(UnitCaseFilesTest, AReadTheSolverRefusesFailsTheRestoreAndNoSaveWritesOve
   EXPECT_EQ("Pipe", componentName());
   m_unit->Calculate();
   EXPECT_EQ(1, longValue("converged"));
+  EXPECT_EQ("true", selectedReport());
   m_unit->Save("broken.cas");
   std::map<std::string, std::string> expected = m_files;
   expected["pipe.cas"] = "saved case";
@@ -120,6 +121,7 @@ TEST_F(UnitCaseFilesTest, AReadTheSolverRefusesFailsTheRestoreAndNoSaveWritesOve
   // The duct's case is read but not its data: the solver holds a case
   // without the unit's names, and nothing is saved or calculated.
   EXPECT_CAPE_ERROR(m_unit->Restore("duct.cas"), ECapeUnknown, 1, kDataFailure, "ICapeUnit", "Restore");
+  EXPECT_EQ("", selectedReport());
   EXPECT_CAPE_ERROR(m_unit->Save("duct.cas"), ECapeUnknown, 1, incomplete("duct.cas").c_str(), "ICapeUnit",
                     "Save");
   EXPECT_CAPE_ERROR(m_unit->Save("pipe.cas"), ECapeUnknown, 1, incomplete("duct.cas").c_str(), "ICapeUnit",
