@@ -198,8 +198,13 @@ TEST_F(UnitCaseFilesTest, ASaveThatFailsLeavesTheOldPairAndTheNextSaveWritesTheN
     m_unit->Restore(c.fromInstance ? instance.c_str() : "pipe.cas");
     const std::string oldCase = work.read("pipe.cas");
     const std::string oldData = work.read("pipe.dat");
-    // The files are the user's own, as a write in place keeps them.
+    // The files are the user's own, as a write in place keeps them: the data
+    // file lies elsewhere, behind a symbolic link.
     ASSERT_EQ(0, chmod(work.file("pipe.cas").c_str(), 0604));
+    std::filesystem::create_directory(work.file("store"));
+    work.write("store/data", oldData);
+    std::filesystem::remove(work.file("pipe.dat"));
+    std::filesystem::create_symlink("store/data", work.file("pipe.dat"));
     struct stat before {};
     ASSERT_EQ(0, stat(work.file("pipe.cas").c_str(), &before));
 
@@ -214,10 +219,12 @@ TEST_F(UnitCaseFilesTest, ASaveThatFailsLeavesTheOldPairAndTheNextSaveWritesTheN
     EXPECT_EQ(before.st_mode, after.st_mode);
     EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_TRUE(std::filesystem::is_symlink(work.file("pipe.dat")));
 
     m_unit->Save(instance.c_str());
     EXPECT_EQ(c.rules.find("wc") != std::string::npos ? "new case" : "saved case", work.read("pipe.cas"));
     EXPECT_EQ(c.rules.find("wd") != std::string::npos ? "new data" : "saved data", work.read("pipe.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(work.file("pipe.dat")));
     if (c.fromInstance) {
       EXPECT_EQ("saved case", repository.instanceFile(kModelFolder, 2, "pipe.cas"));
       EXPECT_EQ("saved data", repository.instanceFile(kModelFolder, 2, "pipe.dat"));
