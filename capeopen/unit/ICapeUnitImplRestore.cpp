@@ -457,10 +457,15 @@ void ICapeUnitImpl::refuseCaseRead(const std::string& p_stringStorage) {
   // with part of the new one. The case it held still publishes this unit's
   // reference (reading another case replaces the case's variables): then
   // the unit stays as it was, names, files and all.
-  CORBA::String_var ior = getIORString();
-  char* published = Mirvak::getIOR(0);
-  const bool oldCaseHeld = published != nullptr && std::strcmp(published, ior.in()) == 0;
-  Mirvak::freeString(published);
+  // Anything that keeps the look from completing leaves it not known.
+  bool oldCaseHeld = false;
+  try {
+    CORBA::String_var ior = getIORString();
+    char* published = Mirvak::getIOR(0);
+    oldCaseHeld = published != nullptr && std::strcmp(published, ior.in()) == 0;
+    Mirvak::freeString(published);
+  } catch (...) {
+  }
   if (oldCaseHeld) {
     log(0, "ERROR:  KIRVEN did not read the case file and still holds the case it had.");
   } else {
