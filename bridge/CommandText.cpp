@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "CLocaleScope.h"
@@ -139,6 +140,20 @@ int CommandText::countEscapes(const std::string& literalContent) {
     }
   }
   return count;
+}
+
+bool CommandText::reportsError(const char* output) {
+  if (output == nullptr) return true;
+  const char* line = output;
+  while (*line != '\0') {
+    const char* p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (strncasecmp(p, "error", 5) == 0 && !std::isalpha(static_cast<unsigned char>(p[5]))) return true;
+    const char* end = std::strchr(line, '\n');
+    if (end == nullptr) break;
+    line = end + 1;
+  }
+  return false;
 }
 
 bool CommandText::isWordChar(char c) {

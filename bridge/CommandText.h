@@ -17,6 +17,11 @@ public:
   // literal's content: one per backslash escape.
   static int countEscapes(const std::string& literalContent);
 
+  // The output of a text-interface command reports an error: one of its
+  // lines starts, after blanks, with the word "error" in any case ("Error:",
+  // "ERROR ", "Error reading ..."). A null output counts as one.
+  static bool reportsError(const char* output);
+
   // A character of a bare word: an ASCII letter or digit, or one of
   // "-_.+*/<>=!?:$%&~^". An allow-list, because readers differ in what else
   // ends a word, opens a list or starts a comment ("[", "{", "|", ",", "@",

@@ -173,7 +173,9 @@ void Mirvak::doMenuCommand(const char* command) {
 
 char* Mirvak::doMenuCommandToString(const char* command) {
   logMessage("\t\t\tEntering Mirvak::doMenuCommandToString", nullptr);
-  return menuAnswerAfterEcho(command, 0);
+  // The solver echoes the command as its reader took it, without the escape
+  // backslashes: the output starts that much earlier.
+  return menuAnswerAfterEcho(command, command ? CommandText::countEscapes(command) : 0);
 }
 
 char* Mirvak::doMenuCommandToString(const char* command, int keep) {
@@ -185,14 +187,17 @@ char* Mirvak::menuAnswerAfterEcho(const char* command, int keep) {
   if (!command) return nullptr;
   const char* answer = execSchemeToString("(ti-menu-load-string \"%s\")", command);
   if (CommandChannel::instance().lastStatus() != CommandChannel::POST_OK) return nullptr;
-  std::size_t length = std::strlen(answer);
-  if (length > 0 && answer[length - 1] == '\n') --length;
+  const std::size_t length = std::strlen(answer);
   const std::size_t echo = std::strlen(command);
   // An answer shorter than the echo has no output to give; never read past it.
   if (keep < 0 || static_cast<std::size_t>(keep) > echo) return nullptr;
   const std::size_t start = echo - static_cast<std::size_t>(keep);
   if (length < start) return nullptr;
-  return copyString(std::string(answer + start, length - start).c_str());
+  // The output's closing line break goes; an echo that ends in one and is
+  // followed by nothing is an empty output.
+  std::string output(answer + start, length - start);
+  if (!output.empty() && output.back() == '\n') output.pop_back();
+  return copyString(output.c_str());
 }
 
 // ---- Scheme list text ------------------------------------------------------

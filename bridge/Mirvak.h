@@ -164,10 +164,12 @@ public:
 
   // ---- Case files, solver runs and solver state -----------------------------
   // Case and data files. A path names the case file; the data file's name
-  // is derived from it. The save methods raise ECapeUnknown when the solver
-  // did not write the file.
-  static void loadCase(const char* p_szPath);
-  static void loadData(const char* p_szCasePath);
+  // is derived from it. The load methods answer whether the solver read the
+  // file (its output reports no error and its error state did not become
+  // set); the save methods raise ECapeUnknown when the solver refused the
+  // write or did not write the file.
+  static bool loadCase(const char* p_szPath);
+  static bool loadData(const char* p_szCasePath);
   // The case's own Scheme file, loaded once per process: by the first
   // loadData, or here for a case read without its data.
   static void loadModelSchemeFile();

@@ -28,25 +28,51 @@ bool quotedFileName(const std::string& name, std::string& escaped) {
 
 std::string pathText(const char* p_szPath) { return p_szPath ? p_szPath : ""; }
 
+// Sends a read or write command of a case or data file and tells whether the
+// solver took it: its output reports no error, and its error state, when it
+// was clear before, is still clear. A refusal is logged with the solver's
+// words.
+bool fileCommandAccepted(const std::string& command, const char* p_szRefusal, const std::string& name) {
+  const bool errorBefore = Mirvak::hasError();
+  char* output = Mirvak::doMenuCommandToString(command.c_str());
+  bool accepted = !CommandText::reportsError(output);
+  if (accepted && !errorBefore && Mirvak::hasError()) accepted = false;
+  if (!accepted) {
+    Mirvak::logError(p_szRefusal, name.c_str());
+    if (output != nullptr && *output != '\0') Mirvak::logError("KIRVEN answered:  ", output);
+  }
+  Mirvak::freeString(output);
+  return accepted;
+}
+
 }  // namespace
 
 // ---- Case and data files -------------------------------------------------------
 
-void Mirvak::loadCase(const char* p_szPath) {
+bool Mirvak::loadCase(const char* p_szPath) {
   logMessage("Entering Mirvak::loadCase", nullptr);
   std::string escaped;
-  if (!quotedFileName(CaseFileNames::caseName(pathText(p_szPath)), escaped)) return;
-  doMenuCommand(("rc \\\"" + escaped + "\\\"\n").c_str());
-  // What was learnt of the previous case's species must not answer for this one.
+  const std::string name = CaseFileNames::caseName(pathText(p_szPath));
+  if (!quotedFileName(name, escaped)) return false;
+  const bool read = fileCommandAccepted("rc \\\"" + escaped + "\\\"\n",
+                                        "ERROR:  KIRVEN did not read the case file:  ", name);
+  // What was learnt of the previous case's species must not answer for this
+  // one, nor for what is left of it after a refused read.
   resetSpeciesCaches();
+  return read;
 }
 
-void Mirvak::loadData(const char* p_szCasePath) {
+bool Mirvak::loadData(const char* p_szCasePath) {
   logMessage("Entering Mirvak::loadData", nullptr);
   std::string escaped;
-  if (!quotedFileName(CaseFileNames::dataName(pathText(p_szCasePath)), escaped)) return;
-  doMenuCommand(("rd \\\"" + escaped + "\\\"\n").c_str());
+  const std::string name = CaseFileNames::dataName(pathText(p_szCasePath));
+  if (!quotedFileName(name, escaped)) return false;
+  if (!fileCommandAccepted("rd \\\"" + escaped + "\\\"\n", "ERROR:  KIRVEN did not read the data file:  ",
+                           name)) {
+    return false;
+  }
   loadModelSchemeFile();
+  return true;
 }
 
 void Mirvak::loadModelSchemeFile() {
@@ -70,7 +96,10 @@ void Mirvak::saveCaseFile(const char* p_szPath) {
     std::string escaped;
     if (!quotedFileName(name, escaped)) throw std::invalid_argument("case file name");
     const timespec since = CaseFileNames::now();
-    doMenuCommand(("wc \\\"" + escaped + "\\\"\n").c_str());
+    if (!fileCommandAccepted("wc \\\"" + escaped + "\\\"\n", "ERROR:  KIRVEN refused to write the case file:  ",
+                             name)) {
+      throw std::runtime_error("case file refused");
+    }
     if (!CaseFileNames::isCaseWrittenSince(name, since)) {
       logError("ERROR:  KIRVEN did not write the case file:  ", name.c_str());
       throw std::runtime_error("case file not written");
@@ -89,7 +118,10 @@ void Mirvak::saveDataFile(const char* p_szCasePath) {
     std::string escaped;
     if (!quotedFileName(name, escaped)) throw std::invalid_argument("data file name");
     const timespec since = CaseFileNames::now();
-    doMenuCommand(("wd \\\"" + escaped + "\\\"\n").c_str());
+    if (!fileCommandAccepted("wd \\\"" + escaped + "\\\"\n", "ERROR:  KIRVEN refused to write the data file:  ",
+                             name)) {
+      throw std::runtime_error("data file refused");
+    }
     if (!CaseFileNames::isDataWrittenSince(name, since)) {
       logError("ERROR:  KIRVEN did not write the data file:  ", name.c_str());
       throw std::runtime_error("data file not written");

@@ -52,8 +52,9 @@
 // (rpgetvar 'name) ("#f" for an unknown variable), (rpsetvar 'name value),
 // (rp-var-define 'name value type extra), (rp-var-object 'name),
 // (co-rpvar-exist? 'name), (load-file "name" env), which loads the fixture
-// of that name from the working directory when it exists, and
-// (co-exec co-init). The case's parameters and settings are read from the
+// of that name from the working directory when it exists,
+// (co-exec co-init), and (co-exec co-error?), which answers "#f" (a rule
+// sets the solver's error state). The case's parameters and settings are read from the
 // variables as well: (co-exec co-rpvar-exist? 'name),
 // (co-exec co-get-case-config 'name) (the variable's value, such as
 // "var rp-ke #t"), (co-exec co-get-parameter-value 'name) (a string value
@@ -712,6 +713,10 @@ bool ScriptedSolver::evaluate(const SchemeDatum& expression, SchemeDatum& value)
   if (head == "co-exec") {
     if (argc == 1 && items[1].isSymbol("co-init")) {
       value = unspecified;
+      return true;
+    }
+    if (argc == 1 && items[1].isSymbol("co-error?")) {
+      value = SchemeDatum::boolean(false);
       return true;
     }
     return evaluateCaseProcedure(items, value);

@@ -26,10 +26,14 @@ void CTransferFolder::add(const std::string& p_stringFile) {
   std::error_code error;
   if (!fs::is_regular_file(source, error)) throw std::runtime_error("no such file: " + p_stringFile);
   const fs::path target = fs::path(m_stringPath) / source.filename();
-  fs::create_hard_link(source, target, error);
+  // A link to the file itself: a symbolic link, linked as it stands, would
+  // point elsewhere from the folder.
+  const fs::path file = fs::canonical(source, error);
+  if (error) throw std::runtime_error("no such file: " + p_stringFile);
+  fs::create_hard_link(file, target, error);
   if (!error) return;
   error.clear();
-  if (!fs::copy_file(source, target, error) || error) {
+  if (!fs::copy_file(file, target, error) || error) {
     throw std::runtime_error("cannot gather " + p_stringFile);
   }
 }

@@ -129,8 +129,13 @@ protected:
   bool logIntoModelDatabase(CModelDatabase& p_database);
   void reportDatabaseLocation();
   // Loads the case, and its data unless p_bWithData is false, and takes on
-  // their names.
-  void loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance, bool p_bWithData);
+  // their names. A read the solver refuses raises ECapeUnknown.
+  void loadRestoredCase(const std::string& p_stringStorage, const StorageFileNames& p_names,
+                        bool p_bFromInstance, bool p_bWithData);
+  // After a refused case read: the unit stays as it was when the solver
+  // still holds the case it had, and takes the incomplete-Restore mark
+  // otherwise; raises ECapeUnknown.
+  [[noreturn]] void refuseCaseRead(const std::string& p_stringStorage);
   // Raises ECapeUnknown for the operation while a Restore that failed after
   // the solver had loaded its case is the last one.
   void requireCompleteRestore(const char* p_szOperation);

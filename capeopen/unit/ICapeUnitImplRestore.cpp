@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CaseFileNames.h"
+#include "CKeptFiles.h"
 #include "CLocalVKRDatabase.h"
 #include "CModelDatabase.h"
 #include "CModelDatabaseEndpoint.h"
@@ -42,6 +43,7 @@ const char kProject[] = "Default";
 const char kWorkingDirectory[] = ".";
 const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database";
 const char kCaseFileFailure[] = "Unable to load the KIRVEN case file. \n";
+const char kDataFileFailure[] = "Unable to load the KIRVEN data file. \n";
 const char kUploadFailure[] = "ERROR:  Unable to upload instance to Model database";
 const char kSaveFailure[] = "ERROR:  Unable to save the KIRVEN case/data files.";
 
@@ -348,12 +350,7 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
   requireLoadableCase(names);
 
   Mirvak::startTranscript();
-  // From the load on the solver may hold the new case while the unit still
-  // names the old one: until this Restore completes, nothing is saved under
-  // the unit's names and nothing is calculated.
-  m_bRestoreIncomplete = true;
-  m_stringIncompleteRestore = storage;
-  loadRestoredCase(names, fromInstance, withData);
+  loadRestoredCase(storage, names, fromInstance, withData);
 
   log(3, "Filling parameter collection");
   try {
@@ -403,14 +400,24 @@ void ICapeUnitImpl::requireLoadableCase(const StorageFileNames& p_names) {
   throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
 }
 
-void ICapeUnitImpl::loadRestoredCase(const StorageFileNames& p_names, bool p_bFromInstance,
-                                     bool p_bWithData) {
+void ICapeUnitImpl::loadRestoredCase(const std::string& p_stringStorage, const StorageFileNames& p_names,
+                                     bool p_bFromInstance, bool p_bWithData) {
   try {
-    m_velocityDirections.clear();  // the zones it names belong to the case held until now
     Mirvak::runJournalOnRestore();
-    Mirvak::loadCase(p_names.m_stringCaseFile.c_str());
+    if (!Mirvak::loadCase(p_names.m_stringCaseFile.c_str())) refuseCaseRead(p_stringStorage);
+    // The solver holds the new case while the unit still names the old one:
+    // until this Restore completes, nothing is saved under the unit's names
+    // and nothing is calculated.
+    m_bRestoreIncomplete = true;
+    m_stringIncompleteRestore = p_stringStorage;
+    m_velocityDirections.clear();  // the zones it names belong to the case held until now
+    // No verdict of a calculation of the case held until now stands for this one.
+    forgetReportVerdict();
     if (p_bWithData) {
-      Mirvak::loadData(p_names.m_stringCaseFile.c_str());
+      if (!Mirvak::loadData(p_names.m_stringCaseFile.c_str())) {
+        log(0, "ERROR:  KIRVEN read the case file but not its data file.");
+        throw CapeErrors::make<ECapeUnknown>(1, kDataFileFailure, "ICapeUnit", "Restore");
+      }
     } else {
       log(3, "The stored instance holds no data file: KIRVEN reads its case alone.");
       Mirvak::loadModelSchemeFile();
@@ -447,6 +454,31 @@ void ICapeUnitImpl::loadRestoredCase(const StorageFileNames& p_names, bool p_bFr
   }
 }
 
+void ICapeUnitImpl::refuseCaseRead(const std::string& p_stringStorage) {
+  // A read the solver refused may have left it with the case it had, or
+  // with part of the new one. The case it held still publishes this unit's
+  // reference (reading another case replaces the case's variables): then
+  // the unit stays as it was, names, files and all.
+  // Anything that keeps the look from completing leaves it not known.
+  bool oldCaseHeld = false;
+  try {
+    CORBA::String_var ior = getIORString();
+    char* published = Mirvak::getIOR(0);
+    oldCaseHeld = published != nullptr && std::strcmp(published, ior.in()) == 0;
+    Mirvak::freeString(published);
+  } catch (...) {
+  }
+  if (oldCaseHeld) {
+    log(0, "ERROR:  KIRVEN did not read the case file and still holds the case it had.");
+  } else {
+    log(0, "ERROR:  KIRVEN did not read the case file, and what it holds now is not known.");
+    m_bRestoreIncomplete = true;
+    m_stringIncompleteRestore = p_stringStorage;
+    forgetReportVerdict();
+  }
+  throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
+}
+
 // ---- Save ----------------------------------------------------------------------
 
 void ICapeUnitImpl::Save(const char* p_szStorage) {
@@ -455,10 +487,18 @@ void ICapeUnitImpl::Save(const char* p_szStorage) {
   const std::string storage = p_szStorage != nullptr ? p_szStorage : "";
   try {
     logDetail(3, "The \"storage\" parameter contains:  ", storage.c_str());
+    // The pair on disk changes as a whole or not at all: the solver writes
+    // each file in place under its own name (so that it goes on naming its
+    // case by it), and a Save that fails puts the old pair back.
+    CKeptFiles oldPair({m_storageFileNames.m_stringCaseFile, m_storageFileNames.m_stringDataFile},
+                       [this](const std::string& p_stringWhat) {
+                         logQuietly(0, ("ERROR:  " + p_stringWhat + ".").c_str());
+                       });
     Mirvak::saveCaseFile(m_storageFileNames.m_stringCaseFile.c_str());
     Mirvak::saveDataFile(m_storageFileNames.m_stringCaseFile.c_str());
     // The form the last Restore decided; Save's own string only names the instance.
     if (m_bRestoredFromInstance) uploadToInstance(CStorageString(storage));
+    oldPair.commit();
     log(3, "Leaving ICapeUnitImpl::Save");
   } catch (...) {
     log(0, kSaveFailure);

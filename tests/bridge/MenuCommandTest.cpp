@@ -33,7 +33,8 @@ TEST_F(MenuCommandTest, AnswerAfterTheEcho) {
   loadFixture(
       "menu exact (rp-host?)\nanswer #t\\n\n"
       "menu exact report/summary\\n\nanswer line 1\\nline 2\\n\n"
-      "menu exact (display \"x\")\nanswer x\\n\n");
+      "menu exact (display \"x\")\nanswer x\\n\n"
+      "menu exact rc \"a \\\\\"b\\\\\" c\"\\n\nanswer Error: no such file\\n\n");
   struct Case {
     const char* command;
     int keep;
@@ -44,6 +45,9 @@ TEST_F(MenuCommandTest, AnswerAfterTheEcho) {
       {"report/summary\n", 0, "line 1\nline 2"},  // only the last line break goes
       // The host's echo drops the two escape backslashes: keep them.
       {"(display \\\"x\\\")", 2, "x"},
+      // Without keep, the output starts where the echo the host gives ends.
+      {"(display \\\"x\\\")", 0, "x"},
+      {"rc \\\"a \\\\\\\"b\\\\\\\" c\\\"\n", 0, "Error: no such file"},
   };
   for (const Case& c : cases) {
     HeapText answer(c.keep ? Mirvak::doMenuCommandToString(c.command, c.keep)
@@ -57,8 +61,10 @@ TEST_F(MenuCommandTest, AnswerShorterThanTheEchoOrNullGivesNull) {
   // Unhandled: the host answers "#f", shorter than the echo.
   EXPECT_TRUE(HeapText(Mirvak::doMenuCommandToString("solve iterate 10\n")).isNull());
   solver().onMenu(ScriptedSolver::EXACT, "(rp-host?)", {});
-  // Exactly the echo: an empty output.
+  // Exactly the echo, with or without its closing line break: an empty output.
   EXPECT_EQ("", HeapText(Mirvak::doMenuCommandToString("(rp-host?)")).str());
+  solver().onMenu(ScriptedSolver::EXACT, "file stop-transcript\n", {});
+  EXPECT_EQ("", HeapText(Mirvak::doMenuCommandToString("file stop-transcript\n")).str());
   // keep larger than the command, or negative.
   EXPECT_TRUE(HeapText(Mirvak::doMenuCommandToString("(rp-host?)", 11)).isNull());
   EXPECT_TRUE(HeapText(Mirvak::doMenuCommandToString("(rp-host?)", -1)).isNull());

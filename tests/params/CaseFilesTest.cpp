@@ -19,12 +19,31 @@ protected:
   }
 
   // The solver writes this file when it receives the write command.
-  void writes(const std::string& command, const std::string& file) {
+  void writes(const std::string& command, const std::string& file, const std::string& output = "") {
     ScriptedSolver::Rule rule;
     rule.target = ScriptedSolver::MENU;
     rule.pattern = command;
+    rule.answers.push_back(output);
     rule.effects.push_back({file, "written"});
     solver().addRule(rule);
+  }
+
+  // A read or write command of a case or data file, between the two looks
+  // at the solver's error state.
+  static std::vector<std::string> fileCommand(const std::string& text) {
+    return {"(co-exec co-error?)", menu(text), "(co-exec co-error?)"};
+  }
+  static std::vector<std::string> fileCommands(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    for (const std::string& text : texts) {
+      for (const std::string& command : fileCommand(text)) out.push_back(command);
+    }
+    return out;
+  }
+
+  // The solver takes every read or write of these kinds without a word.
+  void accepts(std::initializer_list<const char*> kinds) {
+    for (const char* kind : kinds) solver().onMenu(ScriptedSolver::PREFIX, kind, {});
   }
 
   static void makeFile(const std::string& path, bool old) {
@@ -56,11 +75,12 @@ TEST_F(CaseFilesTest, CaseNamesLoseOnlyATrailingPlainSuffix) {
       {"runs.cas.d/model.cas", "runs.cas.d/model"},
       {"my \"case\".cas", "my \\\\\\\"case\\\\\\\""},
   };
+  accepts({"rc "});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     solver().clearRecords();
-    Mirvak::loadCase(c.path);
-    EXPECT_EQ(sent(), std::vector<std::string>{menu(std::string("rc \\\"") + c.sent + "\\\"\n")});
+    EXPECT_TRUE(Mirvak::loadCase(c.path));
+    EXPECT_EQ(sent(), fileCommand(std::string("rc \\\"") + c.sent + "\\\"\n"));
   }
 }
 
@@ -76,19 +96,20 @@ TEST_F(CaseFilesTest, DataNamesReplaceATrailingCaseSuffix) {
       {"runs.cas.d/model", "runs.cas.d/model"},
       {"runs.cas.gz.d/model.cas", "runs.cas.gz.d/model.dat"},
   };
+  accepts({"rd "});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     solver().clearRecords();
-    Mirvak::loadData(c.path);
-    EXPECT_EQ(sent(), std::vector<std::string>{menu(std::string("rd \\\"") + c.sent + "\\\"\n")});
+    EXPECT_TRUE(Mirvak::loadData(c.path));
+    EXPECT_EQ(sent(), fileCommand(std::string("rd \\\"") + c.sent + "\\\"\n"));
   }
 }
 
 TEST_F(CaseFilesTest, FileNamesWithControlCharactersAreRefused) {
-  Mirvak::loadCase("runs/model\n.cas");
-  Mirvak::loadData("runs/\tmodel.cas");
-  Mirvak::loadCase("");
-  Mirvak::loadData(nullptr);
+  EXPECT_FALSE(Mirvak::loadCase("runs/model\n.cas"));
+  EXPECT_FALSE(Mirvak::loadData("runs/\tmodel.cas"));
+  EXPECT_FALSE(Mirvak::loadCase(""));
+  EXPECT_FALSE(Mirvak::loadData(nullptr));
   EXPECT_TRUE(sent().empty());
   EXPECT_TRUE(traced("ERROR:  No file name was given, the command was not sent."));
 
@@ -109,23 +130,24 @@ TEST_F(CaseFilesTest, FileNamesWithControlCharactersAreRefused) {
 
 TEST_F(CaseFilesTest, FirstDataLoadOfTheProcessAlsoLoadsTheModelScript) {
   Mirvak::m_bModelScriptLoaded = false;
+  accepts({"rd "});
   menuOutput("(rpgetvar 'cape-open/scheme-file)", "\"burner.scm\"\n");
   Mirvak::loadData("model.cas");
   Mirvak::loadData("model.cas");
-  EXPECT_EQ(sent(), (std::vector<std::string>{
-                        menu("rd \\\"model.dat\\\"\n"),
-                        menu("(rpgetvar 'cape-open/scheme-file)"),
-                        "(co-exec co-load-model-scheme-file)",
-                        menu("rd \\\"model.dat\\\"\n"),
-                    }));
+  std::vector<std::string> expected = fileCommand("rd \\\"model.dat\\\"\n");
+  expected.push_back(menu("(rpgetvar 'cape-open/scheme-file)"));
+  expected.push_back("(co-exec co-load-model-scheme-file)");
+  for (const std::string& command : fileCommand("rd \\\"model.dat\\\"\n")) expected.push_back(command);
+  EXPECT_EQ(sent(), expected);
   EXPECT_TRUE(traced("User Scheme file found in KIRVEN case"));
   EXPECT_TRUE(traced("User Scheme file:   \"burner.scm\""));
 
   Mirvak::m_bModelScriptLoaded = false;
   solver().reset();
+  accepts({"rd "});
   menuOutput("(rpgetvar 'cape-open/scheme-file)", "null\n");
   Mirvak::loadData("model.cas");
-  EXPECT_EQ(sent().size(), 3u);
+  EXPECT_EQ(sent().size(), 5u);
   EXPECT_TRUE(traced("User Scheme file not found in KIRVEN case"));
   EXPECT_TRUE(Mirvak::m_bModelScriptLoaded);
 }
@@ -142,17 +164,18 @@ TEST_F(CaseFilesTest, SaveSucceedsWhenTheSolverWritesTheFileNow) {
   EXPECT_NO_THROW(Mirvak::saveDataFile("runs/model.cas"));
   EXPECT_NO_THROW(Mirvak::saveCaseFile("plain"));
   EXPECT_NO_THROW(Mirvak::saveDataFile("packed.cas.gz"));
-  EXPECT_EQ(sent(), (std::vector<std::string>{
-                        menu("wc \\\"runs/model\\\"\n"),
-                        menu("wd \\\"runs/model.dat\\\"\n"),
-                        menu("wc \\\"plain\\\"\n"),
-                        menu("wd \\\"packed.dat.gz\\\"\n"),
+  EXPECT_EQ(sent(), fileCommands({
+                        "wc \\\"runs/model\\\"\n",
+                        "wd \\\"runs/model.dat\\\"\n",
+                        "wc \\\"plain\\\"\n",
+                        "wd \\\"packed.dat.gz\\\"\n",
                     }));
 }
 
 TEST_F(CaseFilesTest, SaveRaisesWhenTheFileIsMissingOrOld) {
   makeFile("stale.cas", true);
   makeFile("stale.dat", true);
+  accepts({"wc ", "wd "});
   for (const char* path : {"missing.cas", "stale.cas"}) {
     SCOPED_TRACE(path);
     try {
@@ -168,11 +191,52 @@ TEST_F(CaseFilesTest, SaveRaisesWhenTheFileIsMissingOrOld) {
       EXPECT_EQ(membersOf(error), kDataSaveFailure);
     }
   }
-  EXPECT_EQ(sent().size(), 4u);
+  EXPECT_EQ(sent().size(), 12u);
   EXPECT_TRUE(traced("ERROR:  KIRVEN did not write the case file:  stale"));
   EXPECT_TRUE(traced("ERROR:  KIRVEN did not write the data file:  stale.dat"));
   EXPECT_TRUE(traced("ERROR:  An exception was thrown in saving the KIRVEN case files."));
   EXPECT_TRUE(traced("ERROR:  An exception was thrown in saving the KIRVEN data file."));
+}
+
+// The solver's output follows the echo of the command, whose escape
+// backslashes it does not repeat: an error report is seen whole.
+TEST_F(CaseFilesTest, AFileTheSolverRefusesIsNotTakenForRead) {
+  const struct {
+    const char* label;
+    const char* output;
+    std::vector<std::string> errorStates;
+    bool accepted;
+  } cases[] = {
+      {"read", "Reading \"model.cas\"...\n Done.\n", {"#f"}, true},
+      {"an error reported", "Reading \"model.cas\"...\nError: the file was written by a newer version.\n", {"#f"},
+       false},
+      {"an error reported alone", "Error: model.cas: No such file or directory\n", {"#f"}, false},
+      {"the error state set", " Done.\n", {"#f", "#t", "#f", "#t", "#f", "#t", "#f", "#t"}, false},
+      // An error state set before tells nothing of this read.
+      {"the error state set before", " Done.\n", {"#t"}, true},
+      {"an errorless word", "errors-allowed 0\n", {"#f"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    solver().reset();
+    answers("(co-exec co-error?)", c.errorStates);
+    menuOutput("rc \"model\"\n", c.output);
+    menuOutput("rd \"model.dat\"\n", c.output);
+    // A refused write may still have written its file.
+    writes("wc \"model\"\n", "model.cas", c.output);
+    writes("wd \"model.dat\"\n", "model.dat", c.output);
+    EXPECT_EQ(c.accepted, Mirvak::loadCase("model.cas"));
+    EXPECT_EQ(c.accepted, Mirvak::loadData("model.cas"));
+    if (c.accepted) {
+      EXPECT_NO_THROW(Mirvak::saveCaseFile("model.cas"));
+      EXPECT_NO_THROW(Mirvak::saveDataFile("model.cas"));
+    } else {
+      EXPECT_THROW(Mirvak::saveCaseFile("model.cas"), ECapeUnknown);
+      EXPECT_THROW(Mirvak::saveDataFile("model.cas"), ECapeUnknown);
+      EXPECT_TRUE(traced("ERROR:  KIRVEN did not read the case file:  model"));
+      EXPECT_TRUE(traced("ERROR:  KIRVEN refused to write the data file:  model.dat"));
+    }
+  }
 }
 
 TEST_F(CaseFilesTest, UpdateAndClearCache) {
