@@ -135,7 +135,9 @@ protected:
   // After a refused case read: the unit stays as it was when the solver
   // still holds the case it had, and takes the incomplete-Restore mark
   // otherwise; raises ECapeUnknown.
-  [[noreturn]] void refuseCaseRead(const std::string& p_stringStorage);
+  // p_stringMark is what the case held published while the read lasted.
+  [[noreturn]] void refuseCaseRead(const std::string& p_stringStorage,
+                                   const std::string& p_stringMark);
   // Raises ECapeUnknown for the operation while a Restore that failed after
   // the solver had loaded its case is the last one.
   void requireCompleteRestore(const char* p_szOperation);

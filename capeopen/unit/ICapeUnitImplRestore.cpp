@@ -13,6 +13,7 @@
 #include "CModelDatabase.h"
 #include "CModelDatabaseEndpoint.h"
 #include "CParameterNames.h"
+#include "CScopeGuard.h"
 #include "CStorageString.h"
 #include "CTransferFolder.h"
 #include "CapeErrors.h"
@@ -44,6 +45,8 @@ const char kWorkingDirectory[] = ".";
 const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database";
 const char kCaseFileFailure[] = "Unable to load the KIRVEN case file. \n";
 const char kDataFileFailure[] = "Unable to load the KIRVEN data file. \n";
+// Follows the unit's reference while a case is read (see loadRestoredCase).
+const char kReadingMark[] = "-reading";
 const char kUploadFailure[] = "ERROR:  Unable to upload instance to Model database";
 const char kSaveFailure[] = "ERROR:  Unable to save the KIRVEN case/data files.";
 
@@ -404,7 +407,20 @@ void ICapeUnitImpl::loadRestoredCase(const std::string& p_stringStorage, const S
                                      bool p_bFromInstance, bool p_bWithData) {
   try {
     Mirvak::runJournalOnRestore();
-    if (!Mirvak::loadCase(p_names.m_stringCaseFile.c_str())) refuseCaseRead(p_stringStorage);
+    // While the read lasts, the case held publishes a mark in place of the
+    // unit's reference. No case file can hold it (a case saved in this
+    // session holds the reference itself), so a refused read that leaves
+    // it has left the old case in place. Whatever follows, the case held
+    // then publishes the reference again.
+    CORBA::String_var ior = getIORString();
+    const std::string mark = std::string(ior.in()) + kReadingMark;
+    Mirvak::setIOR(mark.c_str(), 0);
+    CScopeGuard republish("the unit's reference", [&ior] { Mirvak::setIOR(ior.in(), 0); },
+                          [this](const std::string& p_stringWhat) {
+                            logQuietly(0, ("ERROR:  The unit could not publish " + p_stringWhat +
+                                           " again.").c_str());
+                          });
+    if (!Mirvak::loadCase(p_names.m_stringCaseFile.c_str())) refuseCaseRead(p_stringStorage, mark);
     // The solver holds the new case while the unit still names the old one:
     // until this Restore completes, nothing is saved under the unit's names
     // and nothing is calculated.
@@ -454,17 +470,17 @@ void ICapeUnitImpl::loadRestoredCase(const std::string& p_stringStorage, const S
   }
 }
 
-void ICapeUnitImpl::refuseCaseRead(const std::string& p_stringStorage) {
+void ICapeUnitImpl::refuseCaseRead(const std::string& p_stringStorage,
+                                   const std::string& p_stringMark) {
   // A read the solver refused may have left it with the case it had, or
-  // with part of the new one. The case it held still publishes this unit's
-  // reference (reading another case replaces the case's variables): then
-  // the unit stays as it was, names, files and all.
+  // with part of the new one. The case it held still publishes the mark
+  // (reading another case replaces the case's variables): then the unit
+  // stays as it was, names, files and all.
   // Anything that keeps the look from completing leaves it not known.
   bool oldCaseHeld = false;
   try {
-    CORBA::String_var ior = getIORString();
     char* published = Mirvak::getIOR(0);
-    oldCaseHeld = published != nullptr && std::strcmp(published, ior.in()) == 0;
+    oldCaseHeld = published != nullptr && p_stringMark == published;
     Mirvak::freeString(published);
   } catch (...) {
   }

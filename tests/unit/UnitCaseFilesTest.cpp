@@ -149,6 +149,33 @@ TEST_F(UnitCaseFilesTest, ARefusalSeenInTheSolversErrorStateFailsTheRestoreToo) 
   EXPECT_EQ(0, m_pHost->commandCount("\"wc "));
 }
 
+TEST_F(UnitCaseFilesTest, ACaseOfThisSessionReadInPartIsNotTakenForTheCaseHeldBefore) {
+  // "saved.cas" was saved by this unit, so it holds the unit's reference
+  // as a case variable: the solver reads that much of it, then refuses it.
+  start("menu prefix rc \"saved\"\nanswer Error: saved.cas is truncated.\\n\ncase saved.fixture\nend\n" +
+        UnitCase().fixture());
+  const TempDir& work = m_pHost->dir();
+  UnitCase saved;
+  saved.caseName = "saved";
+  saved.modelName = "Saved";
+  work.write("saved.fixture",
+             "var co-simulation/ior_ICapeUnit " + m_pHost->variable("co-simulation/ior_ICapeUnit") + "\n" +
+                 saved.fixture());
+  work.write("pipe.cas", "user's case");
+  work.write("pipe.dat", "user's data");
+  m_unit->Restore("pipe.cas");
+
+  EXPECT_CAPE_ERROR(m_unit->Restore("saved.cas"), ECapeUnknown, 1, kCaseFailure, "ICapeUnit", "Restore");
+  EXPECT_NE(std::string::npos,
+            m_pHost->trace().find("ERROR:  KIRVEN did not read the case file, and what it holds now is not known."));
+  EXPECT_CAPE_ERROR(m_unit->Save("pipe.cas"), ECapeUnknown, 1, incomplete("saved.cas").c_str(), "ICapeUnit",
+                    "Save");
+  EXPECT_EQ("user's case", work.read("pipe.cas"));
+  EXPECT_EQ("user's data", work.read("pipe.dat"));
+  terminate();
+  EXPECT_EQ(0, m_pHost->commandCount("\"wc "));
+}
+
 TEST_F(UnitCaseFilesTest, AnInstanceWhoseFilesTheSolverRefusesIsNotSavedOver) {
   ModelRepository repository;
   repository.addInstance(kModelFolder, 1, {{"broken.cas", "stored case"}, {"broken.dat", "stored data"}});
