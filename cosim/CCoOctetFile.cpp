@@ -17,6 +17,7 @@
 
 #include "CCoFileAttributes.h"
 #include "CoSimErrors.h"
+#include "FileDescriptor.h"
 
 namespace {
 
@@ -24,29 +25,6 @@ struct FileCloser {
   void operator()(std::FILE* p_pFile) const { std::fclose(p_pFile); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// A file descriptor, closed when it goes.
-class Descriptor {
-public:
-  explicit Descriptor(int p_fd) : m_fd(p_fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int get() const { return m_fd; }
-  bool valid() const { return m_fd >= 0; }
-  // Closes now; false when the close reports an error.
-  bool close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd) == 0;
-  }
-
-private:
-  int m_fd;
-};
 
 const CORBA::ULong kMaxLength = std::numeric_limits<CORBA::ULong>::max();
 // As many links as the kernel follows in one name.
@@ -92,13 +70,13 @@ private:
 // Opens without waiting: a pipe without its other end or a device must not
 // hold the server. The kind is then checked on what was opened, not on the
 // name, which may lead elsewhere meanwhile.
-Descriptor openWithoutWaiting(const char* p_szFileName, int p_nAccess) {
-  return Descriptor(::open(p_szFileName, p_nAccess | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+FileDescriptor openWithoutWaiting(const char* p_szFileName, int p_nAccess) {
+  return FileDescriptor(::open(p_szFileName, p_nAccess | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
 // Only a regular file is read or written whole; the descriptor then blocks
 // as usual.
-bool isRegular(const Descriptor& p_fd, struct stat& p_status) {
+bool isRegular(const FileDescriptor& p_fd, struct stat& p_status) {
   if (::fstat(p_fd.get(), &p_status) != 0 || !S_ISREG(p_status.st_mode)) return false;
   const int flags = ::fcntl(p_fd.get(), F_GETFL);
   return flags >= 0 && ::fcntl(p_fd.get(), F_SETFL, flags & ~O_NONBLOCK) == 0;
@@ -197,7 +175,7 @@ public:
 
 private:
   std::string m_stringName;
-  Descriptor m_fd;
+  FileDescriptor m_fd;
   bool m_bExists;
 };
 
@@ -205,7 +183,7 @@ private:
 // crash. A folder the server may not read cannot be flushed from here, and
 // some file systems flush no folder (EINVAL): the rename then stands as it is.
 bool flushFolder(const std::string& p_stringFolder) {
-  const Descriptor fd(::open(p_stringFolder.empty() ? "." : p_stringFolder.c_str(),
+  const FileDescriptor fd(::open(p_stringFolder.empty() ? "." : p_stringFolder.c_str(),
                              O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return !fd.valid() || ::fsync(fd.get()) == 0 || errno == EINVAL;
 }
@@ -225,7 +203,7 @@ void writeAndRename(TemporaryFile& p_temporary, const std::string& p_stringTarge
 // than one name, a folder that takes no new file, an owner that the new file
 // cannot be given, an extended attribute (an ACL among them) that cannot be
 // read or given to the new file.
-bool replaceBeside(const Descriptor& p_fd, const std::string& p_stringTarget, const struct stat& p_status,
+bool replaceBeside(const FileDescriptor& p_fd, const std::string& p_stringTarget, const struct stat& p_status,
                    const TORVA::CoOctetBuffer& p_content) {
   if (p_status.st_nlink > 1) return false;
   // A link stays a link: the file it leads to is replaced, provided the name
@@ -262,7 +240,7 @@ bool replaceBeside(const Descriptor& p_fd, const std::string& p_stringTarget, co
 // end written, so that a full disk fails with the earlier content whole;
 // only a failure of the device while the earlier octets are overwritten
 // leaves a mix.
-void writeInPlace(const Descriptor& p_fd, const struct stat& p_status, const TORVA::CoOctetBuffer& p_content) {
+void writeInPlace(const FileDescriptor& p_fd, const struct stat& p_status, const TORVA::CoOctetBuffer& p_content) {
   using namespace CoSimErrors;
   const CORBA::ULong length = p_content.length();
   // The octets that overwrite earlier ones; the rest lies beyond the end.
@@ -317,7 +295,7 @@ std::string whereToCreate(const std::string& p_stringName) {
 
 TORVA::CoOctetBuffer* CCoOctetFile::read(const char* p_szFileName) {
   using namespace CoSimErrors;
-  const Descriptor fd = openWithoutWaiting(p_szFileName ? p_szFileName : "", O_RDONLY);
+  const FileDescriptor fd = openWithoutWaiting(p_szFileName ? p_szFileName : "", O_RDONLY);
   // A socket cannot be opened at all: it is no file to read either.
   if (!fd.valid()) throw CORBA::PERSIST_STORE(errno == ENXIO ? FILE_READ : FILE_OPEN, CORBA::COMPLETED_NO);
   struct stat status;
@@ -348,7 +326,7 @@ void CCoOctetFile::write(const char* p_szFileName, const TORVA::CoOctetBuffer& p
   using namespace CoSimErrors;
   if (!withinFileSizeLimit(p_content.length())) throw CORBA::PERSIST_STORE(FILE_WRITE, CORBA::COMPLETED_NO);
   const std::string target = p_szFileName ? p_szFileName : "";
-  const Descriptor existing = openWithoutWaiting(target.c_str(), O_WRONLY);
+  const FileDescriptor existing = openWithoutWaiting(target.c_str(), O_WRONLY);
   if (!existing.valid()) {
     // A pipe without a reader, a socket or a folder is no file to write;
     // a file the server may not write is not replaced either.

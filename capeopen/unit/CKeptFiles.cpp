@@ -12,28 +12,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "FileDescriptor.h"
+
 namespace {
-
-// A descriptor closed however the scope ends.
-class Descriptor {
-public:
-  explicit Descriptor(int p_iFd) : m_iFd(p_iFd) {}
-  ~Descriptor() {
-    if (m_iFd >= 0) ::close(m_iFd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return m_iFd; }
-  // Closes now; false when the close reports a failed write.
-  bool close() {
-    const int fd = m_iFd;
-    m_iFd = -1;
-    return ::close(fd) == 0;
-  }
-
-private:
-  int m_iFd;
-};
 
 bool copyAll(int p_iFrom, int p_iTo) {
   char buffer[1 << 16];
@@ -126,7 +107,7 @@ CKeptFiles::~CKeptFiles() {
 void CKeptFiles::keep(const std::string& p_stringPath) {
   Kept kept;
   kept.path = p_stringPath;
-  Descriptor source(::open(p_stringPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  FileDescriptor source(::open(p_stringPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (source.get() < 0) {
     if (errno != ENOENT) throw std::runtime_error("cannot read " + p_stringPath);
     m_kept.push_back(kept);
@@ -139,7 +120,7 @@ void CKeptFiles::keep(const std::string& p_stringPath) {
   kept.existed = true;
   kept.times[0] = info.st_atim;
   kept.times[1] = info.st_mtim;
-  Descriptor copy(makeCopyFile(p_stringPath, kept.copy));
+  FileDescriptor copy(makeCopyFile(p_stringPath, kept.copy));
   if (copy.get() < 0) throw std::runtime_error("no room to keep " + p_stringPath);
   if (!copyAll(source.get(), copy.get()) || !copy.close()) {
     ::unlink(kept.copy.c_str());
@@ -171,8 +152,8 @@ bool CKeptFiles::emptyFile(const Kept& p_kept) {
 }
 
 bool CKeptFiles::putBack(const Kept& p_kept) {
-  Descriptor copy(::open(p_kept.copy.c_str(), O_RDONLY | O_CLOEXEC));
-  Descriptor file(::open(p_kept.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  FileDescriptor copy(::open(p_kept.copy.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor file(::open(p_kept.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
   if (copy.get() < 0 || file.get() < 0 || !copyAll(copy.get(), file.get())) {
     m_logFailure("the old content of " + p_kept.path + " could not be written back: " + std::strerror(errno));
     return false;
