@@ -161,8 +161,9 @@ TEST_F(UnitCaseFilesTest, ACaseOfThisSessionReadInPartIsNotTakenForTheCaseHeldBe
   work.write("saved.fixture",
              "var co-simulation/ior_ICapeUnit " + m_pHost->variable("co-simulation/ior_ICapeUnit") + "\n" +
                  saved.fixture());
-  work.write("pipe.cas", "user's case");
-  work.write("pipe.dat", "user's data");
+  for (const char* name : {"pipe.cas", "pipe.dat", "saved.cas", "saved.dat"}) {
+    work.write(name, std::string("user's ") + name);
+  }
   m_unit->Restore("pipe.cas");
 
   EXPECT_CAPE_ERROR(m_unit->Restore("saved.cas"), ECapeUnknown, 1, kCaseFailure, "ICapeUnit", "Restore");
@@ -170,8 +171,9 @@ TEST_F(UnitCaseFilesTest, ACaseOfThisSessionReadInPartIsNotTakenForTheCaseHeldBe
             m_pHost->trace().find("ERROR:  KIRVEN did not read the case file, and what it holds now is not known."));
   EXPECT_CAPE_ERROR(m_unit->Save("pipe.cas"), ECapeUnknown, 1, incomplete("saved.cas").c_str(), "ICapeUnit",
                     "Save");
-  EXPECT_EQ("user's case", work.read("pipe.cas"));
-  EXPECT_EQ("user's data", work.read("pipe.dat"));
+  for (const char* name : {"pipe.cas", "pipe.dat", "saved.cas", "saved.dat"}) {
+    EXPECT_EQ(std::string("user's ") + name, work.read(name));
+  }
   terminate();
   EXPECT_EQ(0, m_pHost->commandCount("\"wc "));
 }
