@@ -60,7 +60,7 @@ public:
     bool inToken = p_bInToken;
     const char* at = p_pFrom;
     for (; p_pEnd - at >= static_cast<std::ptrdiff_t>(kBlock); at += kBlock) {
-      sparseBlock(at, blockMask(at), ~std::uint64_t(0), inToken, p_handler);
+      sparseBlock(at, fewerMask(at), ~std::uint64_t(0), inToken, p_handler);
     }
     if (at < p_pEnd) {
       const std::size_t rest = static_cast<std::size_t>(p_pEnd - at);
@@ -98,6 +98,25 @@ private:
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
+      mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(found))) << (16 * part);
+    }
+    return mask;
+#else
+    return partMask(p_pData, kBlock);
+#endif
+  }
+
+  // blockMask with a compare less: a byte or 4 is 13 for a tab and a
+  // carriage return alone.
+  static std::uint64_t fewerMask(const char* p_pData) {
+#if defined(__SSE2__)
+    std::uint64_t mask = 0;
+    for (unsigned part = 0; part < kBlock / 16; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_pData + 16 * part));
+      const __m128i found = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))),
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                       _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(4)), _mm_set1_epi8('\r'))));
       mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(found))) << (16 * part);
     }
     return mask;
