@@ -112,7 +112,13 @@ void ReportExportRewriter::feed(const char* p_pData, std::size_t p_nSize) {
   Cursor& cursor = writer.cursor();
   // A kept token that went on from the last piece goes on here.
   if (m_bInToken) cursor.m_pKeptFrom = at;
-  ReportExportTokens::walkSparse(at, end, m_bInToken, writer);
+  // A form that needs every token gains nothing from passing none of them
+  // and would pay the count for each.
+  if (m_nFirstKept == 0 && m_nLastKept + 2 >= m_nWidth) {
+    ReportExportTokens::walk(at, end, m_bInToken, writer);
+  } else {
+    ReportExportTokens::walkSparse(at, end, m_bInToken, writer);
+  }
   // Its part in this piece is kept before the piece goes.
   if (m_bInToken && cursor.m_bKeep) {
     writer.put(cursor.m_pKeptFrom, static_cast<std::size_t>(end - cursor.m_pKeptFrom));
