@@ -26,6 +26,11 @@ ReportExportRewriter::ReportExportRewriter(bool p_b3D, Form p_eForm, char* p_pOu
       m_pOut(p_pOut),
       m_nCapacity(p_nCapacity) {
   if (m_nCapacity < kCountRoom) throw ReportFailure("ERROR:  There is no room for the rewritten export");
+  for (std::size_t token = 0; token < m_nWidth; ++token) {
+    m_aUnseen[token] = token < m_nFirstKept                           ? m_nFirstKept - token
+                       : token <= m_nLastKept || token == m_nWidth - 1 ? 0
+                                                                       : m_nWidth - 1 - token;
+  }
 }
 
 // capacityFor makes an overrun impossible; a text that would overrun fails.
@@ -56,6 +61,14 @@ public:
       putToken(m_cursor.m_pKeptFrom, static_cast<std::size_t>(p_pAt - m_cursor.m_pKeptFrom));
     }
     count();
+  }
+
+  std::size_t unseen() const { return m_rewriter.m_aUnseen[m_cursor.m_nToken]; }
+
+  // Never the last token of a record: that one is always seen.
+  void passed(std::size_t p_nTokens) {
+    m_cursor.m_nToken += p_nTokens;
+    m_cursor.m_bKeep = false;
   }
 
   // A token has ended; the record with it.
@@ -99,7 +112,13 @@ void ReportExportRewriter::feed(const char* p_pData, std::size_t p_nSize) {
   Cursor& cursor = writer.cursor();
   // A kept token that went on from the last piece goes on here.
   if (m_bInToken) cursor.m_pKeptFrom = at;
-  ReportExportTokens::walk(at, end, m_bInToken, writer);
+  // A form that needs every token gains nothing from passing none of them
+  // and would pay the count for each.
+  if (m_nFirstKept == 0 && m_nLastKept + 2 >= m_nWidth) {
+    ReportExportTokens::walk(at, end, m_bInToken, writer);
+  } else {
+    ReportExportTokens::walkSparse(at, end, m_bInToken, writer);
+  }
   // Its part in this piece is kept before the piece goes.
   if (m_bInToken && cursor.m_bKeep) {
     writer.put(cursor.m_pKeptFrom, static_cast<std::size_t>(end - cursor.m_pKeptFrom));

@@ -73,6 +73,9 @@ private:
   // The tokens of a record the form keeps, [first, last].
   std::size_t m_nFirstKept;
   std::size_t m_nLastKept;
+  // Per token index, how many tokens from it on are neither kept nor end
+  // a record: the walk passes them without a call.
+  std::size_t m_aUnseen[5];
   char* m_pOut;
   std::size_t m_nCapacity;
   bool m_bHeader = true;

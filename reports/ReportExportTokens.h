@@ -49,6 +49,26 @@ public:
     p_bInToken = inToken;
   }
 
+  // Walks as walk does, for a handler that needs only some of the tokens:
+  // p_handler.unseen() answers how many tokens, from the one being read (or
+  // the next), need no calls; they are passed by counting their boundaries
+  // in the masks and reported as p_handler.passed(n) when n of them have
+  // ended. A rewrite that keeps one token of five so makes a few calls per
+  // record instead of ten, most of the cost of the walk.
+  template <class Handler>
+  static void walkSparse(const char* p_pFrom, const char* p_pEnd, bool& p_bInToken, Handler& p_handler) {
+    bool inToken = p_bInToken;
+    const char* at = p_pFrom;
+    for (; p_pEnd - at >= static_cast<std::ptrdiff_t>(kBlock); at += kBlock) {
+      sparseBlock(at, fewerMask(at), ~std::uint64_t(0), inToken, p_handler);
+    }
+    if (at < p_pEnd) {
+      const std::size_t rest = static_cast<std::size_t>(p_pEnd - at);
+      sparseBlock(at, partMask(at, rest), (std::uint64_t(1) << rest) - 1, inToken, p_handler);
+    }
+    p_bInToken = inToken;
+  }
+
 private:
   ReportExportTokens() = delete;
 
@@ -78,6 +98,25 @@ private:
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
+      mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(found))) << (16 * part);
+    }
+    return mask;
+#else
+    return partMask(p_pData, kBlock);
+#endif
+  }
+
+  // blockMask with a compare less: a byte or 4 is 13 for a tab and a
+  // carriage return alone.
+  static std::uint64_t fewerMask(const char* p_pData) {
+#if defined(__SSE2__)
+    std::uint64_t mask = 0;
+    for (unsigned part = 0; part < kBlock / 16; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_pData + 16 * part));
+      const __m128i found = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))),
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                       _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(4)), _mm_set1_epi8('\r'))));
       mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(found))) << (16 * part);
     }
     return mask;
@@ -119,6 +158,45 @@ private:
         starts &= starts - 1;
         p_bInToken = true;
       }
+    }
+  }
+
+  template <class Handler>
+  static void sparseBlock(const char* p_pBase, std::uint64_t p_nSeparators, std::uint64_t p_nValid,
+                          bool& p_bInToken, Handler& p_handler) {
+    const std::uint64_t inside = ~p_nSeparators & p_nValid;
+    const std::uint64_t afterText = (inside << 1) | (p_bInToken ? 1u : 0u);
+    std::uint64_t starts = inside & ~afterText;
+    std::uint64_t ends = p_nSeparators & p_nValid & afterText;
+    // Whether the block's last byte is token text: a token goes on past it.
+    const bool endsInToken = (inside & ~(p_nValid >> 1)) != 0;
+    for (;;) {
+      const std::size_t unseen = p_handler.unseen();
+      if (p_bInToken && unseen == 0) {
+        if (ends == 0) return;
+        p_handler.end(p_pBase + __builtin_ctzll(ends));
+        ends &= ends - 1;
+        p_bInToken = false;
+        continue;
+      }
+      // The token being read, if any, is one of the unseen; the others
+      // start here or later. Counted by clearing bits: without a popcount
+      // instruction in the target a count would be a call.
+      const std::size_t inOne = p_bInToken ? 1 : 0;
+      std::size_t passedStarts = 0;
+      for (; passedStarts + inOne < unseen && starts != 0; ++passedStarts) starts &= starts - 1;
+      if (starts == 0) {
+        p_handler.passed(inOne + passedStarts - (endsInToken ? 1 : 0));
+        p_bInToken = endsInToken;
+        return;
+      }
+      const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+      starts &= starts - 1;
+      // Starts and ends alternate: the unseen tokens end before it.
+      ends &= ~std::uint64_t(0) << start;
+      p_handler.passed(unseen);
+      p_handler.start(p_pBase + start);
+      p_bInToken = true;
     }
   }
 };
