@@ -37,16 +37,7 @@ public:
   // with the next bytes, or is the end of the export).
   template <class Handler>
   static void walk(const char* p_pFrom, const char* p_pEnd, bool& p_bInToken, Handler& p_handler) {
-    bool inToken = p_bInToken;
-    const char* at = p_pFrom;
-    for (; p_pEnd - at >= static_cast<std::ptrdiff_t>(kBlock); at += kBlock) {
-      block(at, blockMask(at), ~std::uint64_t(0), inToken, p_handler);
-    }
-    if (at < p_pEnd) {
-      const std::size_t rest = static_cast<std::size_t>(p_pEnd - at);
-      block(at, partMask(at, rest), (std::uint64_t(1) << rest) - 1, inToken, p_handler);
-    }
-    p_bInToken = inToken;
+    walkBlocks<false>(p_pFrom, p_pEnd, p_bInToken, p_handler);
   }
 
   // Walks as walk does, for a handler that needs only some of the tokens:
@@ -57,20 +48,35 @@ public:
   // record instead of ten, most of the cost of the walk.
   template <class Handler>
   static void walkSparse(const char* p_pFrom, const char* p_pEnd, bool& p_bInToken, Handler& p_handler) {
-    bool inToken = p_bInToken;
-    const char* at = p_pFrom;
-    for (; p_pEnd - at >= static_cast<std::ptrdiff_t>(kBlock); at += kBlock) {
-      sparseBlock(at, fewerMask(at), ~std::uint64_t(0), inToken, p_handler);
-    }
-    if (at < p_pEnd) {
-      const std::size_t rest = static_cast<std::size_t>(p_pEnd - at);
-      sparseBlock(at, partMask(at, rest), (std::uint64_t(1) << rest) - 1, inToken, p_handler);
-    }
-    p_bInToken = inToken;
+    walkBlocks<true>(p_pFrom, p_pEnd, p_bInToken, p_handler);
   }
 
 private:
   ReportExportTokens() = delete;
+
+  template <bool kSparse, class Handler>
+  static void walkBlocks(const char* p_pFrom, const char* p_pEnd, bool& p_bInToken, Handler& p_handler) {
+    bool inToken = p_bInToken;
+    const char* at = p_pFrom;
+    for (; p_pEnd - at >= static_cast<std::ptrdiff_t>(kBlock); at += kBlock) {
+      step<kSparse>(at, blockMask(at), ~std::uint64_t(0), inToken, p_handler);
+    }
+    if (at < p_pEnd) {
+      const std::size_t rest = static_cast<std::size_t>(p_pEnd - at);
+      step<kSparse>(at, partMask(at, rest), (std::uint64_t(1) << rest) - 1, inToken, p_handler);
+    }
+    p_bInToken = inToken;
+  }
+
+  template <bool kSparse, class Handler>
+  static void step(const char* p_pBase, std::uint64_t p_nSeparators, std::uint64_t p_nValid, bool& p_bInToken,
+                   Handler& p_handler) {
+    if constexpr (kSparse) {
+      sparseBlock(p_pBase, p_nSeparators, p_nValid, p_bInToken, p_handler);
+    } else {
+      block(p_pBase, p_nSeparators, p_nValid, p_bInToken, p_handler);
+    }
+  }
 
   // The first carriage return or line feed in [p_pFrom, p_pEnd), or p_pEnd.
   static const char* findLineBreak(const char* p_pFrom, const char* p_pEnd) {
@@ -87,28 +93,9 @@ private:
     return p_c == ' ' || p_c == '\t' || p_c == '\r' || p_c == '\n' || p_c == ',';
   }
 
-  // The mask of the kBlock bytes at p_pData.
+  // The mask of the kBlock bytes at p_pData. A byte or 4 is 13 for a tab
+  // and a carriage return alone: four compares find the five separators.
   static std::uint64_t blockMask(const char* p_pData) {
-#if defined(__SSE2__)
-    std::uint64_t mask = 0;
-    for (unsigned part = 0; part < kBlock / 16; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_pData + 16 * part));
-      const __m128i found = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))),
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
-      mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(found))) << (16 * part);
-    }
-    return mask;
-#else
-    return partMask(p_pData, kBlock);
-#endif
-  }
-
-  // blockMask with a compare less: a byte or 4 is 13 for a tab and a
-  // carriage return alone.
-  static std::uint64_t fewerMask(const char* p_pData) {
 #if defined(__SSE2__)
     std::uint64_t mask = 0;
     for (unsigned part = 0; part < kBlock / 16; ++part) {
