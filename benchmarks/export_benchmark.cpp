@@ -144,10 +144,13 @@ void copyOnce() {
   benchmark::DoNotOptimize(record.get());
 }
 
-void ExportCopy(benchmark::State& state) {
+// Times one run of the job per iteration; a failure ends the benchmark
+// with its message.
+template <class Job>
+void timeEach(benchmark::State& state, Job p_job) {
   for (auto _ : state) {
     try {
-      copyOnce();
+      p_job();
     } catch (const ReportFailure& failure) {
       state.SkipWithError(failure.what());
       break;
@@ -155,6 +158,8 @@ void ExportCopy(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
 }
+
+void ExportCopy(benchmark::State& state) { timeEach(state, copyOnce); }
 
 // The tokens of an export, found as the rewrite finds them (the header line
 // skipped, then the same walk over the separators), each start and end
@@ -194,19 +199,13 @@ private:
 };
 
 void ExportScan(benchmark::State& state) {
-  for (auto _ : state) {
-    try {
-      ReportFile exported(g_stringExport);
-      TokenScan scan;
-      exported.readInPieces([&scan](const char* p_pData, std::size_t p_nSize) { scan.feed(p_pData, p_nSize); });
-      if (scan.tokens() != 5ull * kNodes) state.SkipWithError("the scan missed tokens");
-      benchmark::DoNotOptimize(scan.length());
-    } catch (const ReportFailure& failure) {
-      state.SkipWithError(failure.what());
-      break;
-    }
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
+  timeEach(state, [&state] {
+    ReportFile exported(g_stringExport);
+    TokenScan scan;
+    exported.readInPieces([&scan](const char* p_pData, std::size_t p_nSize) { scan.feed(p_pData, p_nSize); });
+    if (scan.tokens() != 5ull * kNodes) state.SkipWithError("the scan missed tokens");
+    benchmark::DoNotOptimize(scan.length());
+  });
 }
 
 // Answers the size of the rewritten text.
@@ -218,17 +217,7 @@ std::size_t rewriteOnce() {
   return record->length() - 2 * ReportRecords::kFieldWidth;
 }
 
-void ExportRewrite(benchmark::State& state) {
-  for (auto _ : state) {
-    try {
-      rewriteOnce();
-    } catch (const ReportFailure& failure) {
-      state.SkipWithError(failure.what());
-      break;
-    }
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
-}
+void ExportRewrite(benchmark::State& state) { timeEach(state, rewriteOnce); }
 
 BENCHMARK(PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ExportCopy)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
