@@ -1,11 +1,11 @@
 // The least a co-simulation server can do: a plain omniORB servant of the
-// unit's interface, answering from memory. Like the library's, it serves
-// from a POA of the main-thread model, so that every request is handed to
-// the thread that runs the ORB loop: that hand-off is part of the work any
-// server on this host must do. The benchmarks hold the library's server
-// against it.
+// unit's interface, answering from memory. By default, like the library's,
+// it serves from a POA of the main-thread model, so that every request is
+// handed to the thread that runs the ORB loop; with "root" it serves from
+// the root POA, on the ORB's own thread that took the request, to show what
+// that hand-off costs. The benchmarks hold the library's server against it.
 //
-//   torva_bare_servant <file for the reference> <download size in bytes>
+//   torva_bare_servant <file for the reference> <download size in bytes> [root]
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -84,8 +84,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: torva_bare_servant REFERENCE_FILE DOWNLOAD_SIZE\n");
+  const bool onRootPoa = argc == 4 && std::string(argv[3]) == "root";
+  if (argc != 3 && !onRootPoa) {
+    std::fprintf(stderr, "usage: torva_bare_servant REFERENCE_FILE DOWNLOAD_SIZE [root]\n");
     return 2;
   }
   const char* options[][2] = {{"giopMaxMsgSize", "1073741824"},
@@ -97,11 +98,14 @@ int main(int argc, char** argv) {
   CORBA::Object_var object = orb->resolve_initial_references("RootPOA");
   PortableServer::POA_var rootPoa = PortableServer::POA::_narrow(object.in());
   PortableServer::POAManager_var manager = rootPoa->the_POAManager();
-  CORBA::PolicyList policies;
-  policies.length(1);
-  policies[0] = rootPoa->create_thread_policy(PortableServer::MAIN_THREAD_MODEL);
-  PortableServer::POA_var poa = rootPoa->create_POA("bare", manager.in(), policies);
-  policies[0]->destroy();
+  PortableServer::POA_var poa = PortableServer::POA::_duplicate(rootPoa.in());
+  if (!onRootPoa) {
+    CORBA::PolicyList policies;
+    policies.length(1);
+    policies[0] = rootPoa->create_thread_policy(PortableServer::MAIN_THREAD_MODEL);
+    poa = rootPoa->create_POA("bare", manager.in(), policies);
+    policies[0]->destroy();
+  }
   manager->activate();
   BareController* controller = new BareController(static_cast<CORBA::ULong>(std::stoul(argv[2])));
   PortableServer::ObjectId_var controllerId = poa->activate_object(controller);

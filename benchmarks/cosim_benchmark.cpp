@@ -5,6 +5,14 @@
 // tens of microseconds, in which the load of the machine weighs heavily: it
 // runs in many short repetitions, interleaved with the bare servant's, so
 // that its median holds steady from run to run.
+//
+// The bare servant serves from a main-thread POA, as the library does, so
+// that the ratio shows the library's own work. A second bare servant, in a
+// process of its own too, serves getComponentName from the root POA, on the
+// ORB's thread that took the request: the ratio against it adds what the
+// hand-off to the ORB loop's thread costs every request. The last line reads
+// "getComponentName: library/same-model servant = R1, library/root-POA
+// servant = R2".
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -39,6 +47,7 @@ struct Servers {
   TORVA::ICoKirvenSchemeController_var libraryController;
   TORVA::ICoKirvenUnit_var bare;
   TORVA::ICoKirvenSchemeController_var bareController;
+  TORVA::ICoKirvenUnit_var rootBare;
 };
 Servers g_servers;
 
@@ -57,13 +66,21 @@ void Download64MiB(benchmark::State& state, TORVA::ICoKirvenSchemeController_ptr
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDownloadSize);
 }
 
-void printRatio(const BenchRun& p_bench, const std::string& p_stringOurs,
-                const std::string& p_stringBare, double p_dGoal) {
+// The ratio of the two medians; false when either did not run.
+bool ratioOf(const BenchRun& p_bench, const std::string& p_stringOurs,
+             const std::string& p_stringBare, double& p_dRatio) {
   double ours = 0;
   double bare = 0;
   if (!p_bench.median(p_stringOurs, ours) || !p_bench.median(p_stringBare, bare) || bare <= 0)
-    return;
-  const double ratio = ours / bare;
+    return false;
+  p_dRatio = ours / bare;
+  return true;
+}
+
+void printRatio(const BenchRun& p_bench, const std::string& p_stringOurs,
+                const std::string& p_stringBare, double p_dGoal) {
+  double ratio = 0;
+  if (!ratioOf(p_bench, p_stringOurs, p_stringBare, ratio)) return;
   std::printf("%s / %s = %.2f (goal: at most %.1f) %s\n", p_stringOurs.c_str(),
               p_stringBare.c_str(), ratio, p_dGoal, ratio <= p_dGoal ? "met" : "NOT met");
 }
@@ -89,21 +106,29 @@ int main(int argc, char** argv) {
                           dir, {"TORVA_SERVER_TYPE=ICoKirvenUnit"});
     BenchProcess bare({TORVA_BARE_SERVANT, "bare-reference.txt", std::to_string(kDownloadSize)}, dir,
                        {});
+    BenchProcess rootBare({TORVA_BARE_SERVANT, "root-bare-reference.txt", "0", "root"}, dir, {});
     const std::string libraryIor = BenchProcess::waitForReference(dir + "/host-variables.txt");
     const std::string bareIor = BenchProcess::waitForReference(dir + "/bare-reference.txt");
+    const std::string rootBareIor =
+        BenchProcess::waitForReference(dir + "/root-bare-reference.txt");
     try {
-      if (libraryIor.empty() || bareIor.empty()) throw CORBA::TRANSIENT();
+      if (libraryIor.empty() || bareIor.empty() || rootBareIor.empty())
+        throw CORBA::TRANSIENT();
       CORBA::Object_var object = orb->string_to_object(libraryIor.c_str());
       g_servers.library = TORVA::ICoKirvenUnit::_narrow(object.in());
       object = orb->string_to_object(bareIor.c_str());
       g_servers.bare = TORVA::ICoKirvenUnit::_narrow(object.in());
+      object = orb->string_to_object(rootBareIor.c_str());
+      g_servers.rootBare = TORVA::ICoKirvenUnit::_narrow(object.in());
       object = g_servers.library->getSchemeControllerInstance();
       g_servers.libraryController = TORVA::ICoKirvenSchemeController::_narrow(object.in());
       object = g_servers.bare->getSchemeControllerInstance();
       g_servers.bareController = TORVA::ICoKirvenSchemeController::_narrow(object.in());
 
       for (const auto& server : {std::make_pair("LibraryGetComponentName", g_servers.library.in()),
-                                 std::make_pair("BareGetComponentName", g_servers.bare.in())}) {
+                                 std::make_pair("BareGetComponentName", g_servers.bare.in()),
+                                 std::make_pair("RootPoaBareGetComponentName",
+                                                g_servers.rootBare.in())}) {
         benchmark::RegisterBenchmark(server.first, GetComponentName, server.second)
             ->UseRealTime()
             ->Repetitions(kShortRepetitions)
@@ -122,9 +147,21 @@ int main(int argc, char** argv) {
                   BenchProcess::loadAverage().c_str());
       printRatio(bench, "LibraryGetComponentName", "BareGetComponentName", 1.3);
       printRatio(bench, "LibraryDownload64MiB", "BareDownload64MiB", 1.5);
+      double sameModel = 0;
+      double rootPoa = 0;
+      if (ratioOf(bench, "LibraryGetComponentName", "BareGetComponentName", sameModel) &&
+          ratioOf(bench, "LibraryGetComponentName", "RootPoaBareGetComponentName", rootPoa)) {
+        std::printf("getComponentName: library/same-model servant = %.2f, "
+                    "library/root-POA servant = %.2f\n",
+                    sameModel, rootPoa);
+      } else {
+        std::fprintf(stderr, "cosim benchmark: getComponentName gave no result\n");
+        status = 1;
+      }
 
       g_servers.library->terminate();
       g_servers.bare->terminate();
+      g_servers.rootBare->terminate();
     } catch (const CORBA::Exception& e) {
       std::fprintf(stderr, "cosim benchmark: %s; the servers did not answer\n", e._name());
       status = 1;

@@ -5,17 +5,18 @@
 //   plain read  the file read whole into a buffer of its size, allocated
 //               and touched once before timing: the cost of reading alone;
 //   copy        the rewrite's own I/O and nothing else: the export read in
-//               the rewrite's windows, every byte of it copied into a data
-//               record given the rewrite's room and advice, over and over
-//               the rewritten text's size, and that text written to the
-//               output file;
+//               the rewrite's windows, a share of each window stored into a
+//               data record given the rewrite's room and advice, as many
+//               bytes in all as the rewritten text holds, and that text
+//               written to the output file;
 //   scan        the export read as the rewrite reads it and every token's
 //               start and end found, nothing copied or written.
 // The export is a generated 3D node export of 2 million nodes (about
 // 130 MB), in the page cache for all four. Prints the time per megabyte of
-// each, the peak resident memory of one rewrite against the export's size
-// (and the page faults it took), the ratios, and last "export rewrite:
-// peak/size = R1, time/copy = R2, time/plain read = R3".
+// each, the bytes the copy stored and the rewrite wrote, the peak resident
+// memory of one rewrite against the export's size (and the page faults it
+// took), the ratios, and last "export rewrite: peak/size = R1, time/copy =
+// R2, time/plain read = R3".
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,10 @@ std::string g_stringOutput;
 std::size_t g_nExportSize = 0;
 // The size of the rewritten text, from a rewrite before the timed runs.
 std::size_t g_nOutputSize = 0;
+// What each timed copy stored and each timed rewrite wrote; 0 until the
+// first run, and every later run must match it.
+std::size_t g_nCopyStored = 0;
+std::size_t g_nRewriteWrote = 0;
 
 // A node export as the solver writes it: a header, then per node its
 // number, three coordinates and the value.
@@ -94,35 +99,45 @@ void PlainRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
 }
 
-// Every byte fed to it copied into the text, from its start again each time
-// the text is full, so that the export's bytes are all moved and exactly the
-// text's pages are touched, as the rewrite touches them.
-class WrappingCopy {
+// Of each window fed to it, its share of the text stored at the text's
+// running end: the text stored so far keeps the proportion of the export
+// read so far, so that each of the text's bytes is stored once, in order,
+// spread over the windows as the export is, and the last window ends it.
+// Only the bytes stored are read from the window: finding what to keep is
+// the rewrite's work, not its I/O.
+class ShareCopy {
 public:
-  WrappingCopy(char* p_pText, std::size_t p_nSize) : m_pText(p_pText), m_nSize(p_nSize) {}
+  ShareCopy(char* p_pText, std::size_t p_nTextSize, std::size_t p_nExportSize)
+      : m_pText(p_pText), m_nTextSize(p_nTextSize), m_nExportSize(p_nExportSize) {}
 
   void feed(const char* p_pData, std::size_t p_nSize) {
-    if (m_nSize == 0) return;
-    while (p_nSize > 0) {
-      const std::size_t part = std::min(p_nSize, m_nSize - m_nAt);
-      std::memcpy(m_pText + m_nAt, p_pData, part);
-      p_pData += part;
-      p_nSize -= part;
-      m_nAt = m_nAt + part == m_nSize ? 0 : m_nAt + part;
+    m_nRead += p_nSize;
+    // The export and the text are some hundred megabytes: the product fits.
+    const std::uint64_t to = static_cast<std::uint64_t>(m_nRead) * m_nTextSize / m_nExportSize;
+    // A text longer than its export (not the values form) takes a window
+    // more than once.
+    while (m_nStored < to) {
+      const std::size_t part =
+          static_cast<std::size_t>(std::min<std::uint64_t>(to - m_nStored, p_nSize));
+      std::memcpy(m_pText + m_nStored, p_pData, part);
+      m_nStored += part;
     }
   }
+  std::size_t stored() const { return m_nStored; }
 
 private:
   char* m_pText;
-  std::size_t m_nSize;
-  std::size_t m_nAt = 0;
+  std::size_t m_nTextSize;
+  std::size_t m_nExportSize;
+  std::size_t m_nRead = 0;
+  std::size_t m_nStored = 0;
 };
 
 // The rewrite's I/O alone, in its order: the record with the rewrite's
 // room, advised as the rewrite advises it, the export read through the
-// same windows and copied in, the file closed, the text written, and the
-// record freed.
-void copyOnce() {
+// same windows and the text's share of each stored, the file closed, the
+// text written, and the record freed. Answers the bytes stored.
+std::size_t copyOnce() {
   ReportFile exported(g_stringExport);
   const std::size_t width = ReportRecords::kFieldWidth;
   const std::size_t room = ReportRecords::rewriteRoom(exported.size());
@@ -133,7 +148,7 @@ void copyOnce() {
       maximum, static_cast<CORBA::ULong>(2 * width + g_nOutputSize), buffer, true));
   char* text = reinterpret_cast<char*>(record->get_buffer()) + 2 * width;
   ReportRecords::adviseLargePages(text, room);
-  WrappingCopy copy(text, g_nOutputSize);
+  ShareCopy copy(text, g_nOutputSize, exported.size());
   exported.readInPieces(
       [&copy](const char* p_pData, std::size_t p_nSize) { copy.feed(p_pData, p_nSize); });
   exported.close();
@@ -142,6 +157,7 @@ void copyOnce() {
     throw ReportFailure("ERROR:  The file could not be written:  " + g_stringOutput);
   }
   benchmark::DoNotOptimize(record.get());
+  return copy.stored();
 }
 
 // Times one run of the job per iteration; a failure ends the benchmark
@@ -159,7 +175,16 @@ void timeEach(benchmark::State& state, Job p_job) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
 }
 
-void ExportCopy(benchmark::State& state) { timeEach(state, copyOnce); }
+// Keeps the bytes of the first run in p_nKept; a later run that differs
+// ends the benchmark.
+void keepSame(benchmark::State& state, std::size_t& p_nKept, std::size_t p_nBytes) {
+  if (p_nKept == 0) p_nKept = p_nBytes;
+  if (p_nBytes != p_nKept) state.SkipWithError("the runs moved different numbers of bytes");
+}
+
+void ExportCopy(benchmark::State& state) {
+  timeEach(state, [&state] { keepSame(state, g_nCopyStored, copyOnce()); });
+}
 
 // The tokens of an export, found as the rewrite finds them (the header line
 // skipped, then the same walk over the separators), each start and end
@@ -217,7 +242,9 @@ std::size_t rewriteOnce() {
   return record->length() - 2 * ReportRecords::kFieldWidth;
 }
 
-void ExportRewrite(benchmark::State& state) { timeEach(state, rewriteOnce); }
+void ExportRewrite(benchmark::State& state) {
+  timeEach(state, [&state] { keepSame(state, g_nRewriteWrote, rewriteOnce()); });
+}
 
 BENCHMARK(PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ExportCopy)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -302,7 +329,8 @@ int main(int argc, char** argv) {
 
   double read = 0, copy = 0, scan = 0, rewrite = 0;
   if (!bench.median(kPlainRead, read) || !bench.median(kCopy, copy) || !bench.median(kScan, scan) ||
-      !bench.median(kRewrite, rewrite) || read <= 0 || copy <= 0 || scan <= 0 || peak < 0) {
+      !bench.median(kRewrite, rewrite) || read <= 0 || copy <= 0 || scan <= 0 || peak < 0 ||
+      g_nCopyStored == 0 || g_nRewriteWrote == 0) {
     std::fprintf(stderr, "the benchmarks gave no result\n");
     return 1;
   }
@@ -316,6 +344,8 @@ int main(int argc, char** argv) {
               "1.3\n");
   std::printf("load average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
               loadAfter.c_str());
+  std::printf("export copy baseline: stored %zu bytes, rewrite wrote %zu bytes\n", g_nCopyStored,
+              g_nRewriteWrote);
   std::printf("export rewrite: time/scan = %.2f\n", rewrite / scan);
   std::printf("export rewrite: peak/size = %.2f, time/copy = %.2f, time/plain read = %.2f\n",
               peak / static_cast<double>(g_nExportSize), rewrite / copy, rewrite / read);
