@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CCoFileAttributes.h"
 #include "CoSimErrors.h"
+#include "FileAttributes.h"
 #include "FileDescriptor.h"
 
 namespace {
@@ -216,7 +216,7 @@ bool replaceBeside(const FileDescriptor& p_fd, const std::string& p_stringTarget
   if (::stat(path.c_str(), &now) != 0 || now.st_dev != p_status.st_dev || now.st_ino != p_status.st_ino) {
     return false;
   }
-  CCoFileAttributes attributes;
+  FileAttributes attributes;
   if (!attributes.readFrom(p_fd.get())) return false;
   TemporaryFile temporary(folderOf(path));
   struct stat made;

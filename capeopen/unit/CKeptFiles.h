@@ -1,21 +1,33 @@
 #ifndef TORVA_C_KEPT_FILES_H
 #define TORVA_C_KEPT_FILES_H
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "FileAttributes.h"
+
 // The content of files about to be written over in place, kept aside until
 // every write is known to be complete, so that files that belong together (a
 // case and its data) change together or not at all. Unless commit() was
-// called, the destructor puts every file back as it was: its old content,
+// called, the destructor puts every file back as it was. A file whose content
+// the writes did not change is not touched (they may have failed because it
+// may not be changed), but for its old times when they wrote the same bytes
+// again. A changed file gets its old content,
 // byte for byte, written into the file where it lies (so that its mode,
 // owner, links, attributes and a symbolic link to it stay, as a write in
 // place keeps them) with its old times; a file that did not exist goes again.
-// A file that cannot be put back so gets its copy renamed into its place;
-// one that cannot be put back at all keeps its copy, which is named in the
-// failure log.
+// A changed file that cannot be written back gets its copy renamed into its
+// place, given the old file's mode, owner, extended attributes and times as
+// far as the process may; one that cannot be put back at all keeps its copy.
+// The failure log names the copy kept and whatever the new file lacks.
+//
+// A copy is named "." + the file's name + ".kept-" + 6 characters, and takes
+// that name only once it is whole: a process that ends while it copies
+// leaves no copy short of its file.
 class CKeptFiles {
 public:
   // Told what failed; must not throw.
@@ -34,18 +46,33 @@ public:
   // The writes are complete: the copies go and the files stay as they are.
   void commit();
 
+  // The copies of these files that earlier writes left behind (a failure
+  // that could not put a file back, or a process that ended before it
+  // could), beside each file or in the working directory: a "WARNING:  "
+  // line for each, naming the copy and the file it keeps. The copies stay.
+  static std::vector<std::string> leftCopyWarnings(const std::vector<std::string>& p_astringPaths);
+
 private:
-  void keep(const std::string& p_stringPath);
   struct Kept {
     std::string path;
     bool existed = false;
     std::string copy;
     timespec times[2] = {};
+    struct stat status {};  // mode, owner and links of the old file
+    FileAttributes attributes;
+    bool attributesRead = false;
   };
+  enum State { MADE, UNCHANGED, CHANGED };
+
+  void keep(const std::string& p_stringPath);
+  static State stateOf(const Kept& p_kept);
 
   // Each step tells whether it succeeded, and logs what failed.
+  bool removeMade(const Kept& p_kept);
   bool emptyFile(const Kept& p_kept);
   bool putBack(const Kept& p_kept);
+  void renameIntoPlace(const Kept& p_kept);
+  void leaveUnchanged(const Kept& p_kept);
   void removeCopy(const Kept& p_kept);
 
   std::vector<Kept> m_kept;

@@ -348,6 +348,11 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
     log(3, "An unknown exception thrown in ICapeUnitImpl::Restore");
     throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
   }
+  // What an earlier Save left of the pair before it is read.
+  for (const std::string& warning :
+       CKeptFiles::leftCopyWarnings({names.m_stringCaseFile, names.m_stringDataFile})) {
+    log(0, warning.c_str());
+  }
   // Only what arrived with an instance is read.
   const bool withData = fromInstance ? restoreFromInstance(parsed, names) : true;
   requireLoadableCase(names);
@@ -503,6 +508,11 @@ void ICapeUnitImpl::Save(const char* p_szStorage) {
   const std::string storage = p_szStorage != nullptr ? p_szStorage : "";
   try {
     logDetail(3, "The \"storage\" parameter contains:  ", storage.c_str());
+    // Before this Save keeps copies of its own.
+    for (const std::string& warning :
+         CKeptFiles::leftCopyWarnings({m_storageFileNames.m_stringCaseFile, m_storageFileNames.m_stringDataFile})) {
+      log(0, warning.c_str());
+    }
     // The pair on disk changes as a whole or not at all: the solver writes
     // each file in place under its own name (so that it goes on naming its
     // case by it), and a Save that fails puts the old pair back.

@@ -1,18 +1,30 @@
 // The user's case and data files around a unit served by the real library in
 // kirven-host: a Restore of files the solver refuses to read, and a Save
-// that fails part way, never leave them other than as they were; a Restore
-// of another case leaves no verdict of the case held before.
+// that fails part way, never leave them other than as they were; what a Save
+// that failed or was cut short left beside them is named; a Restore of
+// another case leaves no verdict of the case held before.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ModelRepository.h"
 #include "TempDir.h"
+#include "TextFile.h"
 #include "UnitCase.h"
 #include "UnitRemoteFixture.h"
 
@@ -55,6 +67,59 @@ std::string ductFixture() {
          duct().fixture();
 }
 
+// The names of copies a Save keeps in a folder.
+std::vector<std::string> copiesIn(const std::string& p_stringFolder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(p_stringFolder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".kept-") != std::string::npos) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool hasCapability(pid_t p_pid, int p_nCapability) {
+  std::ifstream status("/proc/" + std::to_string(p_pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> p_nCapability) & 1;
+  }
+  return true;
+}
+
+// Runs the host in a mount namespace of its own, where the script (with the
+// folder as $1) has mounted something over the folder.
+std::vector<std::string> mountingLauncher(const std::string& p_stringMount, const std::string& p_stringFolder) {
+  return {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+          p_stringMount + " && shift && exec \"$@\"", "sh", p_stringFolder};
+}
+
+// Whether the launcher runs a program here; the reason when it does not.
+bool launches(const std::vector<std::string>& p_astringLauncher, std::string& p_stringWhy) {
+  ChildProcess::Options probe;
+  probe.arguments = p_astringLauncher;
+  probe.arguments.push_back("/bin/true");
+  ChildProcess child;
+  if (!child.start(probe, &p_stringWhy)) return false;
+  if (!child.waitForExit(std::chrono::seconds(30)) || child.exitCode() != 0) {
+    p_stringWhy = "it ended with status " + std::to_string(child.exitCode());
+    return false;
+  }
+  return true;
+}
+
+void writeFile(const std::string& p_stringPath, const std::string& p_stringContent) {
+  std::ofstream out(p_stringPath, std::ios::binary | std::ios::trunc);
+  out << p_stringContent;
+  ASSERT_TRUE(out.good()) << p_stringPath;
+}
+
+std::string attributeOf(const std::string& p_stringPath, const char* p_szName) {
+  char value[256];
+  const ssize_t size = getxattr(p_stringPath.c_str(), p_szName, value, sizeof value);
+  return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
+}
+
 class UnitCaseFilesTest : public UnitRemoteFixture {
 protected:
   // The host on the pipe, with the other cases' files in its working
@@ -95,8 +160,31 @@ protected:
     return name.in();
   }
 
+  // The trace lines that contain the text.
+  std::vector<std::string> traceLinesWith(const std::string& p_stringText) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : m_pHost->traceLines()) {
+      if (line.find(p_stringText) != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  }
+
   std::map<std::string, std::string> m_files;
 };
+
+const char kLeftCopy[] =
+    "WARNING:  %c keeps the content %f had before a Save that failed or was cut short, and is left as it is: "
+    "rename it over %f to get that content back, or remove it.";
+
+// The warning that names a copy and the file it keeps.
+std::string leftCopyWarning(const std::string& p_stringCopy, const std::string& p_stringFile) {
+  std::string text = kLeftCopy;
+  text.replace(text.find("%c"), 2, p_stringCopy);
+  for (std::size_t at = text.find("%f"); at != std::string::npos; at = text.find("%f")) {
+    text.replace(at, 2, p_stringFile);
+  }
+  return text;
+}
 
 TEST_F(UnitCaseFilesTest, AReadTheSolverRefusesFailsTheRestoreAndNoSaveWritesOverTheUsersFiles) {
   startWithCases();
@@ -296,6 +384,229 @@ TEST_F(UnitCaseFilesTest, ARestoreOfAnotherCaseLeavesTheVerdictsAsAFreshUnitHasT
   m_unit->Restore("duct.cas");
   EXPECT_EQ(freshSelection, selectedReport());
   EXPECT_EQ(freshConverged, longValue("converged"));
+  terminate();
+}
+
+// A Save whose case file the user keeps from being written fails (the
+// solver says it cannot write it) and leaves the file exactly as the user
+// keeps it: the same file, mode and second name, and no copy beside it or
+// in the working directory, however often it fails. The file is kept from
+// being written by its mode, with the server as an ordinary user or as root
+// without the right to override modes, and by a read-only mount in a mount
+// namespace of the server's own.
+TEST_F(UnitCaseFilesTest, ASaveThatCannotWriteTheCaseLeavesTheFilesItDidNotChangeAsTheyWere) {
+  int ran = 0;
+  for (const bool readOnlyMount : {false, true}) {
+    const std::string label = readOnlyMount ? "a read-only mount" : "a file of mode 0444";
+    SCOPED_TRACE(label);
+    TempDir cases;
+    const std::string caseFile = cases.write("pipe.cas", "user's case");
+    cases.write("pipe.dat", "user's data");
+    ASSERT_EQ(0, chmod(caseFile.c_str(), 0444));
+    ASSERT_EQ(0, link(caseFile.c_str(), cases.file("pipe-second-name").c_str()));
+    std::vector<std::string> launcher;
+    std::string why;
+    if (readOnlyMount) {
+      launcher = mountingLauncher("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"", cases.path());
+      if (!launches(launcher, why)) {
+        std::cout << "note: " << label << " not checked: no mount of the server's own can be made here "
+                  << "(unshare and mount need root): " << why << "\n";
+        continue;
+      }
+    } else if (geteuid() == 0) {
+      if (access("/usr/bin/setpriv", X_OK) != 0) {
+        std::cout << "note: " << label << " not checked: setpriv (util-linux), which runs the server "
+                  << "without the right to override modes, is missing\n";
+        continue;
+      }
+      const char* caps = "-dac_override,-dac_read_search,-fowner,-chown,-sys_admin";
+      launcher = {"/usr/bin/setpriv", std::string("--inh-caps=") + caps, std::string("--bounding-set=") + caps,
+                  "--"};
+    }
+    ++ran;
+    const std::string stem = cases.file("pipe");
+    const std::string refusal = readOnlyMount ? "Read-only file system" : "Permission denied";
+    start("menu prefix wc \"" + stem + "\nanswer Error: " + caseFile + ": " + refusal + "\\n\nend\n" +
+              UnitCase().fixture(),
+          {}, {}, false, launcher);
+    if (!readOnlyMount && geteuid() == 0) {
+      ASSERT_FALSE(hasCapability(m_pHost->process().pid(), CAP_DAC_OVERRIDE)) << "the server may write anything";
+    }
+    m_unit->Restore(caseFile.c_str());
+    struct stat before {};
+    ASSERT_EQ(0, stat(caseFile.c_str(), &before));
+    struct stat dataBefore {};
+    ASSERT_EQ(0, stat(cases.file("pipe.dat").c_str(), &dataBefore));
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      SCOPED_TRACE("failed Save " + std::to_string(attempt));
+      EXPECT_CAPE_ERROR(m_unit->Save(caseFile.c_str()), ECapeUnknown, 1, kSaveFailure, "ICapeUnit", "Save");
+      struct stat after {};
+      ASSERT_EQ(0, stat(caseFile.c_str(), &after));
+      EXPECT_EQ(before.st_ino, after.st_ino);
+      EXPECT_EQ(0444u, after.st_mode & 07777);
+      EXPECT_EQ(2u, after.st_nlink);
+      EXPECT_EQ(before.st_uid, after.st_uid);
+      EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+      EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+      EXPECT_EQ("user's case", cases.read("pipe-second-name"));
+      struct stat dataAfter {};
+      ASSERT_EQ(0, stat(cases.file("pipe.dat").c_str(), &dataAfter));
+      EXPECT_EQ(dataBefore.st_ino, dataAfter.st_ino);
+      EXPECT_EQ(dataBefore.st_mtim.tv_nsec, dataAfter.st_mtim.tv_nsec);
+      EXPECT_EQ("user's data", cases.read("pipe.dat"));
+      EXPECT_EQ(std::vector<std::string>(), copiesIn(cases.path()));
+      EXPECT_EQ(std::vector<std::string>(), copiesIn(m_pHost->dir().path()));
+    }
+    // Nothing had to be put back, and nothing is reported as such.
+    EXPECT_EQ(std::vector<std::string>(), traceLinesWith("old content of"));
+    // The unit goes on with the case, and finds nothing left of the Saves.
+    m_unit->Restore(caseFile.c_str());
+    EXPECT_EQ(std::vector<std::string>(), traceLinesWith(".kept-"));
+    terminate();
+    SetUp();
+  }
+  if (ran == 0) GTEST_SKIP() << "neither a server bound to modes nor a read-only mount can be had here";
+}
+
+// A case file that the Save changed and that cannot be written back (the
+// disk filled up meanwhile) gets its old content renamed into its place,
+// and with it what the old file was: mode, owner, attributes, times. The
+// data file it did not change is not touched. The disk is a small file
+// system of the server's own, in a mount namespace of its own; as the
+// solver is told to write the data, it fills the disk with another
+// program's file and refuses.
+TEST_F(UnitCaseFilesTest, AnOldContentRenamedIntoPlaceIsGivenWhatTheOldFileWas) {
+  TempDir disk;
+  const std::vector<std::string> launcher =
+      mountingLauncher("mount -t tmpfs -o size=256k,mode=0755 torva-case-disk \"$1\"", disk.path());
+  std::string why;
+  if (!launches(launcher, why)) {
+    GTEST_SKIP() << "no file system of the server's own can be mounted here (unshare and mount need root): "
+                 << why;
+  }
+  // 64 pages: the pair (21) and its copies (21) leave 22; once the new case
+  // (1) replaces the old, the other program's file (36) leaves 5, and 6 once
+  // the case is emptied, too few for the old case (20).
+  const std::string stem = disk.file("pipe");
+  const std::string caseFile = stem + ".cas";
+  start("menu prefix wc \"" + stem + "\nwrite " + caseFile + " new case\nend\n" +
+            "menu prefix wd \"" + stem + "\nwrite " + disk.file("other-program.big") + " " +
+            std::string(36 * 4096, 'o') + "\nanswer Error: No space left on device\\n\nend\n" +
+            UnitCase().fixture(),
+        {}, {}, false, launcher);
+  // The test sees the server's disk through the server's own root.
+  const std::string seen = "/proc/" + std::to_string(m_pHost->process().pid()) + "/root" + disk.path();
+  const std::string oldCase(80 * 1024, 'c');
+  writeFile(seen + "/pipe.cas", oldCase);
+  writeFile(seen + "/pipe.dat", "user's data");
+  ASSERT_EQ(0, chmod((seen + "/pipe.cas").c_str(), 0640));
+  ASSERT_EQ(0, chown((seen + "/pipe.cas").c_str(), 4321, 4322));
+  const bool attributes = setxattr((seen + "/pipe.cas").c_str(), "user.note", "kept", 4, 0) == 0;
+  if (!attributes) std::cout << "note: attributes not checked, the file system refused one\n";
+  const timespec old[2] = {{978307200, 0}, {978307200, 123456789}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, (seen + "/pipe.cas").c_str(), old, 0));
+  struct stat dataBefore {};
+  ASSERT_EQ(0, stat((seen + "/pipe.dat").c_str(), &dataBefore));
+  m_unit->Restore(caseFile.c_str());
+
+  EXPECT_CAPE_ERROR(m_unit->Save(caseFile.c_str()), ECapeUnknown, 1, kSaveFailure, "ICapeUnit", "Save");
+  EXPECT_EQ(oldCase, TextFile::read(seen + "/pipe.cas"));
+  struct stat after {};
+  ASSERT_EQ(0, stat((seen + "/pipe.cas").c_str(), &after));
+  EXPECT_EQ(0640u, after.st_mode & 07777);
+  EXPECT_EQ(4321u, after.st_uid);
+  EXPECT_EQ(4322u, after.st_gid);
+  EXPECT_EQ(old[1].tv_sec, after.st_mtim.tv_sec);
+  EXPECT_EQ(old[1].tv_nsec, after.st_mtim.tv_nsec);
+  if (attributes) {
+    EXPECT_EQ("kept", attributeOf(seen + "/pipe.cas", "user.note"));
+  }
+  struct stat dataAfter {};
+  ASSERT_EQ(0, stat((seen + "/pipe.dat").c_str(), &dataAfter));
+  EXPECT_EQ(dataBefore.st_ino, dataAfter.st_ino);
+  EXPECT_EQ(dataBefore.st_mtim.tv_nsec, dataAfter.st_mtim.tv_nsec);
+  EXPECT_EQ("user's data", TextFile::read(seen + "/pipe.dat"));
+  EXPECT_EQ(std::vector<std::string>(), copiesIn(seen));
+  EXPECT_EQ(std::vector<std::string>(), copiesIn(m_pHost->dir().path()));
+  EXPECT_EQ(std::vector<std::string>{"ERROR:  the old content of " + caseFile +
+                                     " could not be written back into the file and is back in a new file with "
+                                     "the old file's mode, owner, extended attributes and times."},
+            traceLinesWith("is back in a new file"));
+  // The unit goes on with the case put back.
+  m_unit->Restore(caseFile.c_str());
+  terminate();
+}
+
+// Copies left beside a case and in the working directory (where a Save
+// keeps them when the case's folder takes no new file), as a Save cut short
+// by the end of the host leaves them beside a mixed pair, are named at the
+// next Restore and Save, one warning each, and stay for the user; only the
+// exact names of copies count.
+TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
+  start("menu prefix wc \"cases/pipe\nwrite cases/pipe.cas saved case\nend\n"
+        "menu prefix wd \"cases/pipe\nwrite cases/pipe.dat saved data\nend\n" +
+        UnitCase().fixture());
+  const TempDir& work = m_pHost->dir();
+  std::filesystem::create_directory(work.file("cases"));
+  work.write("cases/pipe.cas", "new case");
+  work.write("cases/pipe.dat", "half of the new data");
+  const std::map<std::string, std::string> copies = {{"cases/.pipe.cas.kept-Ab12Cd", "old case"},
+                                                     {".pipe.dat.kept-x.Y-9z", "old data"}};
+  for (const auto& copy : copies) work.write(copy.first, copy.second);
+  const std::vector<std::string> others = {"cases/.pipe.cas.kept-Ab12C", "cases/.pipe.cas.kept-Ab12Cde",
+                                           "cases/.pipe.cas.kept-Ab12Cd.part", "cases/.duct.cas.kept-Ab12Cd",
+                                           "cases/pipe.cas.kept-Ab12Cd", ".pipe.cas.kept-Ab12Cd~"};
+  for (const std::string& other : others) work.write(other, "not a copy of the pipe's");
+  std::filesystem::create_directory(work.file(".pipe.cas.kept-folder"));
+  const std::vector<std::string> warnings = {leftCopyWarning("cases/.pipe.cas.kept-Ab12Cd", "cases/pipe.cas"),
+                                             leftCopyWarning("./.pipe.dat.kept-x.Y-9z", "cases/pipe.dat")};
+
+  m_unit->Restore("cases/pipe.cas");
+  EXPECT_EQ(warnings, traceLinesWith("WARNING:  "));
+  m_unit->Save("cases/pipe.cas");
+  EXPECT_EQ("saved case", work.read("cases/pipe.cas"));
+  std::vector<std::string> twice = warnings;
+  twice.insert(twice.end(), warnings.begin(), warnings.end());
+  EXPECT_EQ(twice, traceLinesWith("WARNING:  "));
+  for (const auto& copy : copies) EXPECT_EQ(copy.second, work.read(copy.first)) << copy.first;
+  for (const std::string& other : others) EXPECT_TRUE(work.exists(other)) << other;
+  // Only the copies left before: this Save's own are gone.
+  EXPECT_EQ((std::vector<std::string>{".duct.cas.kept-Ab12Cd", ".pipe.cas.kept-Ab12C", ".pipe.cas.kept-Ab12Cd",
+                                      ".pipe.cas.kept-Ab12Cd.part", ".pipe.cas.kept-Ab12Cde",
+                                      "pipe.cas.kept-Ab12Cd"}),
+            copiesIn(work.file("cases")));
+  EXPECT_EQ((std::vector<std::string>{".pipe.cas.kept-Ab12Cd~", ".pipe.cas.kept-folder", ".pipe.dat.kept-x.Y-9z"}),
+            copiesIn(work.path()));
+  terminate();
+}
+
+// A host that ends while the Save copies the pair (here at the file-size
+// limit, beyond which a write ends the process) leaves no copy short of its
+// file: the copy the next Restore names holds its file whole.
+TEST_F(UnitCaseFilesTest, AHostEndedWhileTheSaveCopiedLeavesNoCopyShortOfItsFile) {
+  ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
+  const std::size_t limit = 1 << 20;
+  TempDir cases;
+  const std::string caseFile = cases.write("pipe.cas", "user's case");
+  const std::string data(2 * limit, 'd');
+  cases.write("pipe.dat", data);
+  const std::string fixture = "menu prefix wc \"" + cases.file("pipe") + "\nend\n" + UnitCase().fixture();
+  start(fixture, {}, {}, false, {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit), "--"});
+  m_unit->Restore(caseFile.c_str());
+  EXPECT_THROW(m_unit->Save(caseFile.c_str()), CORBA::SystemException);
+  ASSERT_TRUE(m_pHost->process().waitForExit(std::chrono::seconds(30)));
+  ASSERT_EQ(SIGXFSZ, m_pHost->process().terminatingSignal()) << "the host did not end while it copied";
+  EXPECT_EQ("user's case", cases.read("pipe.cas"));
+  EXPECT_EQ(data, cases.read("pipe.dat"));
+  const std::vector<std::string> left = copiesIn(cases.path());
+  ASSERT_EQ(1u, left.size()) << "the case's copy, and no part of the data's";
+  EXPECT_EQ(0u, left[0].rfind(".pipe.cas.kept-", 0)) << left[0];
+  EXPECT_EQ("user's case", cases.read(left[0]));
+
+  start(fixture);
+  m_unit->Restore(caseFile.c_str());
+  EXPECT_EQ(std::vector<std::string>{leftCopyWarning(cases.file(left[0]), caseFile)}, traceLinesWith("WARNING:  "));
   terminate();
 }
 

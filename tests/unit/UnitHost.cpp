@@ -52,9 +52,11 @@ CTorvaCorbaManager* ClientEnvironment::s_pManager = nullptr;
 }  // namespace
 
 UnitHost::UnitHost(const std::string& p_stringFixture, const std::map<std::string, std::string>& p_environment,
-                   const std::vector<std::string>& p_astringRunArguments, bool p_bOwnProcessGroup) {
+                   const std::vector<std::string>& p_astringRunArguments, bool p_bOwnProcessGroup,
+                   const std::vector<std::string>& p_astringLauncher) {
   m_dir.write("quellmont", p_stringFixture);
   HostProcess::Options options;
+  options.launcher = p_astringLauncher;
   options.workingDirectory = m_dir.path();
   options.ownProcessGroup = p_bOwnProcessGroup;
   options.timeLimitSeconds = 240;

@@ -14,11 +14,13 @@
 // (TORVA_SERVER_TYPE=ICapeUnit, debug tracing on, a short retry wait), in
 // a fresh working directory with the given "quellmont" fixture, and this
 // process's reference to it. The host may lead a process group of its own
-// (HostProcess::Options::ownProcessGroup).
+// (HostProcess::Options::ownProcessGroup) and run through a launcher
+// (HostProcess::Options::launcher).
 class UnitHost {
 public:
   UnitHost(const std::string& p_stringFixture, const std::map<std::string, std::string>& p_environment = {},
-           const std::vector<std::string>& p_astringRunArguments = {}, bool p_bOwnProcessGroup = false);
+           const std::vector<std::string>& p_astringRunArguments = {}, bool p_bOwnProcessGroup = false,
+           const std::vector<std::string>& p_astringLauncher = {});
   ~UnitHost();
   UnitHost(const UnitHost&) = delete;
   UnitHost& operator=(const UnitHost&) = delete;

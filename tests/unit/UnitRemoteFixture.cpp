@@ -21,8 +21,10 @@ void UnitRemoteFixture::SetUp() {
 
 void UnitRemoteFixture::start(const std::string& p_stringFixture,
                               const std::map<std::string, std::string>& p_environment,
-                              const std::vector<std::string>& p_astringArguments, bool p_bOwnProcessGroup) {
-  m_pHost.reset(new UnitHost(p_stringFixture, p_environment, p_astringArguments, p_bOwnProcessGroup));
+                              const std::vector<std::string>& p_astringArguments, bool p_bOwnProcessGroup,
+                              const std::vector<std::string>& p_astringLauncher) {
+  m_pHost.reset(
+      new UnitHost(p_stringFixture, p_environment, p_astringArguments, p_bOwnProcessGroup, p_astringLauncher));
   m_pHost->dir().write("pipe.cas", "case on disk");
   m_pHost->dir().write("pipe.dat", "data on disk");
   std::string error;

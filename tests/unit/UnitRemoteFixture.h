@@ -44,9 +44,10 @@ protected:
   void SetUp() override;
 
   // Starts the host on the fixture, in a working directory that holds the
-  // pipe case's files ("pipe.cas", "pipe.dat").
+  // pipe case's files ("pipe.cas", "pipe.dat"), through the launcher if any.
   void start(const std::string& p_stringFixture, const std::map<std::string, std::string>& p_environment = {},
-             const std::vector<std::string>& p_astringArguments = {}, bool p_bOwnProcessGroup = false);
+             const std::vector<std::string>& p_astringArguments = {}, bool p_bOwnProcessGroup = false,
+             const std::vector<std::string>& p_astringLauncher = {});
 
   std::vector<std::string> names(CAPEOPEN100::Common::Collection::ICapeCollection_ptr p_pCollection);
   std::vector<std::string> portNames();

@@ -1,4 +1,4 @@
-#include "CCoFileAttributes.h"
+#include "FileAttributes.h"
 
 #include <cerrno>
 
@@ -33,7 +33,7 @@ bool readSized(Call p_call, std::string& p_stringOut) {
 
 }  // namespace
 
-bool CCoFileAttributes::readFrom(int p_fd) {
+bool FileAttributes::readFrom(int p_fd) {
   m_attributes.clear();
   std::string names;
   if (!readSized([p_fd](char* p_buffer, std::size_t p_size) { return ::flistxattr(p_fd, p_buffer, p_size); },
@@ -58,8 +58,8 @@ bool CCoFileAttributes::readFrom(int p_fd) {
   return true;
 }
 
-bool CCoFileAttributes::applyTo(int p_fd) const {
-  CCoFileAttributes present;
+bool FileAttributes::applyTo(int p_fd) const {
+  FileAttributes present;
   if (!present.readFrom(p_fd)) return false;
   for (const Attribute& attribute : present.m_attributes) {
     if (!find(attribute.first) && ::fremovexattr(p_fd, attribute.first.c_str()) != 0) return false;
@@ -74,7 +74,7 @@ bool CCoFileAttributes::applyTo(int p_fd) const {
   return true;
 }
 
-const CCoFileAttributes::Attribute* CCoFileAttributes::find(const std::string& p_stringName) const {
+const FileAttributes::Attribute* FileAttributes::find(const std::string& p_stringName) const {
   for (const Attribute& attribute : m_attributes) {
     if (attribute.first == p_stringName) return &attribute;
   }

@@ -1,5 +1,5 @@
-#ifndef TORVA_CCO_FILE_ATTRIBUTES_H
-#define TORVA_CCO_FILE_ATTRIBUTES_H
+#ifndef TORVA_FILE_ATTRIBUTES_H
+#define TORVA_FILE_ATTRIBUTES_H
 
 #include <string>
 #include <utility>
@@ -7,10 +7,10 @@
 
 // The extended attributes of an open file, its access ACL among them, so
 // that a file written to replace it can be given the same. File
-// capabilities are left out: like set-id bits, they would let the client's
-// content run with rights it was never given (a write in place drops them
+// capabilities are left out: like set-id bits, they would let content from
+// elsewhere run with rights it was never given (a write in place drops them
 // too).
-class CCoFileAttributes {
+class FileAttributes {
 public:
   // False when they cannot be read whole. A file system without attributes
   // gives none, which is no failure.
