@@ -188,18 +188,16 @@ void CCoLogQueue::recordWaitCut() {
 }
 
 std::string CCoLogQueue::failureText(const CCoLogSender::Outcome& p_outcome) const {
-  if (!p_outcome.m_bCallTimeout) return "failed with " + p_outcome.m_stringFailure;
-  if (m_ulLoggerTimeMs == 0) {
-    return "did not answer within the ORB's call timeout (TORVA_ORB_CALL_TIMEOUT_MS, as "
-           "TORVA_LOGGER_CALL_TIMEOUT_MS is 0)";
+  // Only a call that lasted its whole timeout was ended by it: a peer can
+  // raise the same exception at once. Under the ORB's own call timeout (a
+  // logger time of 0) the length is not known here, so the exception is
+  // named as it came.
+  if (p_outcome.m_bCallTimeout && m_ulLoggerTimeMs > 0 &&
+      p_outcome.m_took >= std::chrono::milliseconds(m_ulLoggerTimeMs)) {
+    return "did not answer within TORVA_LOGGER_CALL_TIMEOUT_MS (" +
+           std::to_string(m_ulLoggerTimeMs) + " ms)";
   }
-  // A call that ended sooner was not ended by its timeout here: the peer
-  // raised the exception itself.
-  if (p_outcome.m_took < std::chrono::milliseconds(m_ulLoggerTimeMs)) {
-    return "failed with " + p_outcome.m_stringFailure;
-  }
-  return "did not answer within TORVA_LOGGER_CALL_TIMEOUT_MS (" + std::to_string(m_ulLoggerTimeMs) +
-         " ms)";
+  return "failed with " + p_outcome.m_stringFailure;
 }
 
 void CCoLogQueue::dropFailedLogger(TORVA::ICoLogger_ptr p_pFailed,

@@ -44,7 +44,9 @@ CCoLogSender::Outcome CCoLogSender::collect() {
   m_bCallEnded = false;
   m_pLogger = TORVA::ICoLogger::_nil();
   m_stringLine.clear();
-  return std::move(m_outcome);
+  Outcome outcome = std::move(m_outcome);
+  m_outcome = Outcome();
+  return outcome;
 }
 
 void CCoLogSender::run() {

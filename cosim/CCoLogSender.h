@@ -36,8 +36,8 @@ public:
   struct Outcome {
     // "" when the logger took the line, otherwise the failure.
     std::string m_stringFailure;
-    // The ORB ended the call at its call timeout (CORBA::TIMEOUT with the
-    // ORB's own minor code for it; a peer could raise the same).
+    // CORBA::TIMEOUT with the ORB's minor code for a call it timed out (a
+    // peer could raise the same).
     bool m_bCallTimeout = false;
     // From the start of the call to its end, as this thread saw them.
     Clock::duration m_took{};

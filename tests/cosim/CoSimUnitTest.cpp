@@ -807,23 +807,21 @@ struct LoggerTimeoutCase {
   const char* name;
   std::map<std::string, std::string> environment;
   const char* script;
-  // How the record of the drop names the failure.
-  const char* failure;
 };
 
-TEST_P(CoSimUnit, ALoggerTimeoutIsRecordedByTheTimeoutThatAppliedAndARaisedOneAsRaised) {
+// A timeout the logger time did not set: the record names the exception as
+// it came, and still not as the serving thread's.
+TEST_P(CoSimUnit, ALoggerTimeoutNotOfTheLoggerTimeIsRecordedAsItCameAndNotAsTheServingThreads) {
   const std::vector<LoggerTimeoutCase> cases = {
+      // How long the ORB's own timeout is, is not known to the record.
       {"the ORB's timeout applies",
        {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "0"}, {"TORVA_ORB_CALL_TIMEOUT_MS", "1000"}},
-       "cologger log\nhang logMessage@2\n",
-       "did not answer within the ORB's call timeout (TORVA_ORB_CALL_TIMEOUT_MS, as "
-       "TORVA_LOGGER_CALL_TIMEOUT_MS is 0)"},
+       "cologger log\nhang logMessage@2\n"},
       // The ORB's own minor code for a call it timed out, raised by the
       // peer at once: the logger answered.
       {"the logger raises TIMEOUT",
        {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}},
-       "cologger log\nraise logMessage@2 TIMEOUT code=1096024072\n",
-       "failed with IDL:omg.org/CORBA/TIMEOUT:1.0 (minor 0x41540008"}};
+       "cologger log\nraise logMessage@2 TIMEOUT code=1096024072\n"}};
   for (const LoggerTimeoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     start(CoSimFixtures::kPipeCase, c.environment);
@@ -833,8 +831,8 @@ TEST_P(CoSimUnit, ALoggerTimeoutIsRecordedByTheTimeoutThatAppliedAndARaisedOneAs
     EXPECT_EQ("none", raised([&] { unit()->setLoggingObject(logger.in()); }));
     terminate();
     const std::string records = m_pHost->process().standardError();
-    EXPECT_EQ(1u, occurrences(records, std::string("ERROR:  The co-simulation logger ") +
-                                           c.failure))
+    EXPECT_EQ(1u, occurrences(records, "ERROR:  The co-simulation logger failed with "
+                                       "IDL:omg.org/CORBA/TIMEOUT:1.0 (minor 0x41540008"))
         << records;
     EXPECT_EQ(1u, occurrences(records, "The line it did not take:  KIRVEN(noname):Logging "
                                        "Object has been retrieved in KIRVEN"))
