@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <omniORB4/omniORB.h>
+
 #include "PeerFailureLog.h"
 #include "Utf8Cut.h"
 
@@ -12,6 +14,12 @@ const CORBA::Long kNoticeLevel = 10;
 // How long past its own timeout a call given the whole logger time is
 // waited for: the ORB ends it at that timeout, give or take its own timer.
 const std::chrono::seconds kCallTimeoutSlack(1);
+
+// Raises the timeout of a logger call to the sender, without a record.
+CORBA::Boolean leaveTimeoutToQueue(void*, CORBA::ULong, const CORBA::TIMEOUT&, CORBA::Object_ptr,
+                                   const char*) {
+  return false;
+}
 
 }  // namespace
 
@@ -27,6 +35,12 @@ CCoLogQueue::Request::Request(CCoLogQueue& p_queue) : m_queue(p_queue) {
 CCoLogQueue::Request::~Request() { --m_queue.m_iOpenRequests; }
 
 void CCoLogQueue::setLogger(TORVA::ICoLogger_ptr p_pLogger) {
+  // Its calls go out on the sender's thread, not on the one that serves
+  // requests: a call that times out is recorded here, as the logger's, and
+  // not by the ORB-wide handler, whose record speaks of the serving thread.
+  if (!CORBA::is_nil(p_pLogger)) {
+    omniORB::installTimeoutExceptionHandlerExt(p_pLogger, nullptr, leaveTimeoutToQueue);
+  }
   m_pLogger = TORVA::ICoLogger::_duplicate(p_pLogger);
 }
 
@@ -64,15 +78,30 @@ void CCoLogQueue::finish(const std::string& p_stringPrefix, Clock::time_point p_
     m_spent = Clock::duration::zero();
   }
   if (!CORBA::is_nil(m_pLogger.in()) || m_ePending != NOTHING) deliver(p_stringPrefix);
-  const std::size_t waiting = m_astringLogMessages.size();
-  if (waiting == 0 && m_nDroppedLines == 0) return;
+  // A line whose call has not ended may yet be taken: it is named, not
+  // counted as not delivered.
+  const bool inCall = m_ePending == LINE;
+  const std::size_t waiting = m_astringLogMessages.size() - (inCall ? 1 : 0);
+  const std::string inCallLine = inCall ? m_astringLogMessages.front() : std::string();
+  if (waiting == 0 && m_nDroppedLines == 0) {
+    if (inCall) {
+      PeerFailureLog::write("WARNING:  At the server's stop a log line beginning \"" +
+                            p_stringPrefix + "\" was in a call to a co-simulation logger that "
+                            "had not ended; whether the logger took it is not known. The line:  " +
+                            inCallLine);
+    }
+    return;
+  }
   PeerFailureLog::write(
       "WARNING:  At the server's stop " + std::to_string(waiting + m_nDroppedLines) +
       " log lines beginning \"" + p_stringPrefix + "\" were not delivered to a co-simulation "
       "logger: " + std::to_string(waiting) + " waited for one and " +
       std::to_string(m_nDroppedLines) + " were dropped while no logger took them (at most " +
       std::to_string(kMaxWaitingLines) + " lines and " + std::to_string(kMaxWaitingBytes) +
-      " bytes wait).");
+      " bytes wait)." +
+      (inCall ? " One more was in a call to the logger that had not ended and is not counted; "
+                "whether the logger took it is not known. The line:  " + inCallLine
+              : std::string()));
 }
 
 void CCoLogQueue::removeOldest() {
@@ -132,10 +161,10 @@ bool CCoLogQueue::settlePending() {
     return false;
   }
   TORVA::ICoLogger_var called = TORVA::ICoLogger::_duplicate(m_sender.logger());
-  const std::string failure = m_sender.collect();
+  const CCoLogSender::Outcome outcome = m_sender.collect();
   const Pending pending = m_ePending;
   m_ePending = NOTHING;
-  if (failure.empty()) {
+  if (outcome.m_stringFailure.empty()) {
     if (pending == NOTICE) {
       m_nDroppedLines -= m_nNoticed;
     } else {
@@ -143,7 +172,7 @@ bool CCoLogQueue::settlePending() {
     }
     return true;
   }
-  dropFailedLogger(called.in(), failure,
+  dropFailedLogger(called.in(), outcome,
                    pending == NOTICE ? m_stringNotice : m_astringLogMessages.front());
   return true;
 }
@@ -158,13 +187,35 @@ void CCoLogQueue::recordWaitCut() {
       " lines wait for it to end. The line:  " + line);
 }
 
+std::string CCoLogQueue::failureText(const CCoLogSender::Outcome& p_outcome) const {
+  // Only a call that lasted its whole timeout was ended by it: a peer can
+  // raise the same exception at once. Under the ORB's own call timeout (a
+  // logger time of 0) the length is not known here, so the exception is
+  // named as it came.
+  if (p_outcome.m_bCallTimeout && m_ulLoggerTimeMs > 0 &&
+      p_outcome.m_took >= std::chrono::milliseconds(m_ulLoggerTimeMs)) {
+    return "did not answer within TORVA_LOGGER_CALL_TIMEOUT_MS (" +
+           std::to_string(m_ulLoggerTimeMs) + " ms)";
+  }
+  return "failed with " + p_outcome.m_stringFailure;
+}
+
 void CCoLogQueue::dropFailedLogger(TORVA::ICoLogger_ptr p_pFailed,
-                                   const std::string& p_stringFailure,
+                                   const CCoLogSender::Outcome& p_outcome,
                                    const std::string& p_stringLine) {
-  PeerFailureLog::write("ERROR:  The co-simulation logger failed with " + p_stringFailure +
-                        " and is dropped; " + std::to_string(m_astringLogMessages.size()) +
-                        " lines wait for the next logger. The line it did not take:  " +
-                        p_stringLine);
+  const std::string waiting = std::to_string(m_astringLogMessages.size()) + " lines wait for ";
+  const std::string line = ". The line it did not take:  " + p_stringLine;
+  if (!CORBA::is_nil(m_pLogger.in()) && m_pLogger->_is_equivalent(p_pFailed)) {
+    PeerFailureLog::write("ERROR:  The co-simulation logger " + failureText(p_outcome) +
+                          " and is dropped; " + waiting + "the next logger" + line);
+  } else {
+    // The client attached another logger, or none, while the call was under
+    // way: the one attached now stays.
+    const bool none = CORBA::is_nil(m_pLogger.in());
+    PeerFailureLog::write(std::string("ERROR:  The ") + (none ? "detached" : "replaced") +
+                          " co-simulation logger " + failureText(p_outcome) + "; " + waiting +
+                          (none ? "the next logger" : "the logger attached in its place") + line);
+  }
   dropLoggerIfSame(p_pFailed);
   if (m_failureHook) m_failureHook(p_pFailed);
 }

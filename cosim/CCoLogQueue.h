@@ -17,7 +17,10 @@
 //
 // A log line never fails the operation that writes it: a logger whose call
 // raises anything is dropped (PeerFailureLog records the failure and the
-// line), and the lines it did not take wait for the next logger. A line is
+// line, and a call the ORB ended at its call timeout as the logger's
+// timeout), and the lines it did not take wait for the next logger. A
+// logger the client replaced while its call was under way is recorded as
+// the replaced one; the logger attached in its place stays. A line is
 // cut to kMaxLineBytes; at most kMaxWaitingLines lines and kMaxWaitingBytes
 // bytes wait. Beyond either bound the oldest go, and the next logger is
 // first told how many.
@@ -71,7 +74,9 @@ public:
 
   // At the server's stop: offers the waiting lines to the logger until the
   // time given, then counts what is left in one warning on the standard
-  // error stream (lines that waited and lines the bound dropped unseen).
+  // error stream (lines that waited and lines the bound dropped unseen). A
+  // line whose call has not ended by then is named in it, not counted: the
+  // logger may yet take it.
   void finish(const std::string& p_stringPrefix, CCoLogSender::Clock::time_point p_deadline);
 
   std::size_t waitingLines() const { return m_astringLogMessages.size(); }
@@ -91,7 +96,9 @@ private:
   void recordWaitCut();
   // Removes the oldest line that is not the pending call's.
   void removeOldest();
-  void dropFailedLogger(TORVA::ICoLogger_ptr p_pFailed, const std::string& p_stringFailure,
+  // What the record of a failed call says the logger did.
+  std::string failureText(const CCoLogSender::Outcome& p_outcome) const;
+  void dropFailedLogger(TORVA::ICoLogger_ptr p_pFailed, const CCoLogSender::Outcome& p_outcome,
                         const std::string& p_stringLine);
 
   TORVA::ICoLogger_var m_pLogger;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <omniORB4/minorCode.h>
 #include <omnithread.h>
 
 #include "CorbaExceptionText.h"
@@ -38,12 +39,14 @@ void CCoLogSender::wait() {
   m_changed.wait(lock, [this] { return m_bCallEnded; });
 }
 
-std::string CCoLogSender::collect() {
+CCoLogSender::Outcome CCoLogSender::collect() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_bCallEnded = false;
   m_pLogger = TORVA::ICoLogger::_nil();
   m_stringLine.clear();
-  return std::move(m_stringFailure);
+  Outcome outcome = std::move(m_outcome);
+  m_outcome = Outcome();
+  return outcome;
 }
 
 void CCoLogSender::run() {
@@ -58,16 +61,21 @@ void CCoLogSender::run() {
     const CORBA::Long level = m_lLevel;
     const std::string line = std::move(m_stringLine);
     lock.unlock();
-    std::string failure;
+    Outcome outcome;
+    const Clock::time_point begin = Clock::now();
     try {
       logger->logMessage(level, line.c_str());
+    } catch (const CORBA::TIMEOUT& e) {
+      outcome.m_stringFailure = CorbaExceptionText::describe(e);
+      outcome.m_bCallTimeout = e.minor() == omni::TIMEOUT_CallTimedOutOnClient;
     } catch (const CORBA::Exception& e) {
-      failure = CorbaExceptionText::describe(e);
+      outcome.m_stringFailure = CorbaExceptionText::describe(e);
     } catch (...) {
-      failure = "an exception that is no CORBA exception";
+      outcome.m_stringFailure = "an exception that is no CORBA exception";
     }
+    outcome.m_took = Clock::now() - begin;
     lock.lock();
-    m_stringFailure = failure;
+    m_outcome = std::move(outcome);
     m_bCallEnded = true;
     m_changed.notify_all();
   }

@@ -32,9 +32,19 @@ public:
   // Waits for the pending call to end, however long its call timeout lets
   // it take.
   void wait();
-  // The outcome of the call that ended: "" when the logger took the line,
-  // otherwise the failure. The sender is then free for the next call.
-  std::string collect();
+  // How a call ended.
+  struct Outcome {
+    // "" when the logger took the line, otherwise the failure.
+    std::string m_stringFailure;
+    // CORBA::TIMEOUT with the ORB's minor code for a call it timed out (a
+    // peer could raise the same).
+    bool m_bCallTimeout = false;
+    // From the start of the call to its end, as this thread saw them.
+    Clock::duration m_took{};
+  };
+  // The outcome of the call that ended. The sender is then free for the
+  // next call.
+  Outcome collect();
   // The logger of the pending call.
   TORVA::ICoLogger_ptr logger() const { return m_pLogger.in(); }
 
@@ -48,7 +58,7 @@ private:
   bool m_bCallWaiting = false;
   bool m_bCallEnded = false;
   bool m_bStopping = false;
-  std::string m_stringFailure;
+  Outcome m_outcome;
   // The call handed over: written by the serving thread while no call is
   // pending, under m_mutex; the logger stays until the outcome is collected.
   TORVA::ICoLogger_var m_pLogger;

@@ -686,6 +686,15 @@ TEST_P(CoSimUnit, ClientsAtOnceGetEveryLineOnceAndInOrder) {
   terminate();
 }
 
+std::size_t occurrences(const std::string& p_stringText, const std::string& p_stringPart) {
+  std::size_t count = 0;
+  for (std::size_t at = p_stringText.find(p_stringPart); at != std::string::npos;
+       at = p_stringText.find(p_stringPart, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // Every operation of the unit and of its controller, each run once.
 void runEveryOperation(TORVA::ICoKirvenUnit_ptr p_pUnit,
                        TORVA::ICoKirvenSchemeController_ptr p_pController) {
@@ -780,15 +789,56 @@ TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
             std::vector<Line>(lines.end() - 2, lines.end()));
   terminate();
   // This mode writes no trace file: the records go to the standard error
-  // stream, once each.
+  // stream, once each. The call was the logger thread's, not the serving
+  // thread's: the record is the logger's timeout alone.
   const std::string records = m_pHost->process().standardError();
   for (const std::string& record :
-       {std::string("ERROR:  A call of logMessage to a peer got no answer within its call timeout."),
-        std::string("ERROR:  The co-simulation logger failed with IDL:omg.org/CORBA/TIMEOUT:1.0"),
+       {std::string("ERROR:  The co-simulation logger did not answer within "
+                    "TORVA_LOGGER_CALL_TIMEOUT_MS (1000 ms) and is dropped; "),
         "The line it did not take:  " + controllerLine.second}) {
     const std::size_t at = records.find(record);
     EXPECT_NE(std::string::npos, at) << record << "\n" << records;
     EXPECT_EQ(std::string::npos, records.find(record, at + 1)) << record;
+  }
+  EXPECT_EQ(std::string::npos, records.find("serves one request at a time")) << records;
+}
+
+struct LoggerTimeoutCase {
+  const char* name;
+  std::map<std::string, std::string> environment;
+  const char* script;
+};
+
+// A timeout the logger time did not set: the record names the exception as
+// it came, and still not as the serving thread's.
+TEST_P(CoSimUnit, ALoggerTimeoutNotOfTheLoggerTimeIsRecordedAsItCameAndNotAsTheServingThreads) {
+  const std::vector<LoggerTimeoutCase> cases = {
+      // How long the ORB's own timeout is, is not known to the record.
+      {"the ORB's timeout applies",
+       {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "0"}, {"TORVA_ORB_CALL_TIMEOUT_MS", "1000"}},
+       "cologger log\nhang logMessage@2\n"},
+      // The ORB's own minor code for a call it timed out, raised by the
+      // peer at once: the logger answered.
+      {"the logger raises TIMEOUT",
+       {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}},
+       "cologger log\nraise logMessage@2 TIMEOUT code=1096024072\n"}};
+  for (const LoggerTimeoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(CoSimFixtures::kPipeCase, c.environment);
+    SimulatorProcess failing(c.script);
+    ASSERT_TRUE(failing.isReady()) << failing.standardError();
+    TORVA::ICoLogger_var logger = failing.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+    EXPECT_EQ("none", raised([&] { unit()->setLoggingObject(logger.in()); }));
+    terminate();
+    const std::string records = m_pHost->process().standardError();
+    EXPECT_EQ(1u, occurrences(records, "ERROR:  The co-simulation logger failed with "
+                                       "IDL:omg.org/CORBA/TIMEOUT:1.0 (minor 0x41540008"))
+        << records;
+    EXPECT_EQ(1u, occurrences(records, "The line it did not take:  KIRVEN(noname):Logging "
+                                       "Object has been retrieved in KIRVEN"))
+        << records;
+    EXPECT_EQ(0u, occurrences(records, "serves one request at a time")) << records;
+    m_pHost.reset();
   }
 }
 
@@ -856,15 +906,6 @@ std::vector<std::string> takenLines(const SimulatorProcess& p_logger, std::size_
   return p_logger.calls("log.taken");
 }
 
-std::size_t occurrences(const std::string& p_stringText, const std::string& p_stringPart) {
-  std::size_t count = 0;
-  for (std::size_t at = p_stringText.find(p_stringPart); at != std::string::npos;
-       at = p_stringText.find(p_stringPart, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 TEST_P(CoSimUnit, ALoggerCallThatOutlastsTheRequestHoldsTheLaterLinesBackAndTheyGoInOrder) {
   start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "4000"}});
   SentLines sent(unit());
@@ -897,6 +938,45 @@ TEST_P(CoSimUnit, ALoggerCallThatOutlastsTheRequestHoldsTheLaterLinesBackAndThey
   EXPECT_EQ(0u, occurrences(records, "ERROR:")) << records;
 }
 
+TEST_P(CoSimUnit, ALoggerThatFailsAfterTheClientReplacedItIsRecordedAsReplacedAndTheNewOneStays) {
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}});
+  unit()->setComponentDescription("waiting 0");
+  unit()->setComponentDescription("waiting 1");
+  // The attach spends 0.3 s on the second call and stops waiting on the
+  // third, which never answers; its call timeout ends it 0.3 s into the
+  // next attach.
+  SimulatorProcess first("cologger log\ndelay logMessage@2 300\nhang logMessage@3\n");
+  ASSERT_TRUE(first.isReady()) << first.standardError();
+  TORVA::ICoLogger_var firstLogger = first.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  unit()->setLoggingObject(firstLogger.in());
+  EXPECT_EQ(3u, first.calls("log").size());
+
+  Logger second;
+  unit()->setLoggingObject(second.reference.in());
+  unit()->setComponentDescription("later");
+  terminate();
+  // The new logger stayed: the line the first did not take and every later
+  // one went to it, in order.
+  const std::string attached = "KIRVEN(noname):Logging Object has been retrieved in KIRVEN";
+  const std::vector<Line> expectedLines = {
+      {10, "KIRVEN(noname):KIRVEN description has been set to waiting 1"},
+      {2, attached},
+      {2, attached},
+      {10, "KIRVEN(noname):KIRVEN description has been set to later"},
+      {10, "KIRVEN(noname):ICoKirvenUnit::terminate invoked."}};
+  const std::vector<Line> lines = second.servant->lines();
+  ASSERT_GE(lines.size(), expectedLines.size());
+  EXPECT_EQ(expectedLines, std::vector<Line>(lines.begin(), lines.begin() + expectedLines.size()));
+  EXPECT_EQ(3u, first.calls("log").size());
+
+  const std::string records = m_pHost->process().standardError();
+  EXPECT_EQ(1u, occurrences(records, "ERROR:  The replaced co-simulation logger ")) << records;
+  EXPECT_EQ(1u, occurrences(records, "the logger attached in its place. The line it did not take:  "
+                                     "KIRVEN(noname):KIRVEN description has been set to waiting 1"))
+      << records;
+  EXPECT_EQ(0u, occurrences(records, "dropped")) << records;
+}
+
 TEST_P(CoSimUnit, TerminateOffersTheWaitingLinesForOneLoggerTimeAndCountsTheRest) {
   start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "1000"}});
   SentLines sent(unit());
@@ -914,16 +994,6 @@ TEST_P(CoSimUnit, TerminateOffersTheWaitingLinesForOneLoggerTimeAndCountsTheRest
   if (GetParam() != ServerMode::MULTITHREADED_KEEP_ALIVE) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
   }
-  // The logger ends its last call after the server has gone.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::vector<std::string> taken = takenLines(slow, 0);
-  EXPECT_GT(taken.size(), takenBefore + 1) << "terminate offered no more lines";
-  // In order; with -keep-alive the probes for the end log lines of their own
-  // after these.
-  const std::size_t compared = std::min(taken.size(), sent.calls().size());
-  EXPECT_EQ(std::vector<std::string>(sent.calls().begin(), sent.calls().begin() + compared),
-            std::vector<std::string>(taken.begin(), taken.begin() + compared));
-
   const std::string records = m_pHost->process().standardError();
   const std::string warning = "WARNING:  At the server's stop ";
   const std::size_t at = records.find(warning);
@@ -935,12 +1005,54 @@ TEST_P(CoSimUnit, TerminateOffersTheWaitingLinesForOneLoggerTimeAndCountsTheRest
                            "co-simulation logger: " + std::to_string(counted) +
                            " waited for one and 0 were dropped while no logger took them";
   EXPECT_EQ(0u, records.find(rest, at + warning.size()) - at - warning.size()) << records;
+
+  // The logger ends its last call after the server has gone.
+  const std::vector<std::string> taken = takenLines(slow, sent.calls().size() - counted);
+  EXPECT_GT(taken.size(), takenBefore + 1) << "terminate offered no more lines";
+  // In order; with -keep-alive the probes for the end log lines of their own
+  // after these.
+  const std::size_t compared = std::min(taken.size(), sent.calls().size());
+  EXPECT_EQ(std::vector<std::string>(sent.calls().begin(), sent.calls().begin() + compared),
+            std::vector<std::string>(taken.begin(), taken.begin() + compared));
   if (GetParam() != ServerMode::MULTITHREADED_KEEP_ALIVE) {
-    // Each line either reached the logger or was counted; the one in a call
-    // when the server stopped may be both.
-    EXPECT_GE(taken.size() + counted, sent.calls().size());
-    EXPECT_LE(taken.size() + counted, sent.calls().size() + 1);
+    // Each line either reached the logger or was counted, never both: the
+    // one in a call when the server stopped is named, not counted, and this
+    // logger takes it.
+    EXPECT_EQ(sent.calls().size(), taken.size() + counted) << records;
   }
+}
+
+TEST_P(CoSimUnit, AtTheStopALineWhoseCallHasNotEndedIsNamedAndNotCountedAsNotDelivered) {
+  start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", "4000"}});
+  SentLines sent(unit());
+  for (int i = 0; i < 3; ++i) sent.describe("waiting " + std::to_string(i));
+  // The attach spends 1.5 s on the second call and stops waiting on the
+  // third (3 s). Terminate waits for the third, sends the fourth (1.5 s) and
+  // the fifth, and stops waiting on its own line, the sixth (3 s), with at
+  // most 2.5 s of its time left: at the count that call is under way, and
+  // it ends a second before its call timeout, after the server has stopped.
+  SimulatorProcess slow(
+      "cologger log\ndelay logMessage@2 1500\ndelay logMessage@3 3000\n"
+      "delay logMessage@4 1500\ndelay logMessage@6 3000\n");
+  ASSERT_TRUE(slow.isReady()) << slow.standardError();
+  TORVA::ICoLogger_var logger = slow.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  sent.attach(logger.in());
+  sent.add(10, "ICoKirvenUnit::terminate invoked.");
+  terminate();
+
+  // The logger took every line, the last after the server had counted.
+  const std::vector<std::string> taken = takenLines(slow, sent.calls().size());
+  ASSERT_GE(taken.size(), sent.calls().size());
+  EXPECT_EQ(sent.calls(), std::vector<std::string>(taken.begin(), taken.begin() + sent.calls().size()));
+  const std::string records = m_pHost->process().standardError();
+  EXPECT_EQ(0u, occurrences(records, "were not delivered")) << records;
+  EXPECT_EQ(1u, occurrences(records,
+                            "WARNING:  At the server's stop a log line beginning "
+                            "\"KIRVEN(noname):\" was in a call to a co-simulation logger that had "
+                            "not ended; whether the logger took it is not known. The line:  "
+                            "KIRVEN(noname):ICoKirvenUnit::terminate invoked."))
+      << records;
+  EXPECT_EQ(0u, occurrences(records, "ERROR:")) << records;
 }
 
 TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {
