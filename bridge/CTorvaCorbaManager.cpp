@@ -194,7 +194,7 @@ std::vector<std::string> CTorvaCorbaManager::buildOrbOptions(
       !hasArgument(p_astringArgs, "-ORBendPointNoPublish")) {
     const char* endpoint = std::getenv(kEndpointSetting);
     if (endpoint != nullptr && *endpoint == '\0') {
-      // Named as a refused number is: an empty value is a mistake, not a choice.
+      // An empty value names no endpoint: the default is used, and said, as for a refused number.
       std::fprintf(stderr, "CTorvaCorbaManager: %s=\"\" names no endpoint; using %s\n",
                    kEndpointSetting, kDefaultEndpoint);
     }
