@@ -30,8 +30,8 @@ bool hasArgument(const std::vector<std::string>& p_astringArgs, const char* p_sz
   return false;
 }
 
-// A whole number of the setting, or the default (with a line on the standard
-// error stream) when it is unset, empty or not a number in range.
+// A whole number of the setting, or the default: unset, without a line;
+// empty or not a number in range, with a line on the standard error stream.
 unsigned long readNumberSetting(const char* p_szName, unsigned long p_ulDefault,
                                 unsigned long p_ulMin) {
   std::string refusal;
@@ -193,6 +193,11 @@ std::vector<std::string> CTorvaCorbaManager::buildOrbOptions(
   if (!hasArgument(p_astringArgs, "-ORBendPoint") &&
       !hasArgument(p_astringArgs, "-ORBendPointNoPublish")) {
     const char* endpoint = std::getenv(kEndpointSetting);
+    if (endpoint != nullptr && *endpoint == '\0') {
+      // An empty value names no endpoint: the default is used, and said, as for a refused number.
+      std::fprintf(stderr, "CTorvaCorbaManager: %s=\"\" names no endpoint; using %s\n",
+                   kEndpointSetting, kDefaultEndpoint);
+    }
     options.push_back("endPoint");
     options.push_back(endpoint != nullptr && *endpoint != '\0' ? endpoint : kDefaultEndpoint);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandText.h"
+#include "FolderSetting.h"
 #include "InputChecks.h"
 #include "Mirvak.h"
 #include "WorkingFiles.h"
@@ -303,7 +304,6 @@ void Mirvak::saveGridConnectivity(int p_iSurface) {
 
 void Mirvak::saveGridConnectivity() {
   logMessage("Entering Mirvak::saveGridConnectivity", nullptr);
-  const char* kirvenInc = std::getenv("KIRVEN_INC");
   HeapText version = heapText(getKirvenVersion());
   if (!version) failExport("saveGridConnectivity", "ERROR:  The solver version could not be read");
   const std::string versionText = version.get();
@@ -317,8 +317,10 @@ void Mirvak::saveGridConnectivity() {
 
   // These versions write the connectivity with a compiled user-function
   // library that the solver loads from the working folder.
-  if (!kirvenInc)
-    failExport("saveGridConnectivity", "ERROR:  KIRVEN_INC environment variable not found");
+  std::string kirvenInc;
+  std::string problem;
+  if (!FolderSetting("KIRVEN_INC").read(kirvenInc, problem))
+    failExport("saveGridConnectivity", "ERROR:  " + problem);
   const std::vector<std::string> kinds = udfKinds();
   const std::string platformFolder = std::string(kUdfFolder) + "/ntx86";
 
@@ -334,7 +336,7 @@ void Mirvak::saveGridConnectivity() {
   for (const std::string& kind : kinds) {
     const std::string library = platformFolder + "/" + kind + "/libudf.dll";
     const std::string source =
-        std::string(kirvenInc) + "/kirven" + versionText + "/lib/ntx86" + "/" + library;
+        kirvenInc + "/kirven" + versionText + "/lib/ntx86" + "/" + library;
     // A library that is not there must not be replaced by an empty one.
     if (!copyFile(source.c_str(), library.c_str()))
       failExport("saveGridConnectivity",

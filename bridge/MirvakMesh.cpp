@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CommandText.h"
+#include "FolderSetting.h"
 #include "InputChecks.h"
 #include "Mirvak.h"
 #include "ShellScriptRunner.h"
@@ -46,14 +47,13 @@ std::string orNull(const char* text) { return text ? text : "<NULL>"; }
   Mirvak::fail<ECapeUnknown>(1, kInterfaceName, operation, message.c_str());
 }
 
-// KIRVEN_INC; false with the error text when it is not set.
+// KIRVEN_INC; false with the error text when it names no folder.
 bool kirvenInc(std::string& out, std::string& error) {
-  const char* value = std::getenv("KIRVEN_INC");
-  if (!value) {
-    error = "ERROR:  KIRVEN_INC environment variable not found";
+  std::string problem;
+  if (!FolderSetting("KIRVEN_INC").read(out, problem)) {
+    error = "ERROR:  " + problem;
     return false;
   }
-  out = value;
   return true;
 }
 
@@ -264,13 +264,10 @@ void Mirvak::createRunTolvarScript(const char* p_szVersion) {
 
   std::string home;
   std::string error;
-  if (const char* kirven6Home = std::getenv("KIRVEN6_HOME")) {
-    home = kirven6Home;
-  } else {
-    logError(
-        "WARNING:  KIRVEN6_HOME environment variable not found; using KIRVEN_INC.  This will NOT "
-        "work with KIRVEN 12.",
-        nullptr);
+  std::string problem;
+  if (!FolderSetting("KIRVEN6_HOME").read(home, problem)) {
+    logError(("WARNING:  " + problem + "; using KIRVEN_INC.  This will NOT work with KIRVEN 12.").c_str(),
+             nullptr);
     if (!kirvenInc(home, error)) failMesh(operation, error);
   }
   std::string kirvenVersionText;

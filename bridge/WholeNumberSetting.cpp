@@ -15,7 +15,7 @@ WholeNumberSetting::WholeNumberSetting(const char* p_szName, unsigned long p_ulD
 unsigned long WholeNumberSetting::read(std::string& p_stringRefusal) const {
   p_stringRefusal.clear();
   const char* text = std::getenv(m_szName);
-  if (text == nullptr || *text == '\0') return m_ulDefault;
+  if (text == nullptr) return m_ulDefault;
   const std::string refused = std::string(m_szName) + "=\"" + text + "\"";
   errno = 0;
   char* end = nullptr;

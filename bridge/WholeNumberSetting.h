@@ -4,10 +4,10 @@
 #include <string>
 
 // A setting of the environment that holds a whole number, read afresh at
-// each read. Unset or empty, it gives its default. A value it cannot take
-// is not used: the read says what it used instead, in a line that names
-// the setting and the value refused, for the caller to put where its
-// mode records such lines.
+// each read. Unset, it gives its default. A value it cannot take, the empty
+// one included, is not used: the read says what it used instead, in a line
+// that names the setting and the value refused, for the caller to put where
+// its mode records such lines.
 class WholeNumberSetting {
 public:
   // What a number above the maximum gets.

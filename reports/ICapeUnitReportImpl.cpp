@@ -12,6 +12,7 @@
 #include "CAvailableReports.h"
 #include "CapeErrors.h"
 #include "CommandText.h"
+#include "FolderSetting.h"
 #include "HostStringList.h"
 #include "InputChecks.h"
 #include "Mirvak.h"
@@ -214,9 +215,10 @@ std::string ICapeUnitReportImpl::selectionAnswer(const char* p_szSelection) {
 }
 
 std::string ICapeUnitReportImpl::scaleFileName() {
-  const char* installation = std::getenv("KIRVEN_INC");
-  if (!installation) {
-    log(0, "ERROR:  KIRVEN_INC environment variable not found");
+  std::string installation;
+  std::string problem;
+  if (!FolderSetting("KIRVEN_INC").read(installation, problem)) {
+    log(0, ("ERROR:  " + problem).c_str());
     throw SelectionFailure();
   }
   HeapText version = heapText(Mirvak::getKirvenVersion());
@@ -226,7 +228,7 @@ std::string ICapeUnitReportImpl::scaleFileName() {
     logDetail(0, "ERROR:  The solver version is not a plain version text:  ", version.get());
     throw SelectionFailure();
   }
-  return std::string(installation) + "/kirven" + version.get() + "/addons/corba/lib/scale001.jpg";
+  return installation + "/kirven" + version.get() + "/addons/corba/lib/scale001.jpg";
 }
 
 std::string ICapeUnitReportImpl::generateReport() {

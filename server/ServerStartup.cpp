@@ -128,8 +128,8 @@ int ServerStartup::runServer(void*) {
   // cannot see the server thread fail: every reason that applies gets a
   // line, not only the first (an ORB that did not start was reported by
   // run).
-  bool canServe = !m_bOrbFailed;
-  if (!startBridge()) {
+  bool canServe = !m_bOrbFailed && (capeUnit || coKirvenUnit);
+  if (!startBridge(canServe)) {
     if (capeUnit) TraceLog::getInstance()->writeDebug("Mirvak is not initialized");
     reportStartupFailure("ERROR:  The bridge to the solver could not be initialised (the reason is " +
                          StartupBridgeLog::place() + "). No server is started.");
@@ -138,7 +138,6 @@ int ServerStartup::runServer(void*) {
   if (!capeUnit && !coKirvenUnit) {
     // A misconfiguration must not look like a server that ran and stopped.
     reportStartupFailure(serverTypeFailure());
-    canServe = false;
   }
   const int result = canServe ? serve(capeUnit ? kCapeUnit : kCoKirvenUnit) : 1;
   if (!multithreaded) return result;
@@ -151,11 +150,12 @@ int ServerStartup::runServer(void*) {
   return 0;
 }
 
-bool ServerStartup::startBridge() {
+bool ServerStartup::startBridge(bool p_bWillServe) {
   StartupBridgeLog log;
-  // Without an ORB nothing will be served: the host's entry points are
-  // looked up, so that a missing one is named too, but no command is sent.
-  return m_bOrbFailed ? Mirvak::loadMirvakProcs() : Mirvak::initialize();
+  // A server that will not start (no ORB, no server type) must leave the
+  // solver as it was: the host's entry points are looked up, so that a
+  // missing one is named too, but no command is sent.
+  return p_bWillServe ? Mirvak::initialize() : Mirvak::loadMirvakProcs();
 }
 
 int ServerStartup::serve(const std::string& p_stringServerType) {

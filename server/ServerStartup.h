@@ -33,8 +33,10 @@ private:
   // Creates the main servant, registers it and runs the ORB; the result
   // of runServer before the multi-threaded ending.
   static int serve(const std::string& p_stringServerType);
-  // Initialises the bridge, its errors recorded where the mode keeps them.
-  static bool startBridge();
+  // Initialises the bridge, its errors recorded where the mode keeps them;
+  // for a server that will not start, only the host's entry points are
+  // looked up.
+  static bool startBridge(bool p_bWillServe);
   static bool m_bKeepAlive;
   // The ORB did not start: the server fails without serving.
   static bool m_bOrbFailed;

@@ -434,6 +434,45 @@ TEST_F(CorbaRemoteTest, EndpointIsLoopbackUnlessSetOtherwise) {
   }
 }
 
+// A value an ORB setting cannot take, the empty one included, gives the
+// setting's default with a line that names the setting, the value and what
+// is used; the server still starts and serves.
+TEST_F(CorbaRemoteTest, AnUnusableOrbSettingIsNamedWithWhatIsUsedInstead) {
+  struct Case {
+    const char* setting;
+    const char* value;
+    std::string refusal;  // what the line says after the value
+  };
+  const std::string kTimeout = " is not a whole number from 0 to 4294967295; using ";
+  const std::string kMessageSize = " is not a whole number from 8192 to 4294967295; using 1073741824";
+  // One server per group. An endpoint omniORB cannot listen on stops the
+  // start-up instead (ServerStartup's tests).
+  const std::vector<std::vector<Case>> groups = {
+      {{"TORVA_ORB_MAX_MESSAGE_SIZE", "lots", kMessageSize},
+       {"TORVA_ORB_CALL_TIMEOUT_MS", "-1", kTimeout + "600000"},
+       {"TORVA_LOGGER_CALL_TIMEOUT_MS", "5s", kTimeout + "5000"}},
+      {{"TORVA_ORB_MAX_MESSAGE_SIZE", "", kMessageSize},
+       {"TORVA_ORB_CALL_TIMEOUT_MS", "", kTimeout + "600000"},
+       {"TORVA_LOGGER_CALL_TIMEOUT_MS", "", kTimeout + "5000"},
+       {"TORVA_ORB_ENDPOINT", "", " names no endpoint; using giop:tcp:127.0.0.1:"}}};
+  for (const std::vector<Case>& group : groups) {
+    std::map<std::string, std::string> environment;
+    for (const Case& c : group) environment[c.setting] = c.value;
+    SCOPED_TRACE(std::string("values such as \"") + group.front().value + "\"");
+    ServerProcess server(kServer, {}, environment, kStartTimeout);
+    ASSERT_TRUE(server.isReady()) << server.standardError();
+    const std::string errors = server.standardError();
+    for (const Case& c : group) {
+      const std::string line =
+          std::string("CTorvaCorbaManager: ") + c.setting + "=\"" + c.value + "\"" + c.refusal + "\n";
+      EXPECT_NE(std::string::npos, errors.find(line)) << line << errors;
+    }
+    EXPECT_EQ(publishedHosts(server.getReference("unit")), std::vector<std::string>{"127.0.0.1"});
+    CORBA::Object_var object = resolve(server, "unit");
+    EXPECT_FALSE(object->_non_existent());
+  }
+}
+
 // A peer that accepts connections and never answers.
 class SilentPeer {
 public:

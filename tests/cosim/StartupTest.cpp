@@ -92,16 +92,15 @@ private:
 };
 
 // How a start-up ends that serves nothing: the host's exit status, what
-// Run returned, and the library's line on the standard error stream (and in
-// the trace file in the "ICapeUnit" mode), empty for none.
+// Run returned, and the library's lines on the standard error stream (and in
+// the trace file in the "ICapeUnit" mode).
 struct StartupCase {
   const char* type;  // null: unset
   std::vector<std::string> arguments;
   const char* endpoint;  // TORVA_ORB_ENDPOINT, null: unset
   int status;            // -1: the host goes on (keep-alive)
   const char* returned;
-  const char* message;
-  bool bridgeInitialised;
+  std::vector<const char*> messages;
 };
 
 TEST(ServerStartup, AServerThatCannotStartSaysWhyAndFailsAsItsModeHasIt) {
@@ -115,21 +114,24 @@ TEST(ServerStartup, AServerThatCannotStartSaysWhyAndFailsAsItsModeHasIt) {
   const std::vector<StartupCase> cases = {
       // Single-threaded, an unknown type: Run answers 1, as after a stop,
       // and a line says that no server ran.
-      {nullptr, {}, nullptr, 0, "Run returned 1", kUnset, true},
-      {"Other", {}, nullptr, 0, "Run returned 1", kOther, true},
+      {nullptr, {}, nullptr, 0, "Run returned 1", {kUnset}},
+      {"Other", {}, nullptr, 0, "Run returned 1", {kOther}},
       {"icokirvenunit", {}, nullptr, 0, "Run returned 1",
-       "ERROR:  TORVA_SERVER_TYPE \"icokirvenunit\" names no server", true},
+       {"ERROR:  TORVA_SERVER_TYPE \"icokirvenunit\" names no server"}},
       // Multi-threaded: a misconfiguration ends the process with status 1.
-      {nullptr, {"-multithreaded"}, nullptr, 1, "Run returned 0", kUnset, true},
-      {"Other", {"-multithreaded"}, nullptr, 1, "Run returned 0", kOther, true},
+      {nullptr, {"-multithreaded"}, nullptr, 1, "Run returned 0", {kUnset}},
+      {"Other", {"-multithreaded"}, nullptr, 1, "Run returned 0", {kOther}},
       {"", {"-multithreaded", "-keep-alive"}, nullptr, -1, "Run returned 0",
-       "ERROR:  TORVA_SERVER_TYPE \"\" names no server", true},
+       {"ERROR:  TORVA_SERVER_TYPE \"\" names no server"}},
       // An ORB that cannot start.
-      {"ICoKirvenUnit", {}, "giop:nonsense:", 0, "Run returned 1", kBadOrb, false},
-      {"ICoKirvenUnit", {"-multithreaded"}, "giop:nonsense:", 1, "Run returned 0", kBadOrb, false},
-      {"ICapeUnit", {"-ORBnoSuchOption", "1"}, nullptr, 0, "Run returned 1", kBadOrb, false},
+      {"ICoKirvenUnit", {}, "giop:nonsense:", 0, "Run returned 1", {kBadOrb}},
+      {"ICoKirvenUnit", {"-multithreaded"}, "giop:nonsense:", 1, "Run returned 0", {kBadOrb}},
+      {"ICapeUnit", {"-ORBnoSuchOption", "1"}, nullptr, 0, "Run returned 1", {kBadOrb}},
       {"ICapeUnit", {"-multithreaded", "-ORBnoSuchOption", "1"}, nullptr, 1, "Run returned 0",
-       kBadOrb, false}};
+       {kBadOrb}},
+      // Both: each is named.
+      {"Other", {}, "giop:nonsense:", 0, "Run returned 1", {kBadOrb, kOther}},
+      {nullptr, {"-multithreaded"}, "giop:nonsense:", 1, "Run returned 0", {kBadOrb, kUnset}}};
   for (const StartupCase& c : cases) {
     std::string shown = std::string(c.type ? c.type : "(unset)") + " with";
     for (const std::string& argument : c.arguments) shown += " " + argument;
@@ -152,18 +154,18 @@ TEST(ServerStartup, AServerThatCannotStartSaysWhyAndFailsAsItsModeHasIt) {
       EXPECT_EQ(c.status, host.process().exitCode()) << host.process().standardError();
     }
     const std::string errors = host.process().standardError();
-    if (*c.message) {
-      EXPECT_NE(std::string::npos, errors.find(c.message)) << errors;
-    } else {
-      EXPECT_EQ(std::string::npos, errors.find("ERROR:  ")) << errors;
+    for (const char* message : c.messages) {
+      EXPECT_NE(std::string::npos, errors.find(message)) << errors;
+      if (c.type && std::string(c.type) == "ICapeUnit") {
+        EXPECT_NE(std::string::npos, host.dir().read("Quellmontsolver.txt").find(message));
+      }
     }
-    if (c.type && std::string(c.type) == "ICapeUnit") {
-      EXPECT_NE(std::string::npos, host.dir().read("Quellmontsolver.txt").find(c.message));
-    } else {
+    if (!c.type || std::string(c.type) != "ICapeUnit") {
       EXPECT_FALSE(host.dir().exists("Quellmontsolver.txt"));
     }
-    EXPECT_EQ(c.bridgeInitialised,
-              host.process().records().find("command  (co-exec co-init)") != std::string::npos);
+    // A server that does not start leaves the solver as it was: not even the
+    // start-up commands are sent.
+    EXPECT_EQ(std::string::npos, host.process().records().find("command")) << host.process().records();
     // No servant published a reference.
     EXPECT_EQ(0u, host.process().variables().count("co-simulation/ior_ICoKirvenUnit"));
   }

@@ -9,10 +9,12 @@ trap 'rm -rf "$tmp"' EXIT
 failed=0
 
 # expect <status> <text of the error output> <arguments...>
+# FUZZ_JOBS is given only while fuzz_jobs is set.
 expect() {
   want_status=$1 want_text=$2
   shift 2
-  BUILD_DIR="$tmp/build" "$dev" "$@" >"$tmp/out" 2>"$tmp/err"
+  env -u FUZZ_JOBS ${fuzz_jobs+"FUZZ_JOBS=$fuzz_jobs"} BUILD_DIR="$tmp/build" "$dev" "$@" \
+    >"$tmp/out" 2>"$tmp/err"
   status=$?
   if [ "$status" -ne "$want_status" ]; then
     echo "FAIL: ./dev $*: exit $status, expected $want_status"; failed=1
@@ -32,6 +34,15 @@ expect 2 "$fuzz_usage (\"0\" is not a number of seconds above 0" fuzz 0
 expect 2 "$fuzz_usage (\"-5\" is not a number of seconds above 0" fuzz -5
 expect 2 "$fuzz_usage (\"scheme-list\" is no target; the targets: scheme_list storage_string" \
   fuzz 60 scheme_list scheme-list
-expect 2 'usage: ./dev test [CTEST ARGUMENTS...] | demo | deps | bench | fuzz [SECONDS] [TARGET...]' tests
-expect 2 'usage: ./dev test [CTEST ARGUMENTS...] | demo | deps | bench | fuzz [SECONDS] [TARGET...]'
+# A job count the fuzz loop cannot use, whatever the rest of the line.
+for jobs in 0 00 x -1 1.5 " 2"; do
+  fuzz_jobs=$jobs
+  expect 2 "$fuzz_usage (FUZZ_JOBS=\"$jobs\" is not a whole number above 0" fuzz 60 scheme_list
+  expect 2 "$fuzz_usage (FUZZ_JOBS=\"$jobs\" is not a whole number above 0" fuzz
+done
+unset fuzz_jobs
+usage='usage: ./dev test [CTEST ARGUMENTS...] | demo | deps | bench | fuzz [SECONDS] [TARGET...]'
+expect 2 "$usage (\"tests\" is no command of ./dev)" tests
+expect 2 "$usage (\"--help\" is no command of ./dev)" --help
+expect 2 "$usage"
 exit $failed

@@ -510,11 +510,17 @@ TEST_F(WorkingFolderTest, GridConnectivityWithAMissingLibraryLoadsNothing) {
 
 TEST_F(WorkingFolderTest, GridConnectivityThroughLibrariesNeedsKirvenInc) {
   answerMenu("(getversion)", "12.0.16\n");
-  setEnv("KIRVEN_INC", nullptr);
-  EXPECT_CAPE_UNKNOWN(Mirvak::saveGridConnectivity(),
-                      "ERROR:  KIRVEN_INC environment variable not found", "saveGridConnectivity");
-  EXPECT_EQ(menus({"(getversion)"}), solver().commands());
-  EXPECT_FALSE(fileExists("torva_libudf_temp"));
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(value ? "empty" : "unset");
+    setEnv("KIRVEN_INC", value);
+    solver().clearRecords();
+    EXPECT_CAPE_UNKNOWN(Mirvak::saveGridConnectivity(),
+                        value ? "ERROR:  KIRVEN_INC environment variable is empty"
+                              : "ERROR:  KIRVEN_INC environment variable not found",
+                        "saveGridConnectivity");
+    EXPECT_EQ(menus({"(getversion)"}), solver().commands());
+    EXPECT_FALSE(fileExists("torva_libudf_temp"));
+  }
 }
 
 // ---- Surface numbers and names ------------------------------------------------

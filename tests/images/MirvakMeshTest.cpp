@@ -275,13 +275,18 @@ TEST_F(MirvakMeshTest, GeometryValuesMustBeFiniteNumbers) {
   EXPECT_EQ("the journal of the last good run", readFile("parameterization_inputs.jou"));
 }
 
+// An empty KIRVEN_INC names no folder, as an unset one does (not the root).
 TEST_F(MirvakMeshTest, ParameterJournalNeedsKirvenInc) {
-  setEnv("KIRVEN_INC", nullptr);
   caseParameters({{"geometry-model-name", "duct"}});
-  EXPECT_CAPE_UNKNOWN(Mirvak::createParameterizatonFile(),
-                      "ERROR:  KIRVEN_INC environment variable not found",
-                      "createParameterizatonFile");
-  EXPECT_FALSE(fileExists("parameterization_inputs.jou"));
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(value ? "empty" : "unset");
+    setEnv("KIRVEN_INC", value);
+    EXPECT_CAPE_UNKNOWN(Mirvak::createParameterizatonFile(),
+                        value ? "ERROR:  KIRVEN_INC environment variable is empty"
+                              : "ERROR:  KIRVEN_INC environment variable not found",
+                        "createParameterizatonFile");
+    EXPECT_FALSE(fileExists("parameterization_inputs.jou"));
+  }
 }
 
 TEST_F(MirvakMeshTest, SolverVersionThatIsNoPlainNameBuildsNoPathOrFile) {
@@ -333,18 +338,24 @@ TEST_F(MirvakMeshTest, RunScriptSetsTheGeneratorEnvironmentAndStartsIt) {
 }
 
 TEST_F(MirvakMeshTest, RunScriptFallsBackToKirvenInc) {
-  Mirvak::createRunTolvarScript("2.4.6");
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(value ? "empty" : "unset");
+    setEnv("KIRVEN6_HOME", value);
+    m_log.clear();
+    Mirvak::createRunTolvarScript("2.4.6");
 
-  const std::string script = readFile("run_tolvar.cmd");
-  const std::string home = installFolder();
-  EXPECT_NE(std::string::npos, script.find("export KIRVEN_HOME='" + home + "'\n"));
-  EXPECT_NE(std::string::npos, script.find("export KIRVEN_INC='" + home + "'\n"));
-  EXPECT_NE(std::string::npos,
-            script.find("export KIRVEN_LIB='" + home + "/kirven6.3.26/addons/corba/lib'\n"));
-  EXPECT_NE(std::string::npos, script.find("'" + home + "/tolvar2.4.6/ntx86/tolvar.exe' -device"));
-  EXPECT_EQ(std::vector<std::string>{"WARNING:  KIRVEN6_HOME environment variable not found; using "
-                                     "KIRVEN_INC.  This will NOT work with KIRVEN 12."},
-            errorLines());
+    const std::string script = readFile("run_tolvar.cmd");
+    const std::string home = installFolder();
+    EXPECT_NE(std::string::npos, script.find("export KIRVEN_HOME='" + home + "'\n"));
+    EXPECT_NE(std::string::npos, script.find("export KIRVEN_INC='" + home + "'\n"));
+    EXPECT_NE(std::string::npos,
+              script.find("export KIRVEN_LIB='" + home + "/kirven6.3.26/addons/corba/lib'\n"));
+    EXPECT_NE(std::string::npos, script.find("'" + home + "/tolvar2.4.6/ntx86/tolvar.exe' -device"));
+    EXPECT_EQ(std::vector<std::string>{std::string("WARNING:  KIRVEN6_HOME environment variable ") +
+                                       (value ? "is empty" : "not found") +
+                                       "; using KIRVEN_INC.  This will NOT work with KIRVEN 12."},
+              errorLines());
+  }
 }
 
 TEST_F(MirvakMeshTest, RunScriptNeedsAHomeFolder) {
@@ -594,7 +605,7 @@ TEST_F(MirvakMeshTest, UnusableTimeoutSettingIsNamedWithWhatIsUsedInstead) {
     const char* value;
     std::string warning;
   } cases[] = {
-      {"0", range},          {"-5", range},          {"ten", range},
+      {"", range},           {"0", range},           {"-5", range},          {"ten", range},
       {"1.5", range},        {"604801", held},       {"99999999999999999999", held},
   };
   for (const auto& c : cases) {

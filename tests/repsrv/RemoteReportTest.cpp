@@ -75,6 +75,10 @@ ReportServantCase imageCase() {
 }
 
 class RemoteReportTest : public ::testing::Test {
+public:
+  // What KIRVEN_INC holds for the server.
+  enum Installation { INSTALLED, UNSET, EMPTY };
+
 protected:
   void SetUp() override {
     std::filesystem::create_directories(m_root.file("work"));
@@ -89,15 +93,16 @@ protected:
   }
 
   // Starts the server over the case; KIRVEN_INC names the installation
-  // folder unless p_bInstallation is false.
-  void start(const ReportServantCase& p_case, bool p_bInstallation = true) {
+  // folder unless p_eInstallation says otherwise.
+  void start(const ReportServantCase& p_case, Installation p_eInstallation = INSTALLED) {
     const std::string fixture = p_case.fixture();
     std::string error;
     ASSERT_TRUE(ScriptedSolver::instance().loadFixtureText(fixture, &error)) << error;
     ScriptedSolver::instance().reset();
     writeFile(m_root.file("work/quellmont"), fixture);
 
-    ScopedEnvironment installation("KIRVEN_INC", p_bInstallation ? m_root.file("install").c_str() : nullptr);
+    const std::string folder = p_eInstallation == INSTALLED ? m_root.file("install") : "";
+    ScopedEnvironment installation("KIRVEN_INC", p_eInstallation == UNSET ? nullptr : folder.c_str());
     m_pServer = std::make_unique<ServerProcess>(REPSRV_REPORT_SERVER,
                                                 std::vector<std::string>{m_root.file("work")},
                                                 std::map<std::string, std::string>{},
@@ -280,7 +285,7 @@ struct ImageFailure {
   std::string scale;  // empty: no scale image
   const char* maxValue;
   std::string residuals;
-  bool installation;
+  RemoteReportTest::Installation installation;
   std::vector<std::string> logged;  // consecutive trace lines
 };
 
@@ -308,21 +313,24 @@ TEST_P(RemoteImageFailureTest, AnswersTheErrorRecordAndKeepsTheNameSelected) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, RemoteImageFailureTest,
     ::testing::Values(
-        ImageFailure{"ScaleImageMissing", kContour, "", "1", kResiduals, true, {}},
-        ImageFailure{"ScaleImageTooShort", kContour, "012345678", "1", kResiduals, true,
+        ImageFailure{"ScaleImageMissing", kContour, "", "1", kResiduals, RemoteReportTest::INSTALLED, {}},
+        ImageFailure{"ScaleImageTooShort", kContour, "012345678", "1", kResiduals, RemoteReportTest::INSTALLED,
                      {"ERROR:  The image scale file size is zero"}},
-        ImageFailure{"ResidualImageTooShort", "Residuals", kScale, "1", "012345678", true,
+        ImageFailure{"ResidualImageTooShort", "Residuals", kScale, "1", "012345678", RemoteReportTest::INSTALLED,
                      {"ERROR:  The image report file size is zero"}},
-        ImageFailure{"RangeThatIsNoNumber", kContour, kScale, "#f", kResiduals, true,
+        ImageFailure{"RangeThatIsNoNumber", kContour, kScale, "#f", kResiduals, RemoteReportTest::INSTALLED,
                      {"ERROR:  The maximum of the display is not a number:  #f"}},
-        ImageFailure{"UnknownReport", "Contour/Nothing/isometric", kScale, "1", kResiduals, true,
+        ImageFailure{"UnknownReport", "Contour/Nothing/isometric", kScale, "1", kResiduals, RemoteReportTest::INSTALLED,
                      {"ERROR:  unable to create image file"}},
-        ImageFailure{"NoInstallationFolder", kContour, kScale, "1", kResiduals, false,
+        ImageFailure{"NoInstallationFolder", kContour, kScale, "1", kResiduals, RemoteReportTest::UNSET,
                      {"ERROR:  KIRVEN_INC environment variable not found",
+                      "ERROR:  An exception was thrown."}},
+        ImageFailure{"EmptyInstallationFolder", kContour, kScale, "1", kResiduals, RemoteReportTest::EMPTY,
+                     {"ERROR:  KIRVEN_INC environment variable is empty",
                       "ERROR:  An exception was thrown."}}));
 
 TEST_F(RemoteReportTest, FailuresArriveWithTheirExceptionMembers) {
-  start(imageCase(), false);
+  start(imageCase(), UNSET);
   m_report->SetSelectedReport("scale filename");
   EXPECT_ECAPE_UNKNOWN(m_report->GetSelectedReport(), 1, "Unable to retrieve the selected report.",
                        " ", "ICapeUnitReport", "GetSelectedReport.",

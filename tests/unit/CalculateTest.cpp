@@ -146,7 +146,8 @@ TEST(SolverRetryWait, AValueTheSettingCannotTakeIsReplacedAndNamed) {
   };
   const std::string kNotANumber = "\" is not a whole number from 0 to 60000; using 500";
   for (const Case& c :
-       {Case{nullptr, 500, ""}, Case{"", 500, ""}, Case{"0", 0, ""}, Case{"250", 250, ""}, Case{"60000", 60000, ""},
+       {Case{nullptr, 500, ""}, Case{"", 500, "WARNING:  TORVA_CALCULATE_RETRY_WAIT_MS=\"" + kNotANumber},
+        Case{"0", 0, ""}, Case{"250", 250, ""}, Case{"60000", 60000, ""},
         Case{"60001", 60000,
              "WARNING:  TORVA_CALCULATE_RETRY_WAIT_MS=\"60001\" is above its maximum of 60000; using 60000"},
         Case{"99999999999999999999999", 60000,
