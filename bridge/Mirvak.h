@@ -167,9 +167,11 @@ public:
   // is derived from it. The load methods answer whether the solver read the
   // file (its output reports no error and its error state did not become
   // set); the save methods raise ECapeUnknown when the solver refused the
-  // write or did not write the file.
-  static bool loadCase(const char* p_szPath);
-  static bool loadData(const char* p_szCasePath);
+  // write or did not write the file. A read the solver refused is told to
+  // p_pRefusal, when given: the file (as the caller named it) and the
+  // solver's words.
+  static bool loadCase(const char* p_szPath, std::string* p_pRefusal = nullptr);
+  static bool loadData(const char* p_szCasePath, std::string* p_pRefusal = nullptr);
   // The case's own Scheme file, loaded once per process: by the first
   // loadData, or here for a case read without its data.
   static void loadModelSchemeFile();

@@ -28,47 +28,64 @@ bool quotedFileName(const std::string& name, std::string& escaped) {
 
 std::string pathText(const char* p_szPath) { return p_szPath ? p_szPath : ""; }
 
+const char kAnswered[] = "KIRVEN answered:  ";
+
 // Sends a read or write command of a case or data file and tells whether the
 // solver took it: its output reports no error, and its error state, when it
 // was clear before, is still clear. A refusal is logged with the solver's
-// words.
-bool fileCommandAccepted(const std::string& command, const char* p_szRefusal, const std::string& name) {
+// words, which p_pAnswer (when given) gets too.
+bool fileCommandAccepted(const std::string& command, const char* p_szRefusal, const std::string& name,
+                         std::string* p_pAnswer = nullptr) {
   const bool errorBefore = Mirvak::hasError();
   char* output = Mirvak::doMenuCommandToString(command.c_str());
   bool accepted = !CommandText::reportsError(output);
   if (accepted && !errorBefore && Mirvak::hasError()) accepted = false;
   if (!accepted) {
     Mirvak::logError(p_szRefusal, name.c_str());
-    if (output != nullptr && *output != '\0') Mirvak::logError("KIRVEN answered:  ", output);
+    if (output != nullptr && *output != '\0') Mirvak::logError(kAnswered, output);
+    if (p_pAnswer != nullptr) *p_pAnswer = output != nullptr ? output : "";
   }
   Mirvak::freeString(output);
   return accepted;
+}
+
+// A refused read as the caller passes it on: the file, and the solver's words.
+void tellRefusal(std::string* p_pRefusal, const char* p_szWhat, const std::string& p_stringFile,
+                 const std::string& p_stringAnswer) {
+  if (p_pRefusal == nullptr) return;
+  *p_pRefusal = p_szWhat + p_stringFile;
+  if (!p_stringAnswer.empty()) *p_pRefusal += "\n" + (kAnswered + p_stringAnswer);
 }
 
 }  // namespace
 
 // ---- Case and data files -------------------------------------------------------
 
-bool Mirvak::loadCase(const char* p_szPath) {
+bool Mirvak::loadCase(const char* p_szPath, std::string* p_pRefusal) {
   logMessage("Entering Mirvak::loadCase", nullptr);
   std::string escaped;
   const std::string name = CaseFileNames::caseName(pathText(p_szPath));
   if (!quotedFileName(name, escaped)) return false;
+  std::string answer;
   const bool read = fileCommandAccepted("rc \\\"" + escaped + "\\\"\n",
-                                        "ERROR:  KIRVEN did not read the case file:  ", name);
+                                        "ERROR:  KIRVEN did not read the case file:  ", name, &answer);
+  // The file as the caller named it: the command drops its ".cas".
+  if (!read) tellRefusal(p_pRefusal, "KIRVEN did not read the case file:  ", pathText(p_szPath), answer);
   // What was learnt of the previous case's species must not answer for this
   // one, nor for what is left of it after a refused read.
   resetSpeciesCaches();
   return read;
 }
 
-bool Mirvak::loadData(const char* p_szCasePath) {
+bool Mirvak::loadData(const char* p_szCasePath, std::string* p_pRefusal) {
   logMessage("Entering Mirvak::loadData", nullptr);
   std::string escaped;
   const std::string name = CaseFileNames::dataName(pathText(p_szCasePath));
   if (!quotedFileName(name, escaped)) return false;
+  std::string answer;
   if (!fileCommandAccepted("rd \\\"" + escaped + "\\\"\n", "ERROR:  KIRVEN did not read the data file:  ",
-                           name)) {
+                           name, &answer)) {
+    tellRefusal(p_pRefusal, "KIRVEN did not read the data file:  ", name, answer);
     return false;
   }
   loadModelSchemeFile();

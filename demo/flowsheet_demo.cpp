@@ -61,6 +61,31 @@ const char kProductScript[] = "components H2O\nweights 18.015\nphases Liquid Vap
 
 void check(bool p_bOk, const std::string& p_stringWhat) { DemoClient::check(p_bOk, p_stringWhat); }
 
+template <class E>
+bool capeErrorText(CORBA::UserException& p_error, std::string& p_stringText) {
+  const E* error = E::_downcast(&p_error);
+  if (error == nullptr) return false;
+  p_stringText = std::string(error->_name()) + " (code " + std::to_string(error->code) + ", " +
+                 error->interfaceName.in() + "::" + error->operation.in() + "): " + error->description.in();
+  return true;
+}
+
+// A CAPE-OPEN error with its name, code, interface, operation and
+// description (which says why), as a simulator shows it; another user
+// exception by its name.
+std::string errorText(CORBA::UserException& p_error) {
+  using namespace Common::Error;
+  std::string text;
+  if (capeErrorText<ECapeUnknown>(p_error, text) || capeErrorText<ECapeSolvingError>(p_error, text) ||
+      capeErrorText<ECapeFailedInitialisation>(p_error, text) ||
+      capeErrorText<ECapeInvalidArgument>(p_error, text) || capeErrorText<ECapeBadInvOrder>(p_error, text) ||
+      capeErrorText<ECapeNoImpl>(p_error, text) || capeErrorText<ECapeTimeOut>(p_error, text) ||
+      capeErrorText<ECapeOutOfResources>(p_error, text) || capeErrorText<ECapeLicenceError>(p_error, text)) {
+    return text;
+  }
+  return p_error._name();
+}
+
 // One step: its line, then the call; a CAPE-OPEN error is printed with its
 // members and counts as a failure.
 template <class Call>
@@ -71,8 +96,8 @@ bool step(const std::string& p_stringWhat, Call p_call) {
     return true;
   } catch (const CORBA::SystemException& e) {
     DemoClient::fail(std::string(e._name()) + " (minor " + std::to_string(e.minor()) + ")");
-  } catch (const CORBA::UserException& e) {
-    DemoClient::fail(e._name());
+  } catch (CORBA::UserException& e) {
+    DemoClient::fail(errorText(e));
   }
   return false;
 }

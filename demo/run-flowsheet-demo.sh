@@ -33,6 +33,12 @@ status=0
 
 # Ending the unit ends the server, and with it the host's process.
 finish_host "$host" || status=1
+# A run that went well leaves no error in the unit's trace.
+if grep -q "ERROR:" Quellmontsolver.txt 2>/dev/null; then
+  echo "== the trace Quellmontsolver.txt holds error lines:" >&2
+  grep "ERROR:" Quellmontsolver.txt >&2
+  status=1
+fi
 if [ -s "$run/strays.txt" ]; then
   echo "== the stand-in solver met commands the case does not answer:" >&2
   cat "$run/strays.txt" >&2

@@ -20,6 +20,12 @@ void CSharedLogger::drop() {
   if (notice) notice();
 }
 
+void CSharedLogger::release() {
+  if (!m_pShared) return;
+  m_pShared->logger = TORVA::ILogger::_nil();
+  m_pShared->notice = nullptr;
+}
+
 void CSharedLogger::setDropNotice(std::function<void()> p_notice) {
   if (m_pShared) m_pShared->notice = std::move(p_notice);
 }

@@ -23,6 +23,10 @@ public:
 
   // Forgets the logger for every holder and runs the drop notice once.
   void drop();
+  // Lets go of the logger for every holder, as the unit does when its
+  // service ends: nothing failed, so the drop notice does not run (and
+  // never will).
+  void release();
   // What drop runs; an empty function clears it.
   void setDropNotice(std::function<void()> p_notice);
 

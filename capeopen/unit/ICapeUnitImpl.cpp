@@ -145,7 +145,12 @@ void ICapeUnitImpl::resetCalculationState() {
 
 void ICapeUnitImpl::Terminate() {
   log(3, "Entering ICapeUnitImpl::Terminate()");
+  // However Terminate ends, the simulator's logger is let go of; before the
+  // collections are given up, so that their destructors do not use it.
+  CScopeGuard logger("the simulator's logger", [this] { letGoOfLogger(); },
+                     [](const std::string&) {});
   Mirvak::stopTranscript();
+  logger.run();
   releaseCollections();
   try {
     manager->getOrb()->shutdown(false);

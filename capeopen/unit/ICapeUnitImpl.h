@@ -125,19 +125,22 @@ protected:
   // The case file exists and its names can go into the read commands.
   void requireLoadableCase(const StorageFileNames& p_names);
   // The login steps shared by Restore and Save; false (the client then
-  // closed) when the unit cannot log in or the database is not set up.
-  bool logIntoModelDatabase(CModelDatabase& p_database);
-  void reportDatabaseLocation();
+  // closed) when the unit cannot log in or the database is not set up,
+  // with why in p_pReason when given: the lines logged for it.
+  bool logIntoModelDatabase(CModelDatabase& p_database, std::string* p_pReason = nullptr);
+  // Logs where the unit looks for the database; answers the lines logged.
+  std::string reportDatabaseLocation();
   // Loads the case, and its data unless p_bWithData is false, and takes on
   // their names. A read the solver refuses raises ECapeUnknown.
   void loadRestoredCase(const std::string& p_stringStorage, const StorageFileNames& p_names,
                         bool p_bFromInstance, bool p_bWithData);
   // After a refused case read: the unit stays as it was when the solver
   // still holds the case it had, and takes the incomplete-Restore mark
-  // otherwise; raises ECapeUnknown.
-  // p_stringMark is what the case held published while the read lasted.
-  [[noreturn]] void refuseCaseRead(const std::string& p_stringStorage,
-                                   const std::string& p_stringMark);
+  // otherwise; raises ECapeUnknown, saying why.
+  // p_stringMark is what the case held published while the read lasted;
+  // p_stringRefusal what the bridge told of the refusal.
+  [[noreturn]] void refuseCaseRead(const std::string& p_stringStorage, const std::string& p_stringMark,
+                                   const std::string& p_stringRefusal);
   // Raises ECapeUnknown for the operation while a Restore that failed after
   // the solver had loaded its case is the last one.
   void requireCompleteRestore(const char* p_szOperation);

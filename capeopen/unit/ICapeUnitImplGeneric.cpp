@@ -48,6 +48,11 @@ void ICapeUnitImplGeneric::releaseCollections() {
   m_pCapeCollectionPorts = nullptr;
 }
 
+void ICapeUnitImplGeneric::letGoOfLogger() noexcept {
+  m_pLogger.release();
+  m_bLoggerConnected = false;
+}
+
 // ---- ICapePropertySetPersist ---------------------------------------------
 
 CORBA::Boolean ICapeUnitImplGeneric::InitProperties() {
@@ -87,6 +92,7 @@ void ICapeUnitImplGeneric::SetSimulationContext(CORBA::Object_ptr) {}
 
 void ICapeUnitImplGeneric::Terminate() {
   log(3, "Entering ICapeUnitImplGeneric::Terminate");
+  letGoOfLogger();
   try {
     manager->getOrb()->shutdown(false);
   } catch (...) {

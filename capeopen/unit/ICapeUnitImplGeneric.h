@@ -53,6 +53,11 @@ public:
 protected:
   // Gives up the unit's references to both collections and forgets them.
   void releaseCollections();
+  // Terminate ends the unit's service: the unit and every servant it handed
+  // the simulator's logger to let go of it, so that no later line (the
+  // servants' destructors' included) goes to a logger that may have gone
+  // with the simulator. Not a failure of the logger: nothing is recorded.
+  void letGoOfLogger() noexcept;
 
   ICapeCollectionImpl* m_pCapeCollectionParameters;
   ICapeCollectionImpl* m_pCapeCollectionPorts;

@@ -14,6 +14,7 @@
 #include "CModelDatabaseEndpoint.h"
 #include "CParameterNames.h"
 #include "CScopeGuard.h"
+#include "CExceptionText.h"
 #include "CStorageString.h"
 #include "CTransferFolder.h"
 #include "CapeErrors.h"
@@ -43,6 +44,7 @@ namespace {
 const char kProject[] = "Default";
 const char kWorkingDirectory[] = ".";
 const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database";
+const char kDownloadDescription[] = "ERROR:  Unable to download instance from VKR database.\n";
 const char kCaseFileFailure[] = "Unable to load the KIRVEN case file. \n";
 const char kDataFileFailure[] = "Unable to load the KIRVEN data file. \n";
 // Follows the unit's reference while a case is read (see loadRestoredCase).
@@ -112,6 +114,16 @@ void traceInstance(ICapeUnitImpl& p_unit, const CStorageString& p_storage) {
   p_unit.logDetail(3, "Instance = ", p_storage.instanceText().c_str());
 }
 
+const char kErrorMark[] = "ERROR:  ";
+
+// A failed Restore as the simulator's user sees it: the failure's own text,
+// then why (the lines logged for it, without their mark), so that an error
+// box says what to mend.
+ECapeUnknown restoreFailure(CORBA::Long p_lCode, const char* p_szFailure, const std::string& p_stringReason) {
+  const std::string description = p_szFailure + p_stringReason;
+  return CapeErrors::make<ECapeUnknown>(p_lCode, description.c_str(), "ICapeUnit", "Restore");
+}
+
 // A client's closing steps in a failure path, which must not hide the failure.
 void logoutQuietly(CModelDatabase& p_database) {
   try {
@@ -170,15 +182,21 @@ bool ICapeUnitImpl::generateStorageFileNames(const std::string& p_stringCasePath
 
 // ---- Model database ----------------------------------------------------------
 
-void ICapeUnitImpl::reportDatabaseLocation() {
-  log(0, "The server is looking in the following model database:");
-  log(0, CModelDatabaseEndpoint::describeLocation().c_str());
+std::string ICapeUnitImpl::reportDatabaseLocation() {
   // The stand-in database is the local repository: name it, or the setting to fix.
-  log(0, CLocalVKRDatabase::describeRepository().c_str());
-  log(0, "Make certain the Controller is looking in the same database");
+  const std::string lines[] = {"The server is looking in the following model database:",
+                               CModelDatabaseEndpoint::describeLocation(),
+                               CLocalVKRDatabase::describeRepository(),
+                               "Make certain the Controller is looking in the same database"};
+  std::string report;
+  for (const std::string& line : lines) {
+    log(0, line.c_str());
+    report += (report.empty() ? "" : "\n") + line;
+  }
+  return report;
 }
 
-bool ICapeUnitImpl::logIntoModelDatabase(CModelDatabase& p_database) {
+bool ICapeUnitImpl::logIntoModelDatabase(CModelDatabase& p_database, std::string* p_pReason) {
   {
     const Credentials administrator(getVKRAdminUser(), getVKRAdminPassword());
     p_database.login(administrator.user(), administrator.password(), kProject, 0);
@@ -192,13 +210,14 @@ bool ICapeUnitImpl::logIntoModelDatabase(CModelDatabase& p_database) {
 
   const char* failure = nullptr;
   if (!p_database.isLoggedIn()) {
-    failure = "ERROR:  Unable to log into VKR database";
+    failure = "Unable to log into VKR database";
   } else if (!p_database.isTorvaDatabaseInstantiated()) {
-    failure = "ERROR:  TORVA Database is not instantiated";
+    failure = "TORVA Database is not instantiated";
   }
   if (failure == nullptr) return true;
-  log(0, failure);
-  reportDatabaseLocation();
+  log(0, (kErrorMark + std::string(failure)).c_str());
+  const std::string location = reportDatabaseLocation();
+  if (p_pReason != nullptr) *p_pReason = failure + ("\n" + location);
   p_database.logout();
   p_database.close();
   return false;
@@ -208,15 +227,16 @@ void ICapeUnitImpl::checkInstanceStorage(const CStorageString& p_storage) {
   traceInstance(*this, p_storage);
   // The instance arrives in the working directory and is looked for there.
   if (!p_storage.localPathStaysInWorkingDirectory()) {
-    logDetail(0, "ERROR:  The local case file of a stored instance must lie in the working directory:  ",
-              p_storage.localCasePath().c_str());
-    throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
+    const std::string reason = "The local case file of a stored instance must lie in the working directory:  " +
+                               p_storage.localCasePath();
+    log(0, (kErrorMark + reason).c_str());
+    throw restoreFailure(1, kCaseFileFailure, reason);
   }
   if (!p_storage.hasPlainSegments()) {
-    logDetail(0, "ERROR:  The storage string names no model instance:  ", p_storage.instancePart().c_str());
+    const std::string reason = "The storage string names no model instance:  " + p_storage.instancePart();
+    log(0, (kErrorMark + reason).c_str());
     log(0, kDownloadFailure);
-    throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
-                                         "ICapeUnit", "Restore");
+    throw restoreFailure(12, kDownloadDescription, reason);
   }
 }
 
@@ -228,12 +248,13 @@ bool ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const S
   std::unique_ptr<CModelDatabase> database(new CModelDatabase());
   int instance = p_storage.instanceNumber();
   bool downloaded = false;
+  std::string reason;
   try {
     const int version = CModelDatabase::detectVersion(nullptr);
     log(3, Mirvak::format("getVKRServerVersion returned %d", version).c_str());
     log(3, database->open(version, nullptr) ? "pVKRDatabase->open(iVKRVersion) was successfull"
                                             : "pVKRDatabase->open(iVKRVersion) was NOT successfull");
-    if (logIntoModelDatabase(*database)) {
+    if (logIntoModelDatabase(*database, &reason)) {
       arrived.reset(new CTransferFolder());
       database->downloadInstance(p_storage.modelPath().c_str(), p_storage.solver().c_str(), instance,
                                  arrived->path().c_str());
@@ -241,31 +262,36 @@ bool ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const S
       downloaded = true;
     }
   } catch (...) {
+    reason = "The download from the model database failed:  " + CExceptionText::ofCurrent();
+    log(0, (kErrorMark + reason).c_str());
     logoutQuietly(*database);
   }
   if (!downloaded) {
     log(0, kDownloadFailure);
-    throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
-                                         "ICapeUnit", "Restore");
+    throw restoreFailure(12, kDownloadDescription, reason);
   }
   database->close();
   database.reset();
 
-  if (!arrived->holds(std::filesystem::path(p_names.m_stringCaseFile).filename().string())) {
+  const std::string caseName = std::filesystem::path(p_names.m_stringCaseFile).filename().string();
+  if (!arrived->holds(caseName)) {
+    const std::string missing = "The stored instance holds no file \"" + caseName + "\"";
     log(0, "ERROR:  The KIRVEN case was not successfully donwloaded");
-    reportDatabaseLocation();
-    throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
-                                         "ICapeUnit", "Restore");
+    log(0, (kErrorMark + missing).c_str());
+    const std::string location = reportDatabaseLocation();
+    throw restoreFailure(12, kDownloadDescription,
+                         "The KIRVEN case was not successfully donwloaded\n" + missing + "\n" + location);
   }
   // A data file of that name in the working directory is another run's.
   const bool withData = arrived->holds(std::filesystem::path(p_names.m_stringDataFile).filename().string());
   try {
     arrived->moveFilesInto(kWorkingDirectory);
   } catch (const std::exception& e) {
-    logDetail(0, "ERROR:  The downloaded files could not be put in the working directory:  ", e.what());
+    const std::string reason = std::string("The downloaded files could not be put in the working directory:  ") +
+                               e.what();
+    log(0, (kErrorMark + reason).c_str());
     log(0, kDownloadFailure);
-    throw CapeErrors::make<ECapeUnknown>(12, "ERROR:  Unable to download instance from VKR database.\n",
-                                         "ICapeUnit", "Restore");
+    throw restoreFailure(12, kDownloadDescription, reason);
   }
   log(3, "KIRVEN case file successfully downloaded");
   log(3, Mirvak::format("Instance = %d", instance).c_str());
@@ -346,7 +372,10 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
   StorageFileNames names;
   if (!generateStorageFileNames(casePath, names)) {
     log(3, "An unknown exception thrown in ICapeUnitImpl::Restore");
-    throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
+    const std::string reason =
+        "The storage names no KIRVEN case file (ending in \".cas\", \".cas.gz\" or \".cas.GZ\"):  " + casePath;
+    log(0, (kErrorMark + reason).c_str());
+    throw restoreFailure(1, kCaseFileFailure, reason);
   }
   // What an earlier Save left of the pair before it is read.
   for (const std::string& warning :
@@ -397,15 +426,15 @@ void ICapeUnitImpl::requireCompleteRestore(const char* p_szOperation) {
 
 void ICapeUnitImpl::requireLoadableCase(const StorageFileNames& p_names) {
   const std::string& caseFile = p_names.m_stringCaseFile;
-  const char* failure = nullptr;
+  std::string reason;
   if (!CaseFileNames::canBeSent(caseFile)) {
-    failure = "ERROR:  The name of the KIRVEN case file cannot be sent to KIRVEN.";
+    reason = "The name of the KIRVEN case file cannot be sent to KIRVEN.";
   } else if (!canOpen(caseFile)) {
-    failure = "ERROR:  The KIRVEN case file cannot be read:  ";
+    reason = "The KIRVEN case file cannot be read:  " + caseFile;
   }
-  if (failure == nullptr) return;
-  logDetail(0, failure, CaseFileNames::canBeSent(caseFile) ? caseFile.c_str() : nullptr);
-  throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
+  if (reason.empty()) return;
+  log(0, (kErrorMark + reason).c_str());
+  throw restoreFailure(1, kCaseFileFailure, reason);
 }
 
 void ICapeUnitImpl::loadRestoredCase(const std::string& p_stringStorage, const StorageFileNames& p_names,
@@ -425,7 +454,10 @@ void ICapeUnitImpl::loadRestoredCase(const std::string& p_stringStorage, const S
                             logQuietly(0, ("ERROR:  The unit could not publish " + p_stringWhat +
                                            " again.").c_str());
                           });
-    if (!Mirvak::loadCase(p_names.m_stringCaseFile.c_str())) refuseCaseRead(p_stringStorage, mark);
+    std::string refusal;
+    if (!Mirvak::loadCase(p_names.m_stringCaseFile.c_str(), &refusal)) {
+      refuseCaseRead(p_stringStorage, mark, refusal);
+    }
     // The solver holds the new case while the unit still names the old one:
     // until this Restore completes, nothing is saved under the unit's names
     // and nothing is calculated.
@@ -435,9 +467,10 @@ void ICapeUnitImpl::loadRestoredCase(const std::string& p_stringStorage, const S
     // No verdict of a calculation of the case held until now stands for this one.
     forgetReportVerdict();
     if (p_bWithData) {
-      if (!Mirvak::loadData(p_names.m_stringCaseFile.c_str())) {
-        log(0, "ERROR:  KIRVEN read the case file but not its data file.");
-        throw CapeErrors::make<ECapeUnknown>(1, kDataFileFailure, "ICapeUnit", "Restore");
+      if (!Mirvak::loadData(p_names.m_stringCaseFile.c_str(), &refusal)) {
+        const char reason[] = "KIRVEN read the case file but not its data file.";
+        log(0, (kErrorMark + std::string(reason)).c_str());
+        throw restoreFailure(1, kDataFileFailure, (refusal.empty() ? "" : refusal + "\n") + reason);
       }
     } else {
       log(3, "The stored instance holds no data file: KIRVEN reads its case alone.");
@@ -475,8 +508,8 @@ void ICapeUnitImpl::loadRestoredCase(const std::string& p_stringStorage, const S
   }
 }
 
-void ICapeUnitImpl::refuseCaseRead(const std::string& p_stringStorage,
-                                   const std::string& p_stringMark) {
+void ICapeUnitImpl::refuseCaseRead(const std::string& p_stringStorage, const std::string& p_stringMark,
+                                   const std::string& p_stringRefusal) {
   // A read the solver refused may have left it with the case it had, or
   // with part of the new one. The case it held still publishes the mark
   // (reading another case replaces the case's variables): then the unit
@@ -489,15 +522,15 @@ void ICapeUnitImpl::refuseCaseRead(const std::string& p_stringStorage,
     Mirvak::freeString(published);
   } catch (...) {
   }
-  if (oldCaseHeld) {
-    log(0, "ERROR:  KIRVEN did not read the case file and still holds the case it had.");
-  } else {
-    log(0, "ERROR:  KIRVEN did not read the case file, and what it holds now is not known.");
+  const char* held = oldCaseHeld ? "KIRVEN did not read the case file and still holds the case it had."
+                                  : "KIRVEN did not read the case file, and what it holds now is not known.";
+  log(0, (kErrorMark + std::string(held)).c_str());
+  if (!oldCaseHeld) {
     m_bRestoreIncomplete = true;
     m_stringIncompleteRestore = p_stringStorage;
     forgetReportVerdict();
   }
-  throw CapeErrors::make<ECapeUnknown>(1, kCaseFileFailure, "ICapeUnit", "Restore");
+  throw restoreFailure(1, kCaseFileFailure, (p_stringRefusal.empty() ? "" : p_stringRefusal + "\n") + held);
 }
 
 // ---- Save ----------------------------------------------------------------------

@@ -173,6 +173,32 @@ TEST_F(LogRoutingTest, ALoggerThatRaisesIsDroppedByEveryHolderAndTheTraceFileGet
   EXPECT_EQ((std::vector<std::string>{"Parameter Collection:\tback"}), m_logger->texts());
 }
 
+// What the unit does at Terminate: nothing failed, so nothing is recorded
+// as a failure and the drop notice (the unit's record of one) never runs.
+TEST_F(LogRoutingTest, ALoggerLetGoOfIsGoneForEveryHolderWithoutAFailure) {
+  PortableServer::Servant_var<ICapeCollectionImpl> other = new ICapeCollectionImpl("Port Collection");
+  CSharedLogger shared(loggerReference());
+  bool noticed = false;
+  shared.setDropNotice([&noticed]() { noticed = true; });
+  m_collection->setLoggingObject(shared);
+  other->setLoggingObject(shared);
+  m_logger->clear();
+
+  shared.release();
+  shared.drop();
+  EXPECT_FALSE(noticed);
+  TraceLog::getInstance()->setDebug(false);
+  m_collection->log(0, "an error after");
+  other->log(3, "a trace after");
+  other->log(0, "another error after");
+  EXPECT_TRUE(m_logger->messages().empty());
+  const std::vector<std::string> lines = traceLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ((std::vector<std::string>{"an error after", "another error after"}),
+            std::vector<std::string>(lines.end() - 2, lines.end()));
+  EXPECT_FALSE(traceHas("The remote logger failed"));
+}
+
 TEST_F(LogRoutingTest, AHugeComponentNameIsCutWhereItPrefixesALineAndKeptWhole) {
   // Two bytes a character: the cut may not split one.
   std::string name;

@@ -200,6 +200,39 @@ TEST_P(UnitLoggerFailureTest, ALoggerAttachedBeforeASecondRestoreIsDroppedEveryw
   EXPECT_TRUE(m_pHost->terminate(&error)) << error;
 }
 
+// Terminate ends the unit's service: the unit and its collections let go of
+// the simulator's logger, so that what they log afterwards (the collections'
+// destructors, as the host ends) goes by the trace's rules, whether the
+// simulator has gone at once or is still there.
+TEST_P(UnitLoggerFailureTest, TerminateLetsGoOfTheSimulatorsLoggerEverywhere) {
+  for (const bool simulatorEndsFirst : {true, false}) {
+    SCOPED_TRACE(simulatorEndsFirst ? "the simulator ends after Terminate" : "the simulator outlives the host");
+    startPipe();
+    SimulatorProcess simulator("logger log\n");
+    ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
+    setLogger(simulator.reference("log"));
+    m_unit->Initialize();
+    // Both collections in use, as a simulator uses them.
+    ICapeCollection_var ports = m_unit->GetPorts();
+    ports->Count();
+    ICapeCollection_var parameters = m_unit->GetParameters();
+    parameters->Count();
+
+    m_unit->Terminate();
+    const std::vector<std::string> calls = simulator.calls("log");
+    EXPECT_EQ(1, countContaining(calls, "Entering ICapeUnitImpl::Terminate()"));
+    if (simulatorEndsFirst) simulator.kill();
+    ASSERT_TRUE(m_pHost->process().waitForExit(std::chrono::seconds(30)));
+    EXPECT_EQ(0, m_pHost->process().exitCode()) << m_pHost->process().standardError();
+
+    EXPECT_EQ(calls, simulator.calls("log"));
+    const std::string trace = m_pHost->trace();
+    EXPECT_EQ(std::string::npos, trace.find("ERROR:")) << trace;
+    // Debug tracing is on: both collections' destructor lines are the trace's.
+    EXPECT_EQ(2, m_pHost->traceCount("Entering ICapeCollectionImplGeneric destructor")) << trace;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadingModes, UnitLoggerFailureTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p_info) {
                            return p_info.param ? "Multithreaded" : "SingleThreaded";

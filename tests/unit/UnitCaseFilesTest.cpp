@@ -46,6 +46,16 @@ std::string incomplete(const std::string& p_stringStorage) {
   return text.replace(text.find("%s"), 2, p_stringStorage);
 }
 
+// What a refused read fails the Restore with: the failure's own text, then
+// why (the refused file, the solver's words, what the solver holds now).
+const std::string kBrokenRefused =
+    kCaseFailure + std::string("KIRVEN did not read the case file:  broken.cas\nKIRVEN answered:  Error: broken.cas "
+                               "was written by a newer version of KIRVEN.\nKIRVEN did not read the case file and "
+                               "still holds the case it had.");
+const std::string kDuctDataRefused =
+    kDataFailure + std::string("KIRVEN did not read the data file:  duct.dat\nKIRVEN answered:  Error: duct.dat is "
+                               "truncated.\nKIRVEN read the case file but not its data file.");
+
 // Reading "duct.cas" replaces the case with the duct's, whose data file the
 // solver cannot read; "broken.cas" it refuses outright and keeps the case it
 // has. The solver says so after the echo of its command, whose quotes the
@@ -193,7 +203,8 @@ TEST_F(UnitCaseFilesTest, AReadTheSolverRefusesFailsTheRestoreAndNoSaveWritesOve
 
   // The solver keeps the pipe: the unit stays the pipe's, and Save writes
   // the pipe under its own names, never under the name it was refused.
-  EXPECT_CAPE_ERROR(m_unit->Restore("broken.cas"), ECapeUnknown, 1, kCaseFailure, "ICapeUnit", "Restore");
+  EXPECT_CAPE_ERROR(m_unit->Restore("broken.cas"), ECapeUnknown, 1, kBrokenRefused.c_str(), "ICapeUnit",
+                    "Restore");
   EXPECT_TRUE(m_pHost->traceHas(
       "KIRVEN CORBA Solver: \tKIRVEN answered:  Error: broken.cas was written by a newer version of KIRVEN."));
   EXPECT_EQ("Pipe", componentName());
@@ -208,7 +219,8 @@ TEST_F(UnitCaseFilesTest, AReadTheSolverRefusesFailsTheRestoreAndNoSaveWritesOve
 
   // The duct's case is read but not its data: the solver holds a case
   // without the unit's names, and nothing is saved or calculated.
-  EXPECT_CAPE_ERROR(m_unit->Restore("duct.cas"), ECapeUnknown, 1, kDataFailure, "ICapeUnit", "Restore");
+  EXPECT_CAPE_ERROR(m_unit->Restore("duct.cas"), ECapeUnknown, 1, kDuctDataRefused.c_str(), "ICapeUnit",
+                    "Restore");
   EXPECT_EQ("", selectedReport());
   EXPECT_CAPE_ERROR(m_unit->Save("duct.cas"), ECapeUnknown, 1, incomplete("duct.cas").c_str(), "ICapeUnit",
                     "Save");
@@ -229,7 +241,12 @@ TEST_F(UnitCaseFilesTest, ARefusalSeenInTheSolversErrorStateFailsTheRestoreToo) 
   const TempDir& work = m_pHost->dir();
   work.write("broken.cas", "user's case");
   work.write("broken.dat", "user's data");
-  EXPECT_CAPE_ERROR(m_unit->Restore("broken.cas"), ECapeUnknown, 1, kCaseFailure, "ICapeUnit", "Restore");
+  // Without a word of the solver's.
+  EXPECT_CAPE_ERROR(m_unit->Restore("broken.cas"), ECapeUnknown, 1,
+                    (kCaseFailure + std::string("KIRVEN did not read the case file:  broken.cas\nKIRVEN did not read "
+                                                "the case file and still holds the case it had."))
+                        .c_str(),
+                    "ICapeUnit", "Restore");
   EXPECT_THROW(m_unit->Save("broken.cas"), ECapeUnknown);
   EXPECT_EQ("user's case", work.read("broken.cas"));
   EXPECT_EQ("user's data", work.read("broken.dat"));
@@ -254,7 +271,12 @@ TEST_F(UnitCaseFilesTest, ACaseOfThisSessionReadInPartIsNotTakenForTheCaseHeldBe
   }
   m_unit->Restore("pipe.cas");
 
-  EXPECT_CAPE_ERROR(m_unit->Restore("saved.cas"), ECapeUnknown, 1, kCaseFailure, "ICapeUnit", "Restore");
+  EXPECT_CAPE_ERROR(m_unit->Restore("saved.cas"), ECapeUnknown, 1,
+                    (kCaseFailure + std::string("KIRVEN did not read the case file:  saved.cas\nKIRVEN answered:  "
+                                                "Error: saved.cas is truncated.\nKIRVEN did not read the case file, "
+                                                "and what it holds now is not known."))
+                        .c_str(),
+                    "ICapeUnit", "Restore");
   EXPECT_NE(std::string::npos,
             m_pHost->trace().find("ERROR:  KIRVEN did not read the case file, and what it holds now is not known."));
   EXPECT_CAPE_ERROR(m_unit->Save("pipe.cas"), ECapeUnknown, 1, incomplete("saved.cas").c_str(), "ICapeUnit",
@@ -274,7 +296,7 @@ TEST_F(UnitCaseFilesTest, AnInstanceWhoseFilesTheSolverRefusesIsNotSavedOver) {
   m_unit->Restore("pipe.cas");
 
   const std::string instance = std::string(kModelFolder) + "/";
-  EXPECT_CAPE_ERROR(m_unit->Restore((instance + "1:broken.cas").c_str()), ECapeUnknown, 1, kCaseFailure,
+  EXPECT_CAPE_ERROR(m_unit->Restore((instance + "1:broken.cas").c_str()), ECapeUnknown, 1, kBrokenRefused.c_str(),
                     "ICapeUnit", "Restore");
   // Still the unit of the local pipe: its Save files no instance.
   m_unit->Save((instance + "1:broken.cas").c_str());
@@ -282,7 +304,7 @@ TEST_F(UnitCaseFilesTest, AnInstanceWhoseFilesTheSolverRefusesIsNotSavedOver) {
   EXPECT_EQ("saved case", m_pHost->dir().read("pipe.cas"));
   EXPECT_FALSE(repository.hasInstance(kModelFolder, 3));
 
-  EXPECT_CAPE_ERROR(m_unit->Restore((instance + "2:duct.cas").c_str()), ECapeUnknown, 1, kDataFailure,
+  EXPECT_CAPE_ERROR(m_unit->Restore((instance + "2:duct.cas").c_str()), ECapeUnknown, 1, kDuctDataRefused.c_str(),
                     "ICapeUnit", "Restore");
   EXPECT_THROW(m_unit->Save((instance + "2:duct.cas").c_str()), ECapeUnknown);
   EXPECT_EQ("stored case", m_pHost->dir().read("duct.cas"));

@@ -15,6 +15,7 @@
 #include "ModelRepository.h"
 #include "ScopedEnvironment.h"
 #include "SimulatorLogger.h"
+#include "SimulatorProcess.h"
 #include "TempDir.h"
 #include "UnitCase.h"
 #include "UnitRemoteFixture.h"
@@ -244,11 +245,11 @@ TEST_F(UnitRemoteTest, ADatabaseThatRefusesTheUnitIsReported) {
   struct Case {
     std::string configuration;
     bool database;
-    const char* error;
+    std::string error;
   };
   const std::string version = "version 3\n" + ModelRepository::administrator();
-  for (const Case& c : {Case{version, true, "ERROR:  Unable to log into VKR database"},
-                        Case{version + ModelRepository::solver(), false, "ERROR:  TORVA Database is not instantiated"}}) {
+  for (const Case& c : {Case{version, true, "Unable to log into VKR database"},
+                        Case{version + ModelRepository::solver(), false, "TORVA Database is not instantiated"}}) {
     SCOPED_TRACE(c.error);
     ModelRepository repository;
     repository.addInstance(kModelFolder, 7, {{"pipe.cas", "stored case"}});
@@ -256,8 +257,13 @@ TEST_F(UnitRemoteTest, ADatabaseThatRefusesTheUnitIsReported) {
     if (!c.database) repository.removeTorvaDatabase();
     start(UnitCase().fixture(), {{"TORVA_MODEL_REPOSITORY", repository.root()},
                                  {"MODELDATABASE_HOME", "http://db.example:8080/vkr/services/IngressBinding"}});
-    EXPECT_CAPE_ERROR(m_unit->Restore(kInstance), ECapeUnknown, 12, kDownloadFailure, "ICapeUnit", "Restore");
-    EXPECT_TRUE(m_pHost->traceHas(c.error));
+    // The simulator's user reads why in the error itself.
+    const std::string description =
+        kDownloadFailure + c.error + "\nThe server is looking in the following model database:\ndb.example:8080\n"
+        "The model repository is the folder \"" + repository.root() + "\" (TORVA_MODEL_REPOSITORY)\n"
+        "Make certain the Controller is looking in the same database";
+    EXPECT_CAPE_ERROR(m_unit->Restore(kInstance), ECapeUnknown, 12, description.c_str(), "ICapeUnit", "Restore");
+    EXPECT_TRUE(m_pHost->traceHas("ERROR:  " + c.error));
     EXPECT_TRUE(m_pHost->traceHas("The server is looking in the following model database:"));
     EXPECT_TRUE(m_pHost->traceHas("db.example:8080"));
     EXPECT_TRUE(m_pHost->traceHas("The model repository is the folder \"" + repository.root() +
@@ -269,32 +275,54 @@ TEST_F(UnitRemoteTest, ADatabaseThatRefusesTheUnitIsReported) {
 }
 
 // A database that cannot be reached for a setting names the setting to fix
-// and the value it refused.
+// and the value it refused: in the error the simulator receives, and in the
+// trace, or to the simulator's logger once one is attached.
 TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
   const TempDir elsewhere;
   const std::string missing = elsewhere.path() + "/no-repository";
   struct Case {
     const char* repository;  // TORVA_MODEL_REPOSITORY, null: unset
     const char* home;        // MODELDATABASE_HOME, null: unset
+    bool logger;             // the simulator's logger is attached
     std::string repositoryLine;
     std::string locationLine;
   };
   const std::string kFolder = ": it must name the folder of the model repository";
   const std::string kNoUrl = "No database URL set for this machine: MODELDATABASE_HOME ";
+  const std::string kHttps = "https://db.example/vkr/services/IngressBinding";
+  const std::string kRefused = kNoUrl + "\"" + kHttps + "\" is refused: it must be an \"http://\" URL with a host, "
+                                        "ending in \"/vkr/services/IngressBinding\"";
   for (const Case& c :
-       {Case{nullptr, nullptr, "TORVA_MODEL_REPOSITORY is not set" + kFolder, kNoUrl + "is not set"},
-        Case{missing.c_str(), "https://db.example/vkr/services/IngressBinding",
-             "TORVA_MODEL_REPOSITORY \"" + missing + "\" is not a folder" + kFolder,
-             kNoUrl + "\"https://db.example/vkr/services/IngressBinding\" is refused: it must be an "
-                      "\"http://\" URL with a host, ending in \"/vkr/services/IngressBinding\""}}) {
-    SCOPED_TRACE(c.repositoryLine);
+       {Case{nullptr, nullptr, false, "TORVA_MODEL_REPOSITORY is not set" + kFolder, kNoUrl + "is not set"},
+        Case{missing.c_str(), kHttps.c_str(), false,
+             "TORVA_MODEL_REPOSITORY \"" + missing + "\" is not a folder" + kFolder, kRefused},
+        Case{nullptr, kHttps.c_str(), true, "TORVA_MODEL_REPOSITORY is not set" + kFolder, kRefused}}) {
+    SCOPED_TRACE(c.repositoryLine + (c.logger ? ", with a logger" : ""));
     ScopedEnvironment repository("TORVA_MODEL_REPOSITORY", c.repository);
     ScopedEnvironment home("MODELDATABASE_HOME", c.home);
     start(UnitCase().fixture());
-    EXPECT_CAPE_ERROR(m_unit->Restore(kInstance), ECapeUnknown, 12, kDownloadFailure, "ICapeUnit", "Restore");
-    EXPECT_TRUE(m_pHost->traceHas("ERROR:  Unable to log into VKR database"));
-    EXPECT_TRUE(m_pHost->traceHas(c.repositoryLine)) << m_pHost->trace();
-    EXPECT_TRUE(m_pHost->traceHas(c.locationLine)) << m_pHost->trace();
+    std::unique_ptr<SimulatorProcess> simulator;
+    if (c.logger) {
+      simulator.reset(new SimulatorProcess("logger log\n"));
+      ASSERT_TRUE(simulator->isReady()) << simulator->standardError();
+      CORBA::Any value;
+      value <<= simulator->reference("log").c_str();
+      parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+    }
+    const std::string description = kDownloadFailure + std::string("Unable to log into VKR database\n") +
+                                    "The server is looking in the following model database:\n" + c.locationLine +
+                                    "\n" + c.repositoryLine +
+                                    "\nMake certain the Controller is looking in the same database";
+    EXPECT_CAPE_ERROR(m_unit->Restore(kInstance), ECapeUnknown, 12, description.c_str(), "ICapeUnit", "Restore");
+    // The unit's lines go to the logger when one is attached, else to the trace.
+    int logged = 0;
+    if (simulator) {
+      for (const std::string& call : simulator->calls("log")) logged += call.find(c.repositoryLine) != std::string::npos;
+    }
+    EXPECT_EQ(c.logger ? 1 : 0, logged);
+    EXPECT_EQ(!c.logger, m_pHost->traceHas("ERROR:  Unable to log into VKR database"));
+    EXPECT_EQ(!c.logger, m_pHost->traceHas(c.repositoryLine)) << m_pHost->trace();
+    EXPECT_EQ(!c.logger, m_pHost->traceHas(c.locationLine)) << m_pHost->trace();
     terminate();
   }
 }

@@ -287,7 +287,8 @@ TEST_F(UnitSequenceTest, ARestoreThatCannotLoadItsCaseChangesNothing) {
   // The solver writes the case under its absolute name too.
   start("menu regex ^wc \"/.*/pipe\"\nwrite pipe.cas saved case\n"
         "menu regex ^wd \"/.*/pipe\\.dat\"\nwrite pipe.dat saved data\n" + UnitCase().fixture(),
-        {{"TORVA_MODEL_REPOSITORY", repository.root()}});
+        {{"TORVA_MODEL_REPOSITORY", repository.root()},
+         {"MODELDATABASE_HOME", "http://db.example:8080/vkr/services/IngressBinding"}});
   const TempDir& work = m_pHost->dir();
   work.write("other.cas", "stale case");
   std::filesystem::create_directory(work.file("cases"));
@@ -296,23 +297,39 @@ TEST_F(UnitSequenceTest, ARestoreThatCannotLoadItsCaseChangesNothing) {
   ICapeUnitPort_var feed = port("feed");
   const std::vector<std::string> parameters = parameterNames();
 
+  // The description: the failure's own text, then why.
   struct Case {
     std::string storage;
     CORBA::Long code;
-    const char* description;
+    std::string description;
   };
   const std::string instance = "pumps/centrifugal/stage1/kirven/7:";
-  for (const Case& c : {Case{"missing.cas", 1, kCaseFailure}, Case{"pi\x01pe.cas", 1, kCaseFailure},
-                        Case{"pump.CAS", 1, kCaseFailure},
-                        // The instance's local file lies outside the working directory, or below it.
-                        Case{instance + elsewhere.file("pipe.cas"), 1, kCaseFailure},
-                        Case{instance + "cases/pipe.cas", 1, kCaseFailure},
-                        // The instance lacks the case file, is not there, or names no model.
-                        Case{instance + "other.cas", 12, kDownloadFailure},
-                        Case{"pumps/centrifugal/stage1/kirven/99:pipe.cas", 12, kDownloadFailure},
-                        Case{"pumps/../stage1/kirven/7:pipe.cas", 12, kDownloadFailure}}) {
+  const std::string caseFailure = kCaseFailure;
+  const std::string downloadFailure = kDownloadFailure;
+  const std::string lookingIn = "The server is looking in the following model database:\ndb.example:8080\n"
+                                "The model repository is the folder \"" + repository.root() +
+                                "\" (TORVA_MODEL_REPOSITORY)\nMake certain the Controller is looking in the "
+                                "same database";
+  const std::string outside = "The local case file of a stored instance must lie in the working directory:  ";
+  for (const Case& c :
+       {Case{"missing.cas", 1, caseFailure + "The KIRVEN case file cannot be read:  missing.cas"},
+        Case{"pi\x01pe.cas", 1, caseFailure + "The name of the KIRVEN case file cannot be sent to KIRVEN."},
+        Case{"pump.CAS", 1,
+             caseFailure + "The storage names no KIRVEN case file (ending in \".cas\", \".cas.gz\" or "
+                           "\".cas.GZ\"):  pump.CAS"},
+        // The instance's local file lies outside the working directory, or below it.
+        Case{instance + elsewhere.file("pipe.cas"), 1, caseFailure + outside + elsewhere.file("pipe.cas")},
+        Case{instance + "cases/pipe.cas", 1, caseFailure + outside + "cases/pipe.cas"},
+        // The instance lacks the case file, is not there, or names no model.
+        Case{instance + "other.cas", 12,
+             downloadFailure + "The KIRVEN case was not successfully donwloaded\nThe stored instance holds no "
+                               "file \"other.cas\"\n" + lookingIn},
+        Case{"pumps/centrifugal/stage1/kirven/99:pipe.cas", 12,
+             downloadFailure + "The download from the model database failed:  no such instance"},
+        Case{"pumps/../stage1/kirven/7:pipe.cas", 12,
+             downloadFailure + "The storage string names no model instance:  pumps/../stage1/kirven/7"}}) {
     SCOPED_TRACE(c.storage);
-    EXPECT_CAPE_ERROR(m_unit->Restore(c.storage.c_str()), ECapeUnknown, c.code, c.description, "ICapeUnit",
+    EXPECT_CAPE_ERROR(m_unit->Restore(c.storage.c_str()), ECapeUnknown, c.code, c.description.c_str(), "ICapeUnit",
                       "Restore");
     EXPECT_EQ(CAPE_INLET, feed->GetDirection());
     EXPECT_EQ(parameters, parameterNames());
