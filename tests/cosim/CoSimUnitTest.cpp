@@ -38,6 +38,7 @@
 #include "CoSimFixtures.h"
 #include "CoSimHost.h"
 #include "CoSimSoak.h"
+#include "ProcessCapabilities.h"
 #include "SimulatorCoLogger.h"
 #include "SimulatorProcess.h"
 #include "TextFile.h"
@@ -115,16 +116,6 @@ const long kCacheStat = 451;  // x86-64
 
 void writeFile(const std::string& p_stringPath, const std::string& p_stringContent) {
   std::ofstream(p_stringPath, std::ios::binary) << p_stringContent;
-}
-
-// Whether a process holds an effective capability.
-bool hasCapability(pid_t p_pid, int p_nCapability) {
-  std::ifstream status("/proc/" + std::to_string(p_pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> p_nCapability) & 1;
-  }
-  return true;
 }
 
 // Pages of a file written but not yet on the disk (cachestat), or nothing
@@ -1368,7 +1359,7 @@ TEST_P(CoSimUnit, UploadsKeepWhatTheFileWas) {
     ASSERT_TRUE(host.start(&error)) << error;
     const std::string server = bound ? "bound server: " : "server: ";
     if (bound && geteuid() == 0) {
-      ASSERT_FALSE(hasCapability(host.process().pid(), CAP_DAC_OVERRIDE)) << "the server is not bound";
+      ASSERT_FALSE(ProcessCapabilities::holds(host.process().pid(), CAP_DAC_OVERRIDE)) << "the server is not bound";
     }
     const bool seeFlushes = flushesShowIn(host.dir().path());
     for (std::size_t i = 0; i < cases.size(); ++i) {

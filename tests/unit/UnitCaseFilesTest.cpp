@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ProcessCapabilities.h"
 #include "ModelRepository.h"
 #include "TempDir.h"
 #include "TextFile.h"
@@ -86,15 +87,6 @@ std::vector<std::string> copiesIn(const std::string& p_stringFolder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-bool hasCapability(pid_t p_pid, int p_nCapability) {
-  std::ifstream status("/proc/" + std::to_string(p_pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> p_nCapability) & 1;
-  }
-  return true;
 }
 
 // Runs the host in a mount namespace of its own, where the script (with the
@@ -452,7 +444,8 @@ TEST_F(UnitCaseFilesTest, ASaveThatCannotWriteTheCaseLeavesTheFilesItDidNotChang
               UnitCase().fixture(),
           {}, {}, false, launcher);
     if (!readOnlyMount && geteuid() == 0) {
-      ASSERT_FALSE(hasCapability(m_pHost->process().pid(), CAP_DAC_OVERRIDE)) << "the server may write anything";
+      ASSERT_FALSE(ProcessCapabilities::holds(m_pHost->process().pid(), CAP_DAC_OVERRIDE))
+          << "the server may write anything";
     }
     m_unit->Restore(caseFile.c_str());
     struct stat before {};
