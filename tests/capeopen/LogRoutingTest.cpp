@@ -21,8 +21,22 @@ class LogRoutingTest : public CapeServantTest {
   // A new reference to the stand-in logger, for setLoggingObject to take.
   TORVA::ILogger_ptr loggerReference() { return m_logger->_this(); }
 
+  // The stand-in logger shared by the collection and m_other, as the unit
+  // hands its logger to both of its collections; p_bNoticed tells whether
+  // the drop notice ran.
+  CSharedLogger shareWithTwo(bool& p_bNoticed) {
+    m_other = new ICapeCollectionImpl("Port Collection");
+    CSharedLogger shared(loggerReference());
+    p_bNoticed = false;
+    shared.setDropNotice([&p_bNoticed]() { p_bNoticed = true; });
+    m_collection->setLoggingObject(shared);
+    m_other->setLoggingObject(shared);
+    return shared;
+  }
+
   PortableServer::Servant_var<ICapeCollectionImpl> m_collection;
   PortableServer::Servant_var<SimulatorLogger> m_logger;
+  PortableServer::Servant_var<ICapeCollectionImpl> m_other;
 };
 
 struct RoutingCase {
@@ -141,12 +155,8 @@ TEST_F(LogRoutingTest, DetailsJoinWithoutSeparatorAndTheNameIsTheCurrentOne) {
 }
 
 TEST_F(LogRoutingTest, ALoggerThatRaisesIsDroppedByEveryHolderAndTheTraceFileGetsTheLine) {
-  PortableServer::Servant_var<ICapeCollectionImpl> other = new ICapeCollectionImpl("Port Collection");
-  CSharedLogger shared(loggerReference());
   bool noticed = false;
-  shared.setDropNotice([&noticed]() { noticed = true; });
-  m_collection->setLoggingObject(shared);
-  other->setLoggingObject(shared);
+  CSharedLogger shared = shareWithTwo(noticed);
   m_logger->load("raise logMessage ETorvaUnknown code=7 description=\"the logger is down\"");
   TraceLog::getInstance()->setDebug(false);
 
@@ -159,7 +169,7 @@ TEST_F(LogRoutingTest, ALoggerThatRaisesIsDroppedByEveryHolderAndTheTraceFileGet
   m_logger->behaviour().clearTriggers();
   m_logger->clear();
   m_collection->log(0, "kept here");
-  other->log(0, "and here");
+  m_other->log(0, "and here");
   EXPECT_TRUE(m_logger->messages().empty());
   const std::vector<std::string> lines = traceLines();
   ASSERT_GE(lines.size(), 2u);
@@ -176,12 +186,8 @@ TEST_F(LogRoutingTest, ALoggerThatRaisesIsDroppedByEveryHolderAndTheTraceFileGet
 // What the unit does at Terminate: nothing failed, so nothing is recorded
 // as a failure and the drop notice (the unit's record of one) never runs.
 TEST_F(LogRoutingTest, ALoggerLetGoOfIsGoneForEveryHolderWithoutAFailure) {
-  PortableServer::Servant_var<ICapeCollectionImpl> other = new ICapeCollectionImpl("Port Collection");
-  CSharedLogger shared(loggerReference());
   bool noticed = false;
-  shared.setDropNotice([&noticed]() { noticed = true; });
-  m_collection->setLoggingObject(shared);
-  other->setLoggingObject(shared);
+  CSharedLogger shared = shareWithTwo(noticed);
   m_logger->clear();
 
   shared.release();
@@ -189,8 +195,8 @@ TEST_F(LogRoutingTest, ALoggerLetGoOfIsGoneForEveryHolderWithoutAFailure) {
   EXPECT_FALSE(noticed);
   TraceLog::getInstance()->setDebug(false);
   m_collection->log(0, "an error after");
-  other->log(3, "a trace after");
-  other->log(0, "another error after");
+  m_other->log(3, "a trace after");
+  m_other->log(0, "another error after");
   EXPECT_TRUE(m_logger->messages().empty());
   const std::vector<std::string> lines = traceLines();
   ASSERT_GE(lines.size(), 2u);
