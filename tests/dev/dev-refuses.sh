@@ -8,6 +8,16 @@ tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 
+# Should ./dev go on where it must refuse, it meets these first on its PATH:
+# they install and build nothing and say which of them ran.
+mkdir "$tmp/bin" || exit 1
+for tool in apt-get sudo cmake ctest clang clang++; do
+  printf '#!/bin/sh\necho "dev ran %s" >&2\nexit 97\n' "$tool" >"$tmp/bin/$tool"
+  chmod +x "$tmp/bin/$tool"
+done
+PATH="$tmp/bin:$PATH"
+export PATH
+
 # expect <status> <text of the error output> <arguments...>
 # FUZZ_JOBS is given only while fuzz_jobs is set.
 expect() {
