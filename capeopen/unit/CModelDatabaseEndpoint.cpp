@@ -39,6 +39,21 @@ std::string hostAndPort(const std::string& p_stringUrl) {
 
 std::string quoted(const std::string& p_stringText) { return "\"" + p_stringText + "\""; }
 
+// The URL without the user information of its authority (a user name and
+// often a password, before the last "@" of the authority), which is never
+// shown: a description reaches the simulator's dialogs and logs.
+std::string withoutUserInformation(const std::string& p_stringUrl, bool& p_bRemoved) {
+  p_bRemoved = false;
+  const std::size_t start = p_stringUrl.find("://");
+  if (start == std::string::npos) return p_stringUrl;
+  const std::size_t authority = start + 3;
+  const std::size_t end = p_stringUrl.find_first_of("/?#", authority);
+  const std::size_t at = p_stringUrl.rfind('@', end == std::string::npos ? std::string::npos : end - 1);
+  if (at == std::string::npos || at < authority) return p_stringUrl;
+  p_bRemoved = true;
+  return p_stringUrl.substr(0, authority) + p_stringUrl.substr(at + 1);
+}
+
 }  // namespace
 
 std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem) {
@@ -48,23 +63,28 @@ std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem) {
     p_stringProblem = std::string(kSetting) + (value == nullptr ? " is not set" : " is empty");
     return std::string();
   }
-  const std::string setting = std::string(kSetting) + " " + quoted(value);
   if (hasScheme(value)) {
-    const std::string url = hostAndPort(value);
-    if (url.empty()) p_stringProblem = setting + " is refused: it must be " + kUrlForm;
+    bool removed = false;
+    const std::string shown = withoutUserInformation(value, removed);
+    const std::string url = hostAndPort(shown);
+    if (url.empty()) {
+      p_stringProblem = std::string(kSetting) + " " + quoted(shown) +
+                        (removed ? " (its user information not shown)" : "") + " is refused: it must be " + kUrlForm;
+    }
     return url;
   }
+  const std::string setting = std::string(kSetting) + " " + quoted(value);
   std::ifstream file(value);
   if (!file) {
     p_stringProblem = setting + " names no file that can be read, and is not " + kUrlForm;
     return std::string();
   }
+  // The file's content is not quoted: it may be anything, a password among it.
   std::string word;
   file >> word;
-  const std::string url = hostAndPort(word);
-  if (url.empty()) {
-    p_stringProblem = setting + " names a file whose first word " + quoted(word) + " is not " + kUrlForm;
-  }
+  bool removed = false;
+  const std::string url = hostAndPort(withoutUserInformation(word, removed));
+  if (url.empty()) p_stringProblem = setting + " names a file whose first word is not " + kUrlForm;
   return url;
 }
 

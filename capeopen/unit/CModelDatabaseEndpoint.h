@@ -15,7 +15,9 @@ public:
   static std::string getModelDatabaseUrl();
 
   // The line of the database-location report: the host and port, or why
-  // there are none, naming the setting and the value it refused.
+  // there are none, naming the setting and the value it refused. Neither
+  // shows a URL's user information nor quotes a file's content: the line
+  // reaches the simulator's user.
   static std::string describeLocation();
 
 private:

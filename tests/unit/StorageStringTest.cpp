@@ -84,6 +84,11 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   TempDir dir;
   const std::string file = dir.write("endpoint.txt", "  http://db.example:8080/vkr/services/IngressBinding other words\n");
   const std::string wrong = dir.write("wrong.txt", "http://db.example:8080/vkr/services/Other\n");
+  // Secrets: a password in the URL's user information, and a file named by
+  // mistake whose first word holds one (a password file's line, say).
+  const std::string withUser =
+      dir.write("user.txt", "http://alice:s3cret@db.example:8080/vkr/services/IngressBinding\n");
+  const std::string passwords = dir.write("pgpass", "host:5432:db:alice:s3cret\n");
   // A file under the name an "https://" value would have as a path: a URL
   // with a scheme is never read as a file name.
   std::filesystem::create_directories(dir.file("https:/db.example/vkr/services"));
@@ -105,15 +110,26 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
         Case{"/vkr/services/IngressBinding", "",
              "\"/vkr/services/IngressBinding\" names no file that can be read, and is not " + form},
         Case{file.c_str(), "db.example:8080", ""},
-        Case{wrong.c_str(), "",
-             "\"" + wrong + "\" names a file whose first word \"http://db.example:8080/vkr/services/Other\" is not " + form},
+        Case{wrong.c_str(), "", "\"" + wrong + "\" names a file whose first word is not " + form},
+        Case{"http://alice:s3cret@db.example:8080/vkr/services/IngressBinding", "db.example:8080", ""},
+        Case{"http://al@ce:s3cret@db.example:8080/vkr/services/IngressBinding", "db.example:8080", ""},
+        Case{"http://db.example:8080/p@th/vkr/services/IngressBinding", "db.example:8080/p@th", ""},
+        Case{"https://alice:s3cret@db.example/vkr/services/IngressBinding", "",
+             "\"" + https + "\" (its user information not shown) is refused: it must be " + form},
+        Case{"http://alice:s3cret@/vkr/services/IngressBinding", "",
+             "\"http:///vkr/services/IngressBinding\" (its user information not shown) is refused: it must be " + form},
+        Case{withUser.c_str(), "db.example:8080", ""},
+        Case{passwords.c_str(), "", "\"" + passwords + "\" names a file whose first word is not " + form},
         Case{"/no/such/file", "", "\"/no/such/file\" names no file that can be read, and is not " + form},
         Case{"", "", "is empty"}, Case{nullptr, "", "is not set"}}) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
     ScopedEnvironment setting("MODELDATABASE_HOME", c.value);
     EXPECT_EQ(c.url, CModelDatabaseEndpoint::getModelDatabaseUrl());
+    const std::string location = CModelDatabaseEndpoint::describeLocation();
     EXPECT_EQ(*c.url ? std::string(c.url) : "No database URL set for this machine: MODELDATABASE_HOME " + c.problem,
-              CModelDatabaseEndpoint::describeLocation());
+              location);
+    EXPECT_EQ(std::string::npos, location.find("s3cret"));
+    EXPECT_EQ(std::string::npos, location.find("alice"));
   }
 }
 

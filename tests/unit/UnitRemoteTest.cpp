@@ -327,6 +327,60 @@ TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
   }
 }
 
+// A password in the database setting, in the URL's user information or in a
+// file named by mistake, reaches neither the simulator's user (the error, the
+// logger) nor the trace.
+TEST_F(UnitRemoteTest, ASecretInTheDatabaseSettingIsNeverShown) {
+  const TempDir elsewhere;
+  const std::string passwords = elsewhere.write("pgpass", "host:5432:db:alice:s3cret\n");
+  struct Case {
+    std::string home;  // MODELDATABASE_HOME
+    bool logger;       // the simulator's logger is attached
+    std::string locationLine;
+  };
+  for (const Case& c :
+       {Case{"http://alice:s3cret@db.example:8080/vkr/services/IngressBinding", true, "db.example:8080"},
+        Case{"http://alice:s3cret@db.example:8080/vkr/services/IngressBinding", false, "db.example:8080"},
+        Case{"https://alice:s3cret@db.example/vkr/services/IngressBinding", true,
+             "No database URL set for this machine: MODELDATABASE_HOME \"https://db.example/vkr/services/"
+             "IngressBinding\" (its user information not shown) is refused: it must be an \"http://\" URL with a "
+             "host, ending in \"/vkr/services/IngressBinding\""},
+        Case{passwords, false,
+             "No database URL set for this machine: MODELDATABASE_HOME \"" + passwords +
+                 "\" names a file whose first word is not an \"http://\" URL with a host, ending in "
+                 "\"/vkr/services/IngressBinding\""}}) {
+    SCOPED_TRACE(c.home + (c.logger ? ", with a logger" : ""));
+    ScopedEnvironment repository("TORVA_MODEL_REPOSITORY", nullptr);
+    ScopedEnvironment home("MODELDATABASE_HOME", c.home.c_str());
+    start(UnitCase().fixture());
+    std::unique_ptr<SimulatorProcess> simulator;
+    if (c.logger) {
+      simulator.reset(new SimulatorProcess("logger log\n"));
+      ASSERT_TRUE(simulator->isReady()) << simulator->standardError();
+      CORBA::Any value;
+      value <<= simulator->reference("log").c_str();
+      parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+    }
+    const std::string description =
+        kDownloadFailure + std::string("Unable to log into VKR database\n") +
+        "The server is looking in the following model database:\n" + c.locationLine +
+        "\nTORVA_MODEL_REPOSITORY is not set: it must name the folder of the model repository"
+        "\nMake certain the Controller is looking in the same database";
+    EXPECT_CAPE_ERROR(m_unit->Restore(kInstance), ECapeUnknown, 12, description.c_str(), "ICapeUnit", "Restore");
+    std::string logged;
+    if (simulator) {
+      for (const std::string& call : simulator->calls("log")) logged += call + "\n";
+    }
+    EXPECT_EQ(c.logger, logged.find(c.locationLine) != std::string::npos) << logged;
+    EXPECT_EQ(!c.logger, m_pHost->traceHas(c.locationLine)) << m_pHost->trace();
+    for (const char* secret : {"s3cret", "alice"}) {
+      EXPECT_EQ(std::string::npos, logged.find(secret)) << logged;
+      EXPECT_FALSE(m_pHost->traceHas(secret)) << m_pHost->trace();
+    }
+    terminate();
+  }
+}
+
 TEST_F(UnitRemoteTest, SaveFailuresBecomeOneException) {
   ModelRepository repository;
   repository.addInstance(kModelFolder, 7, {{"pipe.cas", "stored case"}, {"pipe.dat", "stored data"}});
