@@ -38,8 +38,9 @@ public:
 
     // Walks the bytes with ReportExportTokens, for a handler of walkSparse
     // (unseen, passed, start, end): the tokens no call needs are passed by
-    // their mask bits, but for a form that needs every token, which gains
-    // nothing from passing none of them and would pay the count for each.
+    // their mask bits. A form that needs every token is walked token by
+    // token: passing none of them gains nothing and would pay the count for
+    // each.
     template <class Handler>
     void walk(const char* p_pFrom, const char* p_pEnd, bool& p_bInToken, Handler& p_handler) const {
       if (m_nFirstKept == 0 && m_nLastKept + 2 >= m_nWidth) {
