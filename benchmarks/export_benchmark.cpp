@@ -2,21 +2,25 @@
 // export read a window at a time, rewritten straight into the data record,
 // the rewritten file written), against three baselines measured in the same
 // run, each the least work that does part of the rewrite's job:
-//   plain read  the file read whole into a buffer of its size, allocated
-//               and touched once before timing: the cost of reading alone;
+//   plain read  the export read by the rewrite's own reader, in its windows
+//               and its window buffer, nothing done with the bytes: the
+//               cost of reading alone, which the rewrite pays in full;
 //   copy        the rewrite's own I/O and nothing else: the export read in
 //               the rewrite's windows, a share of each window stored into a
 //               data record given the rewrite's room and advice, as many
 //               bytes in all as the rewritten text holds, and that text
 //               written to the output file;
-//   scan        the export read as the rewrite reads it and every token's
-//               start and end found, nothing copied or written.
+//   scan        the export read as the rewrite reads it and its values found
+//               as the values rewrite finds them, with the rewrite's own
+//               layout and walk (the tokens before each value passed by
+//               their mask bits), nothing copied or written.
 // The export is a generated 3D node export of 2 million nodes (about
 // 130 MB), in the page cache for all four. Prints the time per megabyte of
-// each, the bytes the copy stored and the rewrite wrote, the peak resident
-// memory of one rewrite against the export's size (and the page faults it
-// took), the ratios, and last "export rewrite: peak/size = R1, time/copy =
-// R2, time/plain read = R3".
+// each, the bytes the copy stored and the rewrite wrote, the values the scan
+// found and the rewrite wrote, the peak resident memory of one rewrite
+// against the export's size (and the page faults it took), the ratios, and
+// last "export rewrite: peak/size = R1, time/copy = R2, time/plain read =
+// R3".
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,15 +53,29 @@ const char kScan[] = "ExportScan";
 const char kRewrite[] = "ExportRewrite";
 const int kNodes = 2000000;
 
+// The values of a rewrite (its count line) or those a scan found, and the
+// bytes of their text, line breaks aside.
+struct Values {
+  std::uint64_t m_nCount = 0;
+  std::uint64_t m_nBytes = 0;
+  bool operator==(const Values& p_other) const {
+    return m_nCount == p_other.m_nCount && m_nBytes == p_other.m_nBytes;
+  }
+};
+
 std::string g_stringExport;
 std::string g_stringOutput;
 std::size_t g_nExportSize = 0;
-// The size of the rewritten text, from a rewrite before the timed runs.
+// The size of the rewritten text and its values, from a rewrite before the
+// timed runs; every timed rewrite and scan must find the same values.
 std::size_t g_nOutputSize = 0;
+Values g_rewriteValues;
 // What each timed copy stored and each timed rewrite wrote; 0 until the
 // first run, and every later run must match it.
 std::size_t g_nCopyStored = 0;
 std::size_t g_nRewriteWrote = 0;
+// What the last timed scan found.
+Values g_scanValues;
 
 // A node export as the solver writes it: a header, then per node its
 // number, three coordinates and the value.
@@ -82,21 +100,6 @@ bool writeExport(const std::string& p_stringPath) {
 std::size_t fileSize(const std::string& p_stringPath) {
   struct stat info;
   return ::stat(p_stringPath.c_str(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
-}
-
-// The file whole into a buffer of its size, which is faulted in before
-// timing: a fresh buffer's first touch would cost more than the read.
-void PlainRead(benchmark::State& state) {
-  std::unique_ptr<char[]> buffer(new char[g_nExportSize]);
-  std::memset(buffer.get(), 1, g_nExportSize);
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(g_stringExport.c_str(), "rb");
-    const std::size_t got = file ? std::fread(buffer.get(), 1, g_nExportSize, file) : 0;
-    if (file) std::fclose(file);
-    if (got != g_nExportSize) state.SkipWithError("short read");
-    benchmark::DoNotOptimize(buffer.get());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_nExportSize));
 }
 
 // Of each window fed to it, its share of the text stored at the text's
@@ -182,68 +185,148 @@ void keepSame(benchmark::State& state, std::size_t& p_nKept, std::size_t p_nByte
   if (p_nBytes != p_nKept) state.SkipWithError("the runs moved different numbers of bytes");
 }
 
+// The export through the rewrite's own reader: the same windows, read into
+// the same buffer, allocated as the rewrite allocates it, so that the
+// rewrite does all of this and more.
+void PlainRead(benchmark::State& state) {
+  timeEach(state, [] {
+    ReportFile exported(g_stringExport);
+    exported.readInPieces([](const char* p_pData, std::size_t) { benchmark::DoNotOptimize(p_pData); });
+  });
+}
+
 void ExportCopy(benchmark::State& state) {
   timeEach(state, [&state] { keepSame(state, g_nCopyStored, copyOnce()); });
 }
 
-// The tokens of an export, found as the rewrite finds them (the header line
-// skipped, then the same walk over the separators), each start and end
-// taken; their lengths are summed so that nothing is left undone.
-class TokenScan {
+// The values of an export, found as the values rewrite finds them: the
+// header passed, then the tokens walked with the rewrite's own layout, which
+// passes the four tokens before each value by their mask bits and sees the
+// value alone. Nothing is copied or stored: the values' lengths are summed,
+// and a record's value counts once the record is whole, as the rewrite
+// counts its lines.
+class ValueScan {
 public:
+  ValueScan() : m_layout(true, ReportExportRewriter::VALUES) {}
+
   void feed(const char* p_pData, std::size_t p_nSize) {
     const char* at = p_pData;
     const char* const end = p_pData + p_nSize;
     if (!ReportExportTokens::passHeader(m_bHeader, at, end)) return;
-    // A token that goes on from the last piece, as the rewrite keeps it.
-    Counter counter{at, m_nTokens, m_nLength};
-    ReportExportTokens::walk(at, end, m_bInToken, counter);
-    if (m_bInToken) counter.m_nLength += static_cast<std::uint64_t>(end - counter.m_pStart);
-    m_nTokens = counter.m_nTokens;
-    m_nLength = counter.m_nLength;
+    // In registers while the piece is walked, as the rewrite's cursor is.
+    Finder finder{m_layout, m_cursor};
+    // A value that goes on from the last piece goes on here.
+    if (m_bInToken) finder.m_cursor.m_pKeptFrom = at;
+    m_layout.walk(at, end, m_bInToken, finder);
+    if (m_bInToken && finder.m_cursor.m_bKeep) finder.add(end);
+    m_cursor = finder.m_cursor;
   }
-  std::uint64_t tokens() const { return m_nTokens; }
-  std::uint64_t length() const { return m_nLength; }
+
+  // A token that runs to the end of the export is whole.
+  Values finish() {
+    if (m_bInToken) {
+      m_bInToken = false;
+      Finder finder{m_layout, m_cursor};
+      finder.count();
+      m_cursor = finder.m_cursor;
+    }
+    Values found;
+    found.m_nCount = m_cursor.m_nRecords;
+    found.m_nBytes = m_cursor.m_nRecordBytes;
+    return found;
+  }
 
 private:
-  struct Counter {
-    const char* m_pStart;
-    std::uint64_t m_nTokens;
-    std::uint64_t m_nLength;
-    void start(const char* p_pAt) {
-      m_pStart = p_pAt;
-      ++m_nTokens;
-    }
-    void end(const char* p_pAt) { m_nLength += static_cast<std::uint64_t>(p_pAt - m_pStart); }
+  struct Cursor {
+    std::size_t m_nToken = 0;
+    bool m_bKeep = false;
+    const char* m_pKeptFrom = nullptr;
+    std::uint64_t m_nBytes = 0;
+    // The values and their bytes up to the last whole record.
+    std::uint64_t m_nRecords = 0;
+    std::uint64_t m_nRecordBytes = 0;
   };
 
+  // The calls of the walk, as the rewrite's writer takes them.
+  struct Finder {
+    const ReportExportRewriter::Layout& m_layout;
+    Cursor m_cursor;
+
+    std::size_t unseen() const { return m_layout.m_aUnseen[m_cursor.m_nToken]; }
+    void passed(std::size_t p_nTokens) {
+      m_cursor.m_nToken += p_nTokens;
+      m_cursor.m_bKeep = false;
+    }
+    void start(const char* p_pAt) {
+      m_cursor.m_bKeep =
+          m_cursor.m_nToken >= m_layout.m_nFirstKept && m_cursor.m_nToken <= m_layout.m_nLastKept;
+      if (m_cursor.m_bKeep) m_cursor.m_pKeptFrom = p_pAt;
+    }
+    void end(const char* p_pAt) {
+      if (m_cursor.m_bKeep) add(p_pAt);
+      count();
+    }
+    void add(const char* p_pTo) {
+      m_cursor.m_nBytes += static_cast<std::uint64_t>(p_pTo - m_cursor.m_pKeptFrom);
+    }
+    void count() {
+      if (++m_cursor.m_nToken < m_layout.m_nWidth) return;
+      ++m_cursor.m_nRecords;
+      m_cursor.m_nRecordBytes = m_cursor.m_nBytes;
+      m_cursor.m_nToken = 0;
+    }
+  };
+
+  const ReportExportRewriter::Layout m_layout;
   bool m_bHeader = true;
   bool m_bInToken = false;
-  std::uint64_t m_nTokens = 0;
-  std::uint64_t m_nLength = 0;
+  Cursor m_cursor;
 };
 
+// Every run must find the values the rewrite wrote, or it has not walked
+// as the rewrite walks.
 void ExportScan(benchmark::State& state) {
   timeEach(state, [&state] {
     ReportFile exported(g_stringExport);
-    TokenScan scan;
+    ValueScan scan;
     exported.readInPieces([&scan](const char* p_pData, std::size_t p_nSize) { scan.feed(p_pData, p_nSize); });
-    if (scan.tokens() != 5ull * kNodes) state.SkipWithError("the scan missed tokens");
-    benchmark::DoNotOptimize(scan.length());
+    g_scanValues = scan.finish();
+    if (!(g_scanValues == g_rewriteValues)) {
+      state.SkipWithError("the scan found other values than the rewrite wrote");
+    }
   });
 }
 
-// Answers the size of the rewritten text.
-std::size_t rewriteOnce() {
+// The values of a rewritten text: its count line, and the bytes of the
+// lines after it but their line breaks.
+Values valuesOf(const char* p_pText, std::size_t p_nSize) {
+  Values values;
+  const char* const lineEnd = static_cast<const char*>(std::memchr(p_pText, '\n', p_nSize));
+  if (!lineEnd) return values;
+  values.m_nCount = std::strtoull(p_pText, nullptr, 10);
+  const std::size_t lines = p_nSize - static_cast<std::size_t>(lineEnd + 1 - p_pText);
+  if (lines >= values.m_nCount) values.m_nBytes = lines - values.m_nCount;
+  return values;
+}
+
+// Answers the size of the rewritten text; p_values takes its values.
+std::size_t rewriteOnce(Values& p_values) {
   ReportFile exported(g_stringExport);
   std::unique_ptr<ReportRecords::CapeArrayOctet> record(ReportRecords::rewrittenData(
       exported, true, ReportExportRewriter::VALUES, g_stringOutput));
   benchmark::DoNotOptimize(record.get());
-  return record->length() - 2 * ReportRecords::kFieldWidth;
+  const std::size_t size = record->length() - 2 * ReportRecords::kFieldWidth;
+  const CORBA::Octet* text = record->get_buffer() + 2 * ReportRecords::kFieldWidth;
+  p_values = valuesOf(reinterpret_cast<const char*>(text), size);
+  return size;
 }
 
 void ExportRewrite(benchmark::State& state) {
-  timeEach(state, [&state] { keepSame(state, g_nRewriteWrote, rewriteOnce()); });
+  timeEach(state, [&state] {
+    Values values;
+    keepSame(state, g_nRewriteWrote, rewriteOnce(values));
+    if (!(values == g_rewriteValues)) state.SkipWithError("the rewrite wrote other values than before");
+  });
 }
 
 BENCHMARK(PlainRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -276,7 +359,8 @@ double peakOfOneRewrite(long& p_lFaults) {
   ::getrusage(RUSAGE_SELF, &usage);
   p_lFaults = -usage.ru_minflt - usage.ru_majflt;
   try {
-    rewriteOnce();
+    Values values;
+    rewriteOnce(values);
   } catch (const ReportFailure& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return -1;
@@ -311,9 +395,15 @@ int main(int argc, char** argv) {
   }
   g_nExportSize = fileSize(g_stringExport);
   try {
-    g_nOutputSize = rewriteOnce();
+    g_nOutputSize = rewriteOnce(g_rewriteValues);
   } catch (const ReportFailure& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
+    removeFiles();
+    return 1;
+  }
+  if (g_rewriteValues.m_nCount != static_cast<std::uint64_t>(kNodes)) {
+    std::fprintf(stderr, "the rewrite wrote %llu values of %d nodes\n",
+                 static_cast<unsigned long long>(g_rewriteValues.m_nCount), kNodes);
     removeFiles();
     return 1;
   }
@@ -330,7 +420,7 @@ int main(int argc, char** argv) {
   double read = 0, copy = 0, scan = 0, rewrite = 0;
   if (!bench.median(kPlainRead, read) || !bench.median(kCopy, copy) || !bench.median(kScan, scan) ||
       !bench.median(kRewrite, rewrite) || read <= 0 || copy <= 0 || scan <= 0 || peak < 0 ||
-      g_nCopyStored == 0 || g_nRewriteWrote == 0) {
+      g_nCopyStored == 0 || g_nRewriteWrote == 0 || !(g_scanValues == g_rewriteValues)) {
     std::fprintf(stderr, "the benchmarks gave no result\n");
     return 1;
   }
@@ -346,6 +436,12 @@ int main(int argc, char** argv) {
               loadAfter.c_str());
   std::printf("export copy baseline: stored %zu bytes, rewrite wrote %zu bytes\n", g_nCopyStored,
               g_nRewriteWrote);
+  std::printf("export scan baseline: found %llu values of %llu bytes, rewrite wrote %llu values of %llu "
+              "bytes\n",
+              static_cast<unsigned long long>(g_scanValues.m_nCount),
+              static_cast<unsigned long long>(g_scanValues.m_nBytes),
+              static_cast<unsigned long long>(g_rewriteValues.m_nCount),
+              static_cast<unsigned long long>(g_rewriteValues.m_nBytes));
   std::printf("export rewrite: time/scan = %.2f\n", rewrite / scan);
   std::printf("export rewrite: peak/size = %.2f, time/copy = %.2f, time/plain read = %.2f\n",
               peak / static_cast<double>(g_nExportSize), rewrite / copy, rewrite / read);

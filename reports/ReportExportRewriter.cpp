@@ -16,21 +16,23 @@ std::size_t ReportExportRewriter::capacityFor(std::size_t p_nExportSize) {
   return kCountRoom + p_nExportSize + (2 * (p_nExportSize / 5) + 2) + 8;
 }
 
-ReportExportRewriter::ReportExportRewriter(bool p_b3D, Form p_eForm, char* p_pOut,
-                                           std::size_t p_nCapacity)
+ReportExportRewriter::Layout::Layout(bool p_b3D, Form p_eForm)
     : m_nWidth(p_b3D ? 5 : 4),
       m_nFirstKept(p_eForm == VALUES ? m_nWidth - 1 : p_eForm == POSITIONS_TWO_COLUMNS ? 1 : 0),
       m_nLastKept(p_eForm == POSITIONS_WITH_FIRST_COLUMN ? m_nWidth - 2
                   : p_eForm == POSITIONS_TWO_COLUMNS     ? 2
-                                                         : m_nWidth - 1),
-      m_pOut(p_pOut),
-      m_nCapacity(p_nCapacity) {
-  if (m_nCapacity < kCountRoom) throw ReportFailure("ERROR:  There is no room for the rewritten export");
+                                                         : m_nWidth - 1) {
   for (std::size_t token = 0; token < m_nWidth; ++token) {
     m_aUnseen[token] = token < m_nFirstKept                           ? m_nFirstKept - token
                        : token <= m_nLastKept || token == m_nWidth - 1 ? 0
                                                                        : m_nWidth - 1 - token;
   }
+}
+
+ReportExportRewriter::ReportExportRewriter(bool p_b3D, Form p_eForm, char* p_pOut,
+                                           std::size_t p_nCapacity)
+    : m_layout(p_b3D, p_eForm), m_pOut(p_pOut), m_nCapacity(p_nCapacity) {
+  if (m_nCapacity < kCountRoom) throw ReportFailure("ERROR:  There is no room for the rewritten export");
 }
 
 // capacityFor makes an overrun impossible; a text that would overrun fails.
@@ -50,9 +52,10 @@ public:
 
   void start(const char* p_pAt) {
     const std::size_t token = m_cursor.m_nToken;
-    m_cursor.m_bKeep = token >= m_rewriter.m_nFirstKept && token <= m_rewriter.m_nLastKept;
+    const Layout& layout = m_rewriter.m_layout;
+    m_cursor.m_bKeep = token >= layout.m_nFirstKept && token <= layout.m_nLastKept;
     if (!m_cursor.m_bKeep) return;
-    if (token > m_rewriter.m_nFirstKept) put("   ", 3);
+    if (token > layout.m_nFirstKept) put("   ", 3);
     m_cursor.m_pKeptFrom = p_pAt;
   }
 
@@ -63,7 +66,7 @@ public:
     count();
   }
 
-  std::size_t unseen() const { return m_rewriter.m_aUnseen[m_cursor.m_nToken]; }
+  std::size_t unseen() const { return m_rewriter.m_layout.m_aUnseen[m_cursor.m_nToken]; }
 
   // Never the last token of a record: that one is always seen.
   void passed(std::size_t p_nTokens) {
@@ -73,7 +76,7 @@ public:
 
   // A token has ended; the record with it.
   void count() {
-    if (++m_cursor.m_nToken < m_rewriter.m_nWidth) return;
+    if (++m_cursor.m_nToken < m_rewriter.m_layout.m_nWidth) return;
     put("\n", 1);
     ++m_cursor.m_nRecords;
     m_cursor.m_nRecordStart = m_cursor.m_nUsed;
@@ -112,13 +115,7 @@ void ReportExportRewriter::feed(const char* p_pData, std::size_t p_nSize) {
   Cursor& cursor = writer.cursor();
   // A kept token that went on from the last piece goes on here.
   if (m_bInToken) cursor.m_pKeptFrom = at;
-  // A form that needs every token gains nothing from passing none of them
-  // and would pay the count for each.
-  if (m_nFirstKept == 0 && m_nLastKept + 2 >= m_nWidth) {
-    ReportExportTokens::walk(at, end, m_bInToken, writer);
-  } else {
-    ReportExportTokens::walkSparse(at, end, m_bInToken, writer);
-  }
+  m_layout.walk(at, end, m_bInToken, writer);
   // Its part in this piece is kept before the piece goes.
   if (m_bInToken && cursor.m_bKeep) {
     writer.put(cursor.m_pKeptFrom, static_cast<std::size_t>(end - cursor.m_pKeptFrom));

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "ReportExportTokens.h"
+
 // Rewrites the solver's ASCII export of node or cell data into the compact
 // column forms of the data reports.
 //
@@ -27,6 +29,35 @@
 class ReportExportRewriter {
 public:
   enum Form { VALUES, POSITIONS_WITH_FIRST_COLUMN, POSITIONS_TWO_COLUMNS };
+
+  // What the form does with a record: which of its tokens it keeps, and
+  // how the walk gets past the others. Anything that must find exactly the
+  // tokens the rewrite finds, with the same work, walks with it.
+  struct Layout {
+    Layout(bool p_b3D, Form p_eForm);
+
+    // Walks the bytes with ReportExportTokens, for a handler of walkSparse
+    // (unseen, passed, start, end): the tokens no call needs are passed by
+    // their mask bits. A form that needs every token is walked token by
+    // token: passing none of them gains nothing and would pay the count for
+    // each.
+    template <class Handler>
+    void walk(const char* p_pFrom, const char* p_pEnd, bool& p_bInToken, Handler& p_handler) const {
+      if (m_nFirstKept == 0 && m_nLastKept + 2 >= m_nWidth) {
+        ReportExportTokens::walk(p_pFrom, p_pEnd, p_bInToken, p_handler);
+      } else {
+        ReportExportTokens::walkSparse(p_pFrom, p_pEnd, p_bInToken, p_handler);
+      }
+    }
+
+    std::size_t m_nWidth;
+    // The tokens of a record the form keeps, [first, last].
+    std::size_t m_nFirstKept;
+    std::size_t m_nLastKept;
+    // Per token index, how many tokens from it on are neither kept nor end
+    // a record: the walk passes them without a call.
+    std::size_t m_aUnseen[5];
+  };
 
   // The room the rewrite of an export of that many bytes may need at most:
   // a record of the first-column form can be a few bytes longer than its
@@ -69,13 +100,7 @@ private:
 
   [[noreturn]] static void overrun();
 
-  std::size_t m_nWidth;
-  // The tokens of a record the form keeps, [first, last].
-  std::size_t m_nFirstKept;
-  std::size_t m_nLastKept;
-  // Per token index, how many tokens from it on are neither kept nor end
-  // a record: the walk passes them without a call.
-  std::size_t m_aUnseen[5];
+  Layout m_layout;
   char* m_pOut;
   std::size_t m_nCapacity;
   bool m_bHeader = true;

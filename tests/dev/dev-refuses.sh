@@ -37,19 +37,41 @@ expect() {
   fi
 }
 
+# goes_on <arguments...>: the arguments pass the checks, and ./dev goes on
+# to the stand-ins, which stop it before it installs or builds anything.
+goes_on() {
+  env -u FUZZ_JOBS ${fuzz_jobs+"FUZZ_JOBS=$fuzz_jobs"} BUILD_DIR="$tmp/build" "$dev" "$@" \
+    >"$tmp/out" 2>"$tmp/err"
+  status=$?
+  if [ "$status" -ne 97 ] || ! grep -q "^dev ran " "$tmp/err" || [ -e "$tmp/build" ]; then
+    echo "FAIL: ./dev $*: exit $status, expected it to go on to the installer or the build:"
+    cat "$tmp/err"; failed=1
+  fi
+}
+
 fuzz_usage='usage: ./dev fuzz [SECONDS] [TARGET...]'
-expect 2 "$fuzz_usage (\"scheme_list\" is not a number of seconds above 0" fuzz scheme_list
-expect 2 "$fuzz_usage (\"scheme_list\" is not a number of seconds above 0" fuzz scheme_list 60
-expect 2 "$fuzz_usage (\"0\" is not a number of seconds above 0" fuzz 0
-expect 2 "$fuzz_usage (\"-5\" is not a number of seconds above 0" fuzz -5
+seconds_refused='is not a number of seconds from 1 to 2147483647'
+expect 2 "$fuzz_usage (\"scheme_list\" $seconds_refused" fuzz scheme_list
+expect 2 "$fuzz_usage (\"scheme_list\" $seconds_refused" fuzz scheme_list 60
+# libFuzzer takes its time as an int; the shell's arithmetic wraps past
+# 9223372036854775807 (18446744073709551617 would come out as 1).
+for seconds in 0 000 -5 2147483648 9223372036854775807 9223372036854775808 18446744073709551617 \
+  99999999999999999999999; do
+  expect 2 "$fuzz_usage (\"$seconds\" $seconds_refused" fuzz "$seconds"
+done
+goes_on fuzz 2147483647 scheme_list
+goes_on fuzz 0002147483647 scheme_list
 expect 2 "$fuzz_usage (\"scheme-list\" is no target; the targets: scheme_list storage_string" \
   fuzz 60 scheme_list scheme-list
 # A job count the fuzz loop cannot use, whatever the rest of the line.
-for jobs in 0 00 x -1 1.5 " 2"; do
+jobs_refused='is not a whole number from 1 to 9223372036854775807'
+for jobs in 0 00 x -1 1.5 " 2" 9223372036854775808 18446744073709551617 99999999999999999999999; do
   fuzz_jobs=$jobs
-  expect 2 "$fuzz_usage (FUZZ_JOBS=\"$jobs\" is not a whole number above 0" fuzz 60 scheme_list
-  expect 2 "$fuzz_usage (FUZZ_JOBS=\"$jobs\" is not a whole number above 0" fuzz
+  expect 2 "$fuzz_usage (FUZZ_JOBS=\"$jobs\" $jobs_refused" fuzz 60 scheme_list
+  expect 2 "$fuzz_usage (FUZZ_JOBS=\"$jobs\" $jobs_refused" fuzz
 done
+fuzz_jobs=9223372036854775807
+goes_on fuzz 60 scheme_list
 unset fuzz_jobs
 usage='usage: ./dev test [CTEST ARGUMENTS...] | demo | deps | bench | fuzz [SECONDS] [TARGET...]'
 expect 2 "$usage (\"tests\" is no command of ./dev)" tests
