@@ -79,18 +79,29 @@ void CCoLogQueue::finish(const std::string& p_stringPrefix, Clock::time_point p_
   }
   if (!CORBA::is_nil(m_pLogger.in()) || m_ePending != NOTHING) deliver(p_stringPrefix);
   // A line whose call has not ended may yet be taken: it is named, not
-  // counted as not delivered.
+  // counted as not delivered, as are those of calls that ended leaving it
+  // open.
   const bool inCall = m_ePending == LINE;
   const std::size_t waiting = m_astringLogMessages.size() - (inCall ? 1 : 0);
-  const std::string inCallLine = inCall ? m_astringLogMessages.front() : std::string();
+  const std::size_t unknown = m_nUnknownLines + (inCall ? 1 : 0);
   if (waiting == 0 && m_nDroppedLines == 0) {
-    if (inCall) {
-      PeerFailureLog::write("WARNING:  At the server's stop a log line beginning \"" +
-                            p_stringPrefix + "\" was in a call to a co-simulation logger that "
-                            "had not ended; whether the logger took it is not known. The line:  " +
-                            inCallLine);
-    }
+    if (unknown == 0) return;
+    PeerFailureLog::write(
+        "WARNING:  At the server's stop " +
+        (unknown == 1 ? "a log line beginning \"" + p_stringPrefix + "\" was in a call to a "
+                        "co-simulation logger that " + unknownCallEnd(inCall, "it")
+                      : "no log line beginning \"" + p_stringPrefix + "\" waited for a "
+                        "co-simulation logger, and " + std::to_string(unknown) +
+                            " are not counted: " + unknownCalls(inCall)) +
+        unknownLines(inCall));
     return;
+  }
+  std::string unknownPart;
+  if (unknown == 1) {
+    unknownPart = " One more was in a call to the logger that " + unknownCallEnd(inCall, "it") +
+                  " and is not counted";
+  } else if (unknown > 1) {
+    unknownPart = " " + std::to_string(unknown) + " more are not counted: " + unknownCalls(inCall);
   }
   PeerFailureLog::write(
       "WARNING:  At the server's stop " + std::to_string(waiting + m_nDroppedLines) +
@@ -98,10 +109,41 @@ void CCoLogQueue::finish(const std::string& p_stringPrefix, Clock::time_point p_
       "logger: " + std::to_string(waiting) + " waited for one and " +
       std::to_string(m_nDroppedLines) + " were dropped while no logger took them (at most " +
       std::to_string(kMaxWaitingLines) + " lines and " + std::to_string(kMaxWaitingBytes) +
-      " bytes wait)." +
-      (inCall ? " One more was in a call to the logger that had not ended and is not counted; "
-                "whether the logger took it is not known. The line:  " + inCallLine
-              : std::string()));
+      " bytes wait)." + (unknown > 0 ? unknownPart + unknownLines(inCall) : std::string()));
+}
+
+std::string CCoLogQueue::unknownCallEnd(bool p_bInCall, const char* p_szLine) const {
+  return p_bInCall ? std::string("had not ended")
+                   : std::string("ended in a timeout or in a failure that may have come after the "
+                                 "logger took ") + p_szLine;
+}
+
+std::string CCoLogQueue::unknownCalls(bool p_bInCall) const {
+  if (!p_bInCall) return "they were in calls to the logger that " + unknownCallEnd(false, "them");
+  const bool one = m_nUnknownLines == 1;
+  return std::to_string(m_nUnknownLines) +
+         (one ? " was in a call" : " were in calls") + " to the logger that " +
+         unknownCallEnd(false, one ? "it" : "them") + ", and one was in a call that had not ended";
+}
+
+std::string CCoLogQueue::unknownLines(bool p_bInCall) const {
+  const std::size_t unknown = m_nUnknownLines + (p_bInCall ? 1 : 0);
+  if (unknown == 1) {
+    return "; whether the logger took it is not known. The line:  " +
+           (p_bInCall ? m_astringLogMessages.front() : m_astringUnknownLines.front());
+  }
+  // A few are named, so that the record stays of a bounded size.
+  std::vector<const std::string*> named;
+  for (const std::string& line : m_astringUnknownLines) named.push_back(&line);
+  if (p_bInCall && named.size() < kMaxNamedUnknownLines) {
+    named.push_back(&m_astringLogMessages.front());
+  }
+  std::string text = "; whether the logger took them is not known. The lines:  ";
+  for (std::size_t i = 0; i < named.size(); ++i) text += (i ? "  |  " : "") + *named[i];
+  if (unknown > named.size()) {
+    text += "  |  (" + std::to_string(unknown - named.size()) + " more not named)";
+  }
+  return text;
 }
 
 void CCoLogQueue::removeOldest() {
@@ -172,9 +214,35 @@ bool CCoLogQueue::settlePending() {
     }
     return true;
   }
-  dropFailedLogger(called.in(), outcome,
-                   pending == NOTICE ? m_stringNotice : m_astringLogMessages.front());
+  settleFailure(called.in(), pending, outcome);
   return true;
+}
+
+void CCoLogQueue::settleFailure(TORVA::ICoLogger_ptr p_pFailed, Pending p_ePending,
+                                const CCoLogSender::Outcome& p_outcome) {
+  if (!p_outcome.m_bMayBeTaken) {
+    dropFailedLogger(p_pFailed, p_outcome,
+                     ". The line it did not take:  " +
+                         (p_ePending == NOTICE ? m_stringNotice : m_astringLogMessages.front()));
+    return;
+  }
+  if (p_ePending == NOTICE) {
+    // It only tells of lines lost either way, which stay counted until a
+    // logger surely has it.
+    dropFailedLogger(p_pFailed, p_outcome,
+                     ". The notice of that call is given again: whether the logger took it is "
+                     "not known. The line:  " + m_stringNotice);
+    return;
+  }
+  // The logger may have taken the line: offered again, it could reach the
+  // client twice; counted as not delivered, it would be reported lost.
+  const std::string line = m_astringLogMessages.front();
+  removeOldest();
+  ++m_nUnknownLines;
+  if (m_astringUnknownLines.size() < kMaxNamedUnknownLines) m_astringUnknownLines.push_back(line);
+  dropFailedLogger(p_pFailed, p_outcome,
+                   ". The line of that call is not offered again: whether the logger took it is "
+                   "not known. The line:  " + line);
 }
 
 void CCoLogQueue::recordWaitCut() {
@@ -202,19 +270,19 @@ std::string CCoLogQueue::failureText(const CCoLogSender::Outcome& p_outcome) con
 
 void CCoLogQueue::dropFailedLogger(TORVA::ICoLogger_ptr p_pFailed,
                                    const CCoLogSender::Outcome& p_outcome,
-                                   const std::string& p_stringLine) {
+                                   const std::string& p_stringLineFate) {
   const std::string waiting = std::to_string(m_astringLogMessages.size()) + " lines wait for ";
-  const std::string line = ". The line it did not take:  " + p_stringLine;
   if (!CORBA::is_nil(m_pLogger.in()) && m_pLogger->_is_equivalent(p_pFailed)) {
     PeerFailureLog::write("ERROR:  The co-simulation logger " + failureText(p_outcome) +
-                          " and is dropped; " + waiting + "the next logger" + line);
+                          " and is dropped; " + waiting + "the next logger" + p_stringLineFate);
   } else {
     // The client attached another logger, or none, while the call was under
     // way: the one attached now stays.
     const bool none = CORBA::is_nil(m_pLogger.in());
     PeerFailureLog::write(std::string("ERROR:  The ") + (none ? "detached" : "replaced") +
                           " co-simulation logger " + failureText(p_outcome) + "; " + waiting +
-                          (none ? "the next logger" : "the logger attached in its place") + line);
+                          (none ? "the next logger" : "the logger attached in its place") +
+                          p_stringLineFate);
   }
   dropLoggerIfSame(p_pFailed);
   if (m_failureHook) m_failureHook(p_pFailed);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CCoLogSender.h"
 #include "TORVA.hh"
@@ -18,9 +19,14 @@
 // A log line never fails the operation that writes it: a logger whose call
 // raises anything is dropped (PeerFailureLog records the failure and the
 // line, and a call the ORB ended at its call timeout as the logger's
-// timeout), and the lines it did not take wait for the next logger. A
-// logger the client replaced while its call was under way is recorded as
-// the replaced one; the logger attached in its place stays. A line is
+// timeout), and the lines it did not take wait for the next logger. A call
+// whose failure leaves open whether the logger took its line (a timeout,
+// or a system exception not COMPLETED_NO: CallCompletion) takes the line
+// out of the queue all the same: it is not offered again, the record says
+// that whether the logger took it is not known, and it is named, not
+// counted, at the stop. A logger the client replaced while its call was
+// under way is recorded as the replaced one, and its line goes by the same
+// rule; the logger attached in its place stays. A line is
 // cut to kMaxLineBytes; at most kMaxWaitingLines lines and kMaxWaitingBytes
 // bytes wait. Beyond either bound the oldest go, and the next logger is
 // first told how many.
@@ -38,6 +44,7 @@ public:
   static constexpr std::size_t kMaxWaitingLines = 10000;
   static constexpr std::size_t kMaxWaitingBytes = 16 * 1024 * 1024;
   static constexpr std::size_t kMaxLineBytes = 16 * 1024;
+  static constexpr std::size_t kMaxNamedUnknownLines = 3;
   // Told of a logger this queue dropped, so that other holders drop it too.
   typedef std::function<void(TORVA::ICoLogger_ptr)> FailureHook;
 
@@ -73,10 +80,12 @@ public:
   };
 
   // At the server's stop: offers the waiting lines to the logger until the
-  // time given, then counts what is left in one warning on the standard
-  // error stream (lines that waited and lines the bound dropped unseen). A
-  // line whose call has not ended by then is named in it, not counted: the
-  // logger may yet take it.
+  // time given, then counts the lines surely not delivered in one warning
+  // on the standard error stream (lines that waited and lines the bound
+  // dropped unseen). The lines whose fate is not known are named in it
+  // apart and not counted: those of calls that ended leaving it open, and
+  // one whose call has not ended by then (the logger may yet take it); at
+  // most kMaxNamedUnknownLines are named, the rest only counted.
   void finish(const std::string& p_stringPrefix, CCoLogSender::Clock::time_point p_deadline);
 
   std::size_t waitingLines() const { return m_astringLogMessages.size(); }
@@ -98,8 +107,19 @@ private:
   void removeOldest();
   // What the record of a failed call says the logger did.
   std::string failureText(const CCoLogSender::Outcome& p_outcome) const;
+  // Takes in a failed call: the line of one that may have been taken leaves
+  // the queue, any other waits; then the logger is dropped.
+  void settleFailure(TORVA::ICoLogger_ptr p_pFailed, Pending p_ePending,
+                     const CCoLogSender::Outcome& p_outcome);
+  // p_stringLineFate: the record's closing sentences, on the call's line.
   void dropFailedLogger(TORVA::ICoLogger_ptr p_pFailed, const CCoLogSender::Outcome& p_outcome,
-                        const std::string& p_stringLine);
+                        const std::string& p_stringLineFate);
+  // The stop's words on the lines whose fate is not known: how a call of
+  // one ended (p_szLine names the line or lines), what the calls of several
+  // were, and which they are.
+  std::string unknownCallEnd(bool p_bInCall, const char* p_szLine) const;
+  std::string unknownCalls(bool p_bInCall) const;
+  std::string unknownLines(bool p_bInCall) const;
 
   TORVA::ICoLogger_var m_pLogger;
   std::deque<CORBA::Long> m_alLogLevels;
@@ -107,6 +127,10 @@ private:
   std::size_t m_nWaitingBytes = 0;
   // Lines lost to the bound since a logger last heard of it.
   std::size_t m_nDroppedLines = 0;
+  // Lines whose calls ended leaving it open whether the logger took them,
+  // and the first of them, for the record at the stop.
+  std::size_t m_nUnknownLines = 0;
+  std::vector<std::string> m_astringUnknownLines;
   FailureHook m_failureHook;
 
   const CORBA::ULong m_ulLoggerTimeMs;

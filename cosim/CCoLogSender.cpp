@@ -5,6 +5,7 @@
 #include <omniORB4/minorCode.h>
 #include <omnithread.h>
 
+#include "CallCompletion.h"
 #include "CorbaExceptionText.h"
 
 CCoLogSender::~CCoLogSender() {
@@ -68,8 +69,10 @@ void CCoLogSender::run() {
     } catch (const CORBA::TIMEOUT& e) {
       outcome.m_stringFailure = CorbaExceptionText::describe(e);
       outcome.m_bCallTimeout = e.minor() == omni::TIMEOUT_CallTimedOutOnClient;
+      outcome.m_bMayBeTaken = CallCompletion::mayHaveCompleted(e);
     } catch (const CORBA::Exception& e) {
       outcome.m_stringFailure = CorbaExceptionText::describe(e);
+      outcome.m_bMayBeTaken = CallCompletion::mayHaveCompleted(e);
     } catch (...) {
       outcome.m_stringFailure = "an exception that is no CORBA exception";
     }

@@ -39,6 +39,9 @@ public:
     // CORBA::TIMEOUT with the ORB's minor code for a call it timed out (a
     // peer could raise the same).
     bool m_bCallTimeout = false;
+    // A failure that leaves it open whether the logger took the line
+    // (CallCompletion).
+    bool m_bMayBeTaken = false;
     // From the start of the call to its end, as this thread saw them.
     Clock::duration m_took{};
   };

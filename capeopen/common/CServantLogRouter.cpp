@@ -1,5 +1,6 @@
 #include "CServantLogRouter.h"
 
+#include "CallCompletion.h"
 #include "CorbaExceptionText.h"
 #include "LogPrefixName.h"
 #include "TraceLog.h"
@@ -31,9 +32,10 @@ void CServantLogRouter::route(CSharedLogger& p_logger, const char* p_szComponent
     toLogger(p_logger.in(), p_szComponentName, p_iLevel, p_szText);
     return;
   } catch (const CORBA::Exception& e) {
-    reportFailure(CorbaExceptionText::describe(e), remoteMessage(p_szComponentName, p_szText));
+    reportFailure(CorbaExceptionText::describe(e), CallCompletion::mayHaveCompleted(e),
+                  remoteMessage(p_szComponentName, p_szText));
   } catch (...) {
-    reportFailure("an exception that is no CORBA exception",
+    reportFailure("an exception that is no CORBA exception", false,
                   remoteMessage(p_szComponentName, p_szText));
   }
   p_logger.drop();
@@ -54,10 +56,15 @@ void CServantLogRouter::toTraceFile(int p_iLevel, const char* p_szText) {
   }
 }
 
-void CServantLogRouter::reportFailure(const std::string& p_stringFailure,
+void CServantLogRouter::reportFailure(const std::string& p_stringFailure, bool p_bMayBeTaken,
                                       const std::string& p_stringMessage) {
+  // A timeout, or a failure after the request went out, does not tell
+  // whether the logger took the line: the user is not told it was lost.
   const std::string line = "ERROR:  The remote logger failed with " + p_stringFailure +
-                           " and is dropped; the next attach step may attach one anew. The line "
-                           "it did not take:  " + p_stringMessage;
+                           " and is dropped; the next attach step may attach one anew. " +
+                           (p_bMayBeTaken ? "The call carried a line, and whether the logger "
+                                            "took it is not known. The line:  "
+                                          : "The line it did not take:  ") +
+                           p_stringMessage;
   TraceLog::log(line.c_str());
 }

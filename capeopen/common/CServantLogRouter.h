@@ -13,7 +13,9 @@
 //
 // A log line never fails the operation that writes it: a logger whose call
 // raises anything is dropped for every servant that holds it, and the trace
-// file gets the failure and the line.
+// file gets the failure and the line, named as one the logger did not take,
+// or, where the failure leaves it open (CallCompletion), as one of which it
+// is not known whether the logger took it.
 class CServantLogRouter {
 public:
   // The level as a LogType; levels outside the enumeration are clamped to
@@ -38,7 +40,8 @@ public:
 
 private:
   CServantLogRouter() = delete;
-  static void reportFailure(const std::string& p_stringFailure, const std::string& p_stringMessage);
+  static void reportFailure(const std::string& p_stringFailure, bool p_bMayBeTaken,
+                            const std::string& p_stringMessage);
 };
 
 #endif

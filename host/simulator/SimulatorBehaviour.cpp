@@ -75,6 +75,16 @@ bool SimulatorBehaviour::configure(const SimulatorScriptLine& p_line) {
         char* end = nullptr;
         e.m_lCode = std::strtol(option.second.c_str(), &end, 10);
         if (option.second.empty() || *end != '\0') p_line.fail("bad code " + option.second);
+      } else if (option.first == "completed") {
+        if (option.second == "no") {
+          e.m_eCompleted = SimulatorException::NO;
+        } else if (option.second == "yes") {
+          e.m_eCompleted = SimulatorException::YES;
+        } else if (option.second == "maybe") {
+          e.m_eCompleted = SimulatorException::MAYBE;
+        } else {
+          p_line.fail("completed takes no, yes or maybe, not " + option.second);
+        }
       } else if (option.first == "description") {
         e.m_stringDescription = option.second;
       } else if (option.first == "scope") {

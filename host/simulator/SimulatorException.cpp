@@ -13,6 +13,7 @@ namespace {
 
 struct Members {
   long m_lCode;
+  CORBA::CompletionStatus m_eCompleted;
   const char* m_szDescription;
   const char* m_szScope;
   const char* m_szInterface;
@@ -51,7 +52,7 @@ template <class E>
 
 template <class E>
 [[noreturn]] void throwSystem(const Members& p_members) {
-  throw E(static_cast<CORBA::ULong>(p_members.m_lCode), CORBA::COMPLETED_NO);
+  throw E(static_cast<CORBA::ULong>(p_members.m_lCode), p_members.m_eCompleted);
 }
 
 typedef std::map<std::string, std::function<void(const Members&)>> Throwers;
@@ -95,6 +96,9 @@ void SimulatorException::raise(const std::string& p_stringInterface,
                                const std::string& p_stringOperation) const {
   const Members members{
       m_lCode,
+      m_eCompleted == YES     ? CORBA::COMPLETED_YES
+      : m_eCompleted == MAYBE ? CORBA::COMPLETED_MAYBE
+                              : CORBA::COMPLETED_NO,
       m_stringDescription.c_str(),
       m_stringScope.c_str(),
       m_stringInterface.empty() ? p_stringInterface.c_str() : m_stringInterface.c_str(),

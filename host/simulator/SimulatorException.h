@@ -14,15 +14,19 @@
 // "IMP_LIMIT", "INV_OBJREF", "DATA_CONVERSION"). A user exception carries
 // the members given here; those not given are empty or 0, the interface
 // and operation members default to the stand-in's interface and the
-// operation called. A system exception takes the code as its minor code,
-// completed COMPLETED_NO.
+// operation called. A system exception takes the code as its minor code and
+// the completion status given (COMPLETED_NO unless completed= says yes or
+// maybe), as a peer that failed after it did the work, or may have, says.
 //
 // Script form (key=value words, quoted when they hold blanks):
-//   KIND [code=N] [description=TEXT] [scope=TEXT] [interface=TEXT]
-//        [operation=TEXT] [moreinfo=TEXT]
+//   KIND [code=N] [completed=no|yes|maybe] [description=TEXT] [scope=TEXT]
+//        [interface=TEXT] [operation=TEXT] [moreinfo=TEXT]
 struct SimulatorException {
+  enum Completion { NO, YES, MAYBE };
+
   std::string m_stringKind;
   long m_lCode = 0;
+  Completion m_eCompleted = NO;
   std::string m_stringDescription;
   std::string m_stringScope;
   std::string m_stringInterface;  // empty: the stand-in's

@@ -183,6 +183,49 @@ TEST_F(LogRoutingTest, ALoggerThatRaisesIsDroppedByEveryHolderAndTheTraceFileGet
   EXPECT_EQ((std::vector<std::string>{"Parameter Collection:\tback"}), m_logger->texts());
 }
 
+// A failure that leaves open whether the logger took the line does not
+// name it as one the logger did not take; each failure drops the logger.
+TEST_F(LogRoutingTest, TheRecordOfAFailedCallSaysWhetherTheLoggerMayHaveTakenTheLine) {
+  const struct {
+    const char* raise;
+    const char* failure;
+    bool mayBeTaken;
+  } cases[] = {
+      {"ETorvaUnknown", "IDL:TORVA/ETorvaUnknown:1.0", false},
+      {"COMM_FAILURE", "IDL:omg.org/CORBA/COMM_FAILURE:1.0 (minor 0x0, COMPLETED_NO)", false},
+      {"COMM_FAILURE completed=maybe",
+       "IDL:omg.org/CORBA/COMM_FAILURE:1.0 (minor 0x0, COMPLETED_MAYBE)", true},
+      {"TRANSIENT completed=maybe", "IDL:omg.org/CORBA/TRANSIENT:1.0 (minor 0x0, COMPLETED_MAYBE)",
+       true},
+      {"NO_RESOURCES completed=yes",
+       "IDL:omg.org/CORBA/NO_RESOURCES:1.0 (minor 0x0, COMPLETED_YES)", true},
+      // A peer's timeout: it may have taken the line before its own wait ran out.
+      {"TIMEOUT", "IDL:omg.org/CORBA/TIMEOUT:1.0 (minor 0x0, COMPLETED_NO)", true},
+  };
+  TraceLog::getInstance()->setDebug(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raise);
+    m_logger->behaviour().clearTriggers();
+    bool noticed = false;
+    CSharedLogger shared = shareWithTwo(noticed);
+    m_logger->load(std::string("raise logMessage ") + c.raise);
+    m_collection->log(3, "sent");
+    EXPECT_TRUE(noticed);
+    const std::string head = std::string("ERROR:  The remote logger failed with ") + c.failure +
+                             " and is dropped; the next attach step may attach one anew. ";
+    const std::string notKnown =
+        head + "The call carried a line, and whether the logger took it is not known. The line:  "
+               "Parameter Collection:\tsent";
+    const std::string notTaken = head + "The line it did not take:  Parameter Collection:\tsent";
+    EXPECT_EQ(c.mayBeTaken, traceHas(notKnown)) << notKnown;
+    EXPECT_EQ(!c.mayBeTaken, traceHas(notTaken)) << notTaken;
+    // Dropped all the same: the next line goes to the trace file.
+    const std::string after = "after " + std::string(c.raise);
+    m_other->log(0, after.c_str());
+    EXPECT_EQ(after, traceLines().back());
+  }
+}
+
 // What the unit does at Terminate: nothing failed, so nothing is recorded
 // as a failure and the drop notice (the unit's record of one) never runs.
 TEST_F(LogRoutingTest, ALoggerLetGoOfIsGoneForEveryHolderWithoutAFailure) {

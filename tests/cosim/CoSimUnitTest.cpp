@@ -742,10 +742,21 @@ TEST_P(CoSimUnit, ALoggerKilledAfterAttachingFailsNothingAndANewOneTakesTheWaiti
   unit()->setLoggingObject(secondLogger.in());
   const std::vector<std::string> calls = second.calls("log");
   // Every line of the two runs waited, then the line of the new logger.
+  // The first went to the dead logger: where the ORB could not tell whether
+  // it got there (a reply that never came), it is named as not known, not
+  // offered again.
   ASSERT_GT(calls.size(), 40u);
-  EXPECT_NE(std::string::npos, calls.front().find("KIRVEN(noname):KIRVEN name is noname"));
+  const std::string firstLine = "KIRVEN(noname):KIRVEN name is noname";
   EXPECT_NE(std::string::npos, calls.back().find("KIRVEN(Pipe):Logging Object has been retrieved"));
   terminate();
+  const std::string records = m_pHost->process().standardError();
+  if (records.find("whether the logger took it is not known. The line:  " + firstLine) ==
+      std::string::npos) {
+    EXPECT_EQ("logMessage(10, " + firstLine + ")", calls.front()) << records;
+  } else {
+    EXPECT_EQ("logMessage(10, KIRVEN(noname):KIRVEN name has been set to Pipe)", calls.front())
+        << records;
+  }
 }
 
 TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
@@ -767,8 +778,8 @@ TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
   EXPECT_EQ(4u, hanging.calls("log").size());
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(50));
 
-  // The line it did not answer waits for the next logger, and so do those
-  // of the unit.
+  // The lines of the unit wait for the next logger; the one it did not
+  // answer is not offered again, as it may have taken it.
   Logger next;
   unit()->setLoggingObject(next.reference.in());
   schemeController->setLoggingObject(next.reference.in());
@@ -776,7 +787,8 @@ TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
   ASSERT_GT(lines.size(), 40u);
   EXPECT_EQ((Line{10, "KIRVEN(noname):KIRVEN name is noname"}), lines.front());
   const Line controllerLine{2, "CoCorbaSchemeController:Logging Object has been retrieved in KIRVEN"};
-  EXPECT_EQ((std::vector<Line>{controllerLine, controllerLine}),
+  EXPECT_EQ((std::vector<Line>{{2, "KIRVEN(Pipe):Logging Object has been retrieved in KIRVEN"},
+                               controllerLine}),
             std::vector<Line>(lines.end() - 2, lines.end()));
   terminate();
   // This mode writes no trace file: the records go to the standard error
@@ -786,7 +798,8 @@ TEST_P(CoSimUnit, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
   for (const std::string& record :
        {std::string("ERROR:  The co-simulation logger did not answer within "
                     "TORVA_LOGGER_CALL_TIMEOUT_MS (1000 ms) and is dropped; "),
-        "The line it did not take:  " + controllerLine.second}) {
+        ". The line of that call is not offered again: whether the logger took it is not known. "
+        "The line:  " + controllerLine.second}) {
     const std::size_t at = records.find(record);
     EXPECT_NE(std::string::npos, at) << record << "\n" << records;
     EXPECT_EQ(std::string::npos, records.find(record, at + 1)) << record;
@@ -825,9 +838,12 @@ TEST_P(CoSimUnit, ALoggerTimeoutNotOfTheLoggerTimeIsRecordedAsItCameAndNotAsTheS
     EXPECT_EQ(1u, occurrences(records, "ERROR:  The co-simulation logger failed with "
                                        "IDL:omg.org/CORBA/TIMEOUT:1.0 (minor 0x41540008"))
         << records;
-    EXPECT_EQ(1u, occurrences(records, "The line it did not take:  KIRVEN(noname):Logging "
-                                       "Object has been retrieved in KIRVEN"))
+    // A timeout leaves open whether the logger took the line.
+    EXPECT_EQ(1u, occurrences(records, "The line of that call is not offered again: whether the "
+                                       "logger took it is not known. The line:  KIRVEN(noname):"
+                                       "Logging Object has been retrieved in KIRVEN"))
         << records;
+    EXPECT_EQ(0u, occurrences(records, "The line it did not take:  ")) << records;
     EXPECT_EQ(0u, occurrences(records, "serves one request at a time")) << records;
     m_pHost.reset();
   }
@@ -946,11 +962,11 @@ TEST_P(CoSimUnit, ALoggerThatFailsAfterTheClientReplacedItIsRecordedAsReplacedAn
   unit()->setLoggingObject(second.reference.in());
   unit()->setComponentDescription("later");
   terminate();
-  // The new logger stayed: the line the first did not take and every later
-  // one went to it, in order.
+  // The new logger stayed: every line after the one in the first logger's
+  // call went to it, in order. That one may have been taken and is not
+  // offered again.
   const std::string attached = "KIRVEN(noname):Logging Object has been retrieved in KIRVEN";
   const std::vector<Line> expectedLines = {
-      {10, "KIRVEN(noname):KIRVEN description has been set to waiting 1"},
       {2, attached},
       {2, attached},
       {10, "KIRVEN(noname):KIRVEN description has been set to later"},
@@ -962,8 +978,10 @@ TEST_P(CoSimUnit, ALoggerThatFailsAfterTheClientReplacedItIsRecordedAsReplacedAn
 
   const std::string records = m_pHost->process().standardError();
   EXPECT_EQ(1u, occurrences(records, "ERROR:  The replaced co-simulation logger ")) << records;
-  EXPECT_EQ(1u, occurrences(records, "the logger attached in its place. The line it did not take:  "
-                                     "KIRVEN(noname):KIRVEN description has been set to waiting 1"))
+  EXPECT_EQ(1u, occurrences(records, "the logger attached in its place. The line of that call is "
+                                     "not offered again: whether the logger took it is not known. "
+                                     "The line:  KIRVEN(noname):KIRVEN description has been set to "
+                                     "waiting 1"))
       << records;
   EXPECT_EQ(0u, occurrences(records, "dropped")) << records;
 }
@@ -1044,6 +1062,153 @@ TEST_P(CoSimUnit, AtTheStopALineWhoseCallHasNotEndedIsNamedAndNotCountedAsNotDel
                             "KIRVEN(noname):ICoKirvenUnit::terminate invoked."))
       << records;
   EXPECT_EQ(0u, occurrences(records, "ERROR:")) << records;
+}
+
+// The text of a logged line, as the records name it, from its call.
+std::string lineOf(const std::string& p_stringCall) {
+  const std::size_t begin = p_stringCall.find(", ") + 2;
+  return p_stringCall.substr(begin, p_stringCall.size() - 1 - begin);
+}
+
+// The texts that follow each occurrence of the marker, to the end of its
+// line.
+std::vector<std::string> namedAfter(const std::string& p_stringRecords,
+                                    const std::string& p_stringMarker) {
+  std::vector<std::string> lines;
+  for (std::size_t at = p_stringRecords.find(p_stringMarker); at != std::string::npos;
+       at = p_stringRecords.find(p_stringMarker, at + 1)) {
+    const std::size_t begin = at + p_stringMarker.size();
+    lines.push_back(p_stringRecords.substr(begin, p_stringRecords.find('\n', begin) - begin));
+  }
+  return lines;
+}
+
+// How many lines the warning at the stop counts as not delivered.
+std::size_t countedAtTheStop(const std::string& p_stringRecords) {
+  const std::string warning = "WARNING:  At the server's stop ";
+  const std::size_t at = p_stringRecords.find(warning);
+  if (at == std::string::npos) return 0;
+  const std::string line =
+      p_stringRecords.substr(at, p_stringRecords.find('\n', at) - at);
+  if (line.find(" were not delivered to a co-simulation logger: ") == std::string::npos) return 0;
+  return std::stoul(line.substr(warning.size()));
+}
+
+struct UnknownFateCase {
+  const char* name;
+  const char* loggerTimeMs;
+  // One logger each, attached in turn.
+  std::vector<std::string> scripts;
+  // Whether a line is logged after the last attach, before the stop.
+  bool laterLine;
+  // Expected: the lines named as not known whether taken, those named as
+  // not taken, how many the loggers take, and how many the stop counts.
+  std::vector<std::string> unknown;
+  std::vector<std::string> notTaken;
+  std::size_t taken;
+  std::size_t counted;
+};
+
+// A call that ends leaving it open whether the logger took its line: the
+// line leaves the queue and is named as not known, never as not taken nor
+// counted as not delivered, whichever path collects the call's outcome; a
+// call the logger surely did not take keeps its line for the next logger.
+// What the loggers took, what is counted and what is named as not known add
+// up to what was sent, exactly.
+TEST_P(CoSimUnit, ALineTheLoggerMayHaveTakenIsNamedAsNotKnownAndNeitherOfferedAgainNorCounted) {
+  const std::string prefix = "KIRVEN(noname):";
+  const std::string incarnated = prefix + "ICorbaKirven incarnated";
+  const std::string waiting0 = prefix + "KIRVEN description has been set to waiting 0";
+  const std::string waiting1 = prefix + "KIRVEN description has been set to waiting 1";
+  const std::string fast = "cologger log\n";
+  // Takes each line, after the logger time has run out.
+  const std::string slow = "cologger log\ndelay logMessage@1+ 400\n";
+  // The attach waits for the second call to its end and stops waiting on
+  // the third (1.5 s) with about 0.4 s left; the ORB ends that call at its
+  // 1 s timeout, after the attach has returned, and the logger takes it
+  // half a second later.
+  const std::string outlasting = "cologger log\ndelay logMessage@2 600\ndelay logMessage@3 1500\n";
+  const std::vector<UnknownFateCase> cases = {
+      {"a logger slower than the logger time, twice", "300", {slow, slow}, false,
+       {incarnated, waiting0}, {}, 2, 5},
+      {"a failure that may have come after the logger took the line", "1000",
+       {"cologger log\nraise logMessage@2 COMM_FAILURE completed=maybe\n", fast}, false,
+       {waiting0}, {}, 6, 0},
+      {"a failure the logger says came before", "1000",
+       {"cologger log\nraise logMessage@2 COMM_FAILURE\n", fast}, false, {}, {waiting0}, 7, 0},
+      {"a call that outlasts the request, collected by the next line", "1000", {outlasting}, true,
+       {waiting1}, {}, 3, 4},
+      {"a call that outlasts the request, collected at the stop", "1000", {outlasting}, false,
+       {waiting1}, {}, 3, 3},
+  };
+  const std::string unknownMarker =
+      ". The line of that call is not offered again: whether the logger took it is not known. "
+      "The line:  ";
+  for (const UnknownFateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(CoSimFixtures::kPipeCase, {{"TORVA_LOGGER_CALL_TIMEOUT_MS", c.loggerTimeMs}});
+    SentLines sent(unit());
+    for (int i = 0; i < 3; ++i) sent.describe("waiting " + std::to_string(i));
+    std::vector<std::unique_ptr<SimulatorProcess>> loggers;
+    for (const std::string& script : c.scripts) {
+      loggers.emplace_back(new SimulatorProcess(script));
+      ASSERT_TRUE(loggers.back()->isReady()) << loggers.back()->standardError();
+      TORVA::ICoLogger_var logger =
+          loggers.back()->narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+      sent.attach(logger.in());
+    }
+    if (c.laterLine) sent.describe("later");
+    sent.add(10, "ICoKirvenUnit::terminate invoked.");
+    terminate();
+
+    // What the loggers took, some of it after the server had stopped; with
+    // -keep-alive the probes for the end log lines of their own.
+    std::vector<std::string> taken;
+    for (int i = 0; i < 100; ++i) {
+      taken.clear();
+      for (const auto& logger : loggers) {
+        for (const std::string& call : logger->calls("log.taken")) {
+          if (lineOf(call) != prefix + "KIRVEN name is noname") taken.push_back(lineOf(call));
+        }
+      }
+      if (taken.size() >= c.taken) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // No line is taken more often than it was sent (each attach sends the
+    // same text).
+    std::map<std::string, std::size_t> unsent;
+    for (const std::string& call : sent.calls()) ++unsent[lineOf(call)];
+    for (const std::string& line : taken) {
+      EXPECT_LT(0u, unsent[line]) << "taken more often than sent: " << line;
+      if (unsent[line] > 0) --unsent[line];
+    }
+    EXPECT_EQ(c.taken, taken.size());
+
+    const std::string records = m_pHost->process().standardError();
+    EXPECT_EQ(c.unknown, namedAfter(records, unknownMarker)) << records;
+    EXPECT_EQ(c.notTaken, namedAfter(records, "The line it did not take:  ")) << records;
+    const std::size_t counted = countedAtTheStop(records);
+    EXPECT_EQ(c.counted, counted) << records;
+    // The stop names them too, apart from the count.
+    for (const std::string& line : c.unknown) {
+      const std::size_t at = records.find("WARNING:  At the server's stop ");
+      ASSERT_NE(std::string::npos, at) << records;
+      EXPECT_NE(std::string::npos, records.find(line, at)) << records;
+    }
+    EXPECT_NE(c.unknown.empty(), records.find("is not known") != std::string::npos) << records;
+
+    // Taken, or named as not known, or else counted: each line once.
+    std::size_t untakenUnknown = 0;
+    for (const std::string& line : c.unknown) {
+      const bool alsoTaken = std::find(taken.begin(), taken.end(), line) != taken.end();
+      if (!alsoTaken) {
+        EXPECT_LT(0u, unsent[line]) << line;
+        ++untakenUnknown;
+      }
+    }
+    EXPECT_EQ(sent.calls().size(), taken.size() + untakenUnknown + counted) << records;
+    m_pHost.reset();
+  }
 }
 
 TEST_P(CoSimUnit, ReportsListDescribeAndReturnTheSolversFiles) {

@@ -138,7 +138,8 @@ TEST_F(SimulatorTest, RaisesWhatTheScriptAsksWithEveryMember) {
       "scope=flowsheet moreinfo=\"see log\"\n"
       "raise GetNumComponents@2 ECapeInvalidArgument code=3\n"
       "raise CalcEquilibrium BAD_PARAM code=5\n"
-      "logger log\nraise logMessage:refuse ETorvaUnknown code=7 description=down\n");
+      "logger log\nraise logMessage:refuse ETorvaUnknown code=7 description=down\n"
+      "raise popUpMessage COMM_FAILURE code=9 completed=maybe\n");
   ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
   ICapeThermoMaterialObject_var feed = simulator.narrow<ICapeThermoMaterialObject>(s_orb, "feed");
   TORVA::ILogger_var log = simulator.narrow<TORVA::ILogger>(s_orb, "log");
@@ -164,13 +165,23 @@ TEST_F(SimulatorTest, RaisesWhatTheScriptAsksWithEveryMember) {
     ADD_FAILURE() << "no exception";
   } catch (const CORBA::BAD_PARAM& e) {
     EXPECT_EQ(5u, e.minor());
+    EXPECT_EQ(CORBA::COMPLETED_NO, e.completed());
   }
   log->logMessage(TORVA::LOG_DEBUG, "fine");
   EXPECT_THROW(log->logMessage(TORVA::LOG_DEBUG, "refuse"), TORVA::ETorvaUnknown);
+  // A peer that may have done the work says so across the ORB.
+  try {
+    log->popUpMessage("shown?");
+    ADD_FAILURE() << "no exception";
+  } catch (const CORBA::COMM_FAILURE& e) {
+    EXPECT_EQ(9u, e.minor());
+    EXPECT_EQ(CORBA::COMPLETED_MAYBE, e.completed());
+  }
 
   // Raised calls are recorded too.
   EXPECT_EQ(6u, simulator.calls("feed").size());
-  EXPECT_EQ((Strings{"logMessage(LOG_DEBUG, fine)", "logMessage(LOG_DEBUG, refuse)"}),
+  EXPECT_EQ((Strings{"logMessage(LOG_DEBUG, fine)", "logMessage(LOG_DEBUG, refuse)",
+                     "popUpMessage(shown?)"}),
             simulator.calls("log"));
 }
 
@@ -296,6 +307,7 @@ TEST_F(SimulatorTest, BadScriptsNameTheLine) {
       {"logger l\nraise logMessage EWhatever\n", "unknown exception EWhatever"},
       {"logger l\nraise logMessage@0 ETorvaUnknown\n", "bad call number"},
       {"logger l\nraise logMessage ETorvaUnknown colour=red\n", "unknown member colour"},
+      {"logger l\nraise logMessage TIMEOUT completed=perhaps\n", "completed takes no, yes or maybe"},
       {"reactions r\ncompounds A\n", "no reaction yet"},
       {"cologger c\nhang \"popupMessage\n", "a quote is not closed"},
   };

@@ -145,8 +145,17 @@ TEST_P(UnitLoggerFailureTest, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
       "ERROR:  A call of logMessage to a peer got no answer within its call timeout. The server "
       "serves one request at a time, on the thread that waited: a peer that calls back into the "
       "server while the server waits on it cannot be served."));
+  // The logger may have taken the line of the call that timed out.
+  const std::string trace = m_pHost->trace();
+  const std::size_t at =
+      trace.find("ERROR:  The remote logger failed with IDL:omg.org/CORBA/TIMEOUT");
+  ASSERT_NE(std::string::npos, at) << trace;
+  const std::string record = trace.substr(at, trace.find('\n', at) - at);
   EXPECT_NE(std::string::npos,
-            m_pHost->trace().find("ERROR:  The remote logger failed with IDL:omg.org/CORBA/TIMEOUT"));
+            record.find("The call carried a line, and whether the logger took it is not known. "
+                        "The line:  "))
+      << record;
+  EXPECT_EQ(std::string::npos, trace.find("The line it did not take")) << trace;
   std::string error;
   EXPECT_TRUE(m_pHost->terminate(&error)) << error;
 }
