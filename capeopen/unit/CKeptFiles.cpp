@@ -267,7 +267,7 @@ CKeptFiles::~CKeptFiles() {
   for (std::size_t i = 0; i < m_kept.size(); ++i) {
     const Kept& kept = m_kept[i];
     bool cut = false;
-    copies.emplace_back(new FileDescriptor(kept.existed ? openWholeCopy(kept, whys[i], cut) : -1));
+    copies.push_back(std::make_unique<FileDescriptor>(kept.existed ? openWholeCopy(kept, whys[i], cut) : -1));
     ownCut[i] = cut;
     if (!kept.existed) {
       states.push_back(MADE);
