@@ -24,6 +24,11 @@
 //   set NAME TEXT        the current rule sets a case variable when it fires
 //   write PATH TEXT      the current rule writes TEXT into the file PATH
 //                        (relative to the working directory) when it fires
+//   remove PATTERN       the current rule removes every file that the shell
+//                        pattern PATTERN (relative to the working
+//                        directory) matches when it fires
+//   truncate N PATTERN   the current rule cuts every file that PATTERN
+//                        matches to N bytes when it fires
 //   case PATH            when the current rule fires, the fixture file PATH
 //                        (relative to the working directory) replaces every
 //                        rule, case variable and model, as reading a case
@@ -81,6 +86,9 @@
 //   answer #t
 //   var operating-pressure 101325
 #include "ScriptedSolver.h"
+
+#include <glob.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -318,6 +326,20 @@ bool ScriptedSolver::loadFixtureTextLocked(const std::string& text, const std::s
       if (!current) return fail("write outside a rule");
       if (!fields.field(effect.path)) return fail("write needs a path");
       effect.content = fields.text();
+      current->effects.push_back(effect);
+    } else if (keyword == "remove" || keyword == "truncate") {
+      FileEffect effect;
+      if (!current) return fail(keyword + " outside a rule");
+      effect.action = keyword == "remove" ? FileEffect::REMOVE : FileEffect::TRUNCATE;
+      if (effect.action == FileEffect::TRUNCATE) {
+        std::string length;
+        char* end = nullptr;
+        if (!fields.field(length)) return fail("truncate needs a length");
+        effect.length = std::strtol(length.c_str(), &end, 10);
+        if (*end != '\0' || effect.length < 0) return fail("bad truncate length");
+      }
+      effect.path = fields.text();
+      if (effect.path.empty()) return fail(keyword + " needs a pattern");
       current->effects.push_back(effect);
     } else if (keyword == "case") {
       if (!current) return fail("case outside a rule");
@@ -638,9 +660,20 @@ bool ScriptedSolver::fireRule(const std::string& command, const std::string* men
     for (const auto& variable : rule.setVariables) m_variables[variable.first] = variable.second;
     if (!rule.setVariables.empty()) writeDump();
     for (const FileEffect& effect : rule.effects) {
-      if (!writeTextFile(effect.path, effect.content)) {
-        addError("cannot write " + effect.path);
+      if (effect.action == FileEffect::WRITE) {
+        if (!writeTextFile(effect.path, effect.content)) addError("cannot write " + effect.path);
+        continue;
       }
+      glob_t found {};
+      if (::glob(effect.path.c_str(), 0, nullptr, &found) == 0) {
+        for (std::size_t i = 0; i < found.gl_pathc; ++i) {
+          const char* path = found.gl_pathv[i];
+          const bool done = effect.action == FileEffect::REMOVE ? ::unlink(path) == 0
+                                                                : ::truncate(path, effect.length) == 0;
+          if (!done) addError(std::string("cannot change ") + path);
+        }
+      }
+      ::globfree(&found);
     }
     if (rule.target == MENU) {
       answer = *menuText + output;

@@ -35,6 +35,11 @@ public:
   struct FileEffect {
     std::string path;     // written (created or replaced) when the rule fires
     std::string content;
+    // Or: every file the path, as a shell pattern, matches is removed, or
+    // cut to the length.
+    enum Action { WRITE, REMOVE, TRUNCATE };
+    Action action = WRITE;
+    long length = 0;
   };
 
   struct Rule {

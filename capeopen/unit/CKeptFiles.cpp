@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,11 +23,15 @@ namespace {
 const char kKeptMark[] = ".kept-";
 const std::size_t kSuffixLength = 6;
 const char kPartMark[] = ".part";
+// Where a copy records the full path of the file it keeps.
+const char kRecordAttribute[] = "user.torva.kept-file";
+// Longer records are not the library's.
+const std::size_t kRecordRoom = 8192;
 // How many names an unnamed copy tries before its folder counts as full.
 const int kNameAttempts = 64;
 const std::size_t kBlock = 1 << 16;
 
-bool copyAll(int p_iFrom, int p_iTo) {
+bool copyAll(int p_iFrom, int p_iTo, off_t* p_pnCopied = nullptr) {
   char buffer[kBlock];
   for (;;) {
     const ssize_t got = ::read(p_iFrom, buffer, sizeof buffer);
@@ -42,6 +47,7 @@ bool copyAll(int p_iFrom, int p_iTo) {
         return false;
       }
       done += put;
+      if (p_pnCopied) *p_pnCopied += put;
     }
   }
 }
@@ -111,15 +117,67 @@ std::string nameSuffix() {
   return suffix;
 }
 
+// The file the path names now, links followed; empty when it names none.
+std::string resolved(const std::string& p_stringPath) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(p_stringPath.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+// The full path a copy records of its file: the folder resolved, the file
+// by the name it has there (so a symbolic link stays the name it is kept
+// by). Empty when the folder cannot be resolved.
+std::string recordFor(const std::string& p_stringPath) {
+  const std::string folder = resolved(folderOf(p_stringPath));
+  return folder.empty() ? std::string() : inFolder(folder, baseOf(p_stringPath));
+}
+
+// A file system that takes no record is no failure: the copy has none.
+void record(int p_iCopy, const std::string& p_stringRecord) {
+  if (!p_stringRecord.empty()) {
+    ::fsetxattr(p_iCopy, kRecordAttribute, p_stringRecord.data(), p_stringRecord.size(), 0);
+  }
+}
+
+enum RecordKind { NO_RECORD, RECORDED, UNREADABLE };
+
+RecordKind recordOf(const std::string& p_stringCopy, std::string& p_stringRecord) {
+  std::string value(kRecordRoom, '\0');
+  const ssize_t size = ::lgetxattr(p_stringCopy.c_str(), kRecordAttribute, &value[0], value.size());
+  if (size < 0) return errno == ENODATA || errno == ENOTSUP ? NO_RECORD : UNREADABLE;
+  p_stringRecord.assign(value.data(), static_cast<std::size_t>(size));
+  return p_stringRecord.empty() ? UNREADABLE : RECORDED;
+}
+
+// A path as one word of a shell command, whatever it holds, and never
+// taken for an option. A quote in it is closed, given in double quotes and
+// reopened: a backslash would come out doubled in the trace file.
+std::string shellWord(const std::string& p_stringPath) {
+  const std::string path = !p_stringPath.empty() && p_stringPath[0] == '-' ? "./" + p_stringPath : p_stringPath;
+  static const std::string kPlain = "._-/+,:@%=";
+  bool plain = !path.empty();
+  for (const char c : path) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+          kPlain.find(c) != std::string::npos)) {
+      plain = false;
+    }
+  }
+  if (plain) return path;
+  std::string quoted = "'";
+  for (const char c : path) quoted += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
+  return quoted + "'";
+}
+
 enum CopyResult { COPIED, NOT_HERE, FAILED };
 
 // The copy is made in a file without a name, which takes one once whole.
 // NOT_HERE when the folder makes no such file or cannot name it.
 CopyResult copyUnnamed(int p_iSource, const std::string& p_stringFolder, const std::string& p_stringStem,
-                       std::string& p_stringName) {
+                       const std::string& p_stringRecord, std::string& p_stringName, struct stat& p_made) {
   FileDescriptor copy(::open(p_stringFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   if (!copy.valid()) return NOT_HERE;
   if (!copyAll(p_iSource, copy.get())) return FAILED;
+  record(copy.get(), p_stringRecord);
+  if (::fstat(copy.get(), &p_made) != 0) return FAILED;
   const std::string unnamed = "/proc/self/fd/" + std::to_string(copy.get());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = p_stringStem + nameSuffix();
@@ -138,13 +196,17 @@ CopyResult copyUnnamed(int p_iSource, const std::string& p_stringFolder, const s
 
 // Where no unnamed file can be made: the copy is made under a name of its
 // own and renamed once whole.
-CopyResult copyNamed(int p_iSource, const std::string& p_stringStem, std::string& p_stringName) {
+CopyResult copyNamed(int p_iSource, const std::string& p_stringStem, const std::string& p_stringRecord,
+                     std::string& p_stringName, struct stat& p_made) {
   std::string part = p_stringStem + "XXXXXX" + kPartMark;
   FileDescriptor copy(::mkostemps(&part[0], sizeof kPartMark - 1, O_CLOEXEC));
   if (!copy.valid()) return NOT_HERE;
+  // Before it copies: a part that a process ending meanwhile leaves tells
+  // whose it is.
+  record(copy.get(), p_stringRecord);
   const std::string name = part.substr(0, part.size() - (sizeof kPartMark - 1));
   bool named = false;
-  if (copyAll(p_iSource, copy.get()) && copy.close()) {
+  if (copyAll(p_iSource, copy.get()) && ::fstat(copy.get(), &p_made) == 0 && copy.close()) {
     if (::link(part.c_str(), name.c_str()) == 0) {
       named = true;
     } else if (errno != EEXIST) {
@@ -159,14 +221,12 @@ CopyResult copyNamed(int p_iSource, const std::string& p_stringStem, std::string
   return COPIED;
 }
 
-// The file the path names now, links followed; empty when it names none.
-std::string resolved(const std::string& p_stringPath) {
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(p_stringPath.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : std::string();
-}
-
 bool sameTime(const timespec& p_a, const timespec& p_b) {
   return p_a.tv_sec == p_b.tv_sec && p_a.tv_nsec == p_b.tv_nsec;
+}
+
+bool sameFile(const struct stat& p_a, const struct stat& p_b) {
+  return p_a.st_dev == p_b.st_dev && p_a.st_ino == p_b.st_ino;
 }
 
 std::string joined(const std::vector<std::string>& p_astringParts) {
@@ -196,10 +256,25 @@ CKeptFiles::CKeptFiles(const std::vector<std::string>& p_astringPaths, FailureLo
 
 CKeptFiles::~CKeptFiles() {
   if (m_bCommitted) return;
-  // A file the writes did not change is told apart before anything is
-  // touched: the writes may have failed because it may not be changed.
+  // Each copy is opened, and found whole, before its file is touched: a
+  // file whose copy is gone stays as the writes left it rather than being
+  // emptied for nothing. A file the writes did not change is told apart
+  // too: the writes may have failed because it may not be changed.
+  std::vector<std::unique_ptr<FileDescriptor>> copies;
   std::vector<State> states;
-  for (const Kept& kept : m_kept) states.push_back(stateOf(kept));
+  std::vector<std::string> whys(m_kept.size());
+  std::vector<bool> ownCut(m_kept.size(), false);
+  for (std::size_t i = 0; i < m_kept.size(); ++i) {
+    const Kept& kept = m_kept[i];
+    bool cut = false;
+    copies.push_back(std::make_unique<FileDescriptor>(kept.existed ? openWholeCopy(kept, whys[i], cut) : -1));
+    ownCut[i] = cut;
+    if (!kept.existed) {
+      states.push_back(MADE);
+    } else {
+      states.push_back(copies.back()->valid() ? stateOf(kept, copies.back()->get()) : COPY_LOST);
+    }
+  }
   // The changed ones are emptied first, all of them, so that the old
   // contents find the room their copies took, whatever the writes left
   // behind.
@@ -212,11 +287,13 @@ CKeptFiles::~CKeptFiles() {
     const Kept& kept = m_kept[i];
     if (states[i] == UNCHANGED) {
       leaveUnchanged(kept);
+    } else if (states[i] == COPY_LOST) {
+      leaveWithoutCopy(kept, whys[i], ownCut[i]);
     } else if (states[i] == CHANGED) {
-      if (emptied[i] && putBack(kept)) {
+      if (emptied[i] && putBack(kept, copies[i]->get())) {
         removeCopy(kept);
       } else {
-        renameIntoPlace(kept);
+        renameIntoPlace(kept, copies[i]->get(), emptied[i]);
       }
     }
   }
@@ -238,16 +315,23 @@ void CKeptFiles::keep(const std::string& p_stringPath) {
   kept.times[0] = kept.status.st_atim;
   kept.times[1] = kept.status.st_mtim;
   kept.attributesRead = kept.attributes.readFrom(source.get());
+  const std::string recorded = recordFor(p_stringPath);
   // Beside the file, else in the working directory.
   for (const std::string& folder : {folderOf(p_stringPath), std::string(".")}) {
     const std::string stem = copyStem(folder, p_stringPath);
+    struct stat made {};
     CopyResult result = NOT_HERE;
-    if (::lseek(source.get(), 0, SEEK_SET) == 0) result = copyUnnamed(source.get(), folder, stem, kept.copy);
+    if (::lseek(source.get(), 0, SEEK_SET) == 0) {
+      result = copyUnnamed(source.get(), folder, stem, recorded, kept.copy, made);
+    }
     if (result == NOT_HERE && ::lseek(source.get(), 0, SEEK_SET) == 0) {
-      result = copyNamed(source.get(), stem, kept.copy);
+      result = copyNamed(source.get(), stem, recorded, kept.copy, made);
     }
     if (result == FAILED) throw std::runtime_error("cannot keep " + p_stringPath);
     if (result == COPIED) {
+      kept.copyDevice = made.st_dev;
+      kept.copyInode = made.st_ino;
+      kept.copySize = made.st_size;
       m_kept.push_back(kept);
       return;
     }
@@ -255,23 +339,41 @@ void CKeptFiles::keep(const std::string& p_stringPath) {
   throw std::runtime_error("no room to keep " + p_stringPath);
 }
 
-CKeptFiles::State CKeptFiles::stateOf(const Kept& p_kept) {
-  if (!p_kept.existed) return MADE;
+int CKeptFiles::openWholeCopy(const Kept& p_kept, std::string& p_stringWhy, bool& p_bOwnCut) {
+  p_bOwnCut = false;
+  const int fd = ::open(p_kept.copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0) {
+    p_stringWhy = "is gone or unreadable (" + std::string(std::strerror(errno)) + ")";
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  if (status.st_dev != p_kept.copyDevice || status.st_ino != p_kept.copyInode) {
+    p_stringWhy = "is another file now";
+  } else if (status.st_size != p_kept.copySize) {
+    p_bOwnCut = true;
+    p_stringWhy = "no longer holds the old content whole (it holds " + std::to_string(status.st_size) +
+                  " bytes; the old content had " + std::to_string(p_kept.copySize) + ")";
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+CKeptFiles::State CKeptFiles::stateOf(const Kept& p_kept, int p_iCopy) {
   // What cannot be compared counts as changed: it is put back.
   FileDescriptor file(openForReading(p_kept.path));
-  FileDescriptor copy(::open(p_kept.copy.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat fileStatus {};
-  struct stat copyStatus {};
-  if (!file.valid() || !copy.valid() || ::fstat(file.get(), &fileStatus) != 0 ||
-      ::fstat(copy.get(), &copyStatus) != 0 || !S_ISREG(fileStatus.st_mode) ||
-      fileStatus.st_size != copyStatus.st_size) {
+  if (!file.valid() || ::fstat(file.get(), &fileStatus) != 0 || !S_ISREG(fileStatus.st_mode) ||
+      fileStatus.st_size != p_kept.copySize || ::lseek(p_iCopy, 0, SEEK_SET) != 0) {
     return CHANGED;
   }
   std::vector<char> fileBlock(kBlock);
   std::vector<char> copyBlock(kBlock);
   for (;;) {
     const ssize_t fromFile = readBlock(file.get(), fileBlock.data(), kBlock);
-    const ssize_t fromCopy = readBlock(copy.get(), copyBlock.data(), kBlock);
+    const ssize_t fromCopy = readBlock(p_iCopy, copyBlock.data(), kBlock);
     if (fromFile < 0 || fromFile != fromCopy ||
         std::memcmp(fileBlock.data(), copyBlock.data(), static_cast<std::size_t>(fromFile)) != 0) {
       return CHANGED;
@@ -289,31 +391,78 @@ void CKeptFiles::commit() {
 
 std::vector<std::string> CKeptFiles::leftCopyWarnings(const std::vector<std::string>& p_astringPaths) {
   std::vector<std::string> warnings;
+  struct stat work {};
+  const bool workKnown = ::stat(".", &work) == 0;
   for (const std::string& path : p_astringPaths) {
     if (path.empty()) continue;
-    const std::string prefix = "." + baseOf(path) + kKeptMark;
-    std::vector<std::pair<dev_t, ino_t>> searched;
-    for (const std::string& folder : {folderOf(path), std::string(".")}) {
+    const std::string name = baseOf(path);
+    const std::string prefix = "." + name + kKeptMark;
+    const std::string partMark = kPartMark;
+    const std::string fileRecord = recordFor(path);
+    const std::string folders[] = {folderOf(path), "."};
+    std::vector<struct stat> searched;
+    for (const std::string& folder : folders) {
       struct stat status {};
       if (::stat(folder.c_str(), &status) != 0) continue;
-      const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
-      if (std::find(searched.begin(), searched.end(), identity) != searched.end()) continue;
-      searched.push_back(identity);
+      if (std::any_of(searched.begin(), searched.end(),
+                      [&](const struct stat& p_searched) { return sameFile(p_searched, status); })) {
+        continue;
+      }
+      searched.push_back(status);
+      // Only the file can have put a copy without a record beside itself,
+      // unless that is the working directory, which takes the copies of
+      // files of that name from any folder whose own takes none.
+      const bool onlyTheFiles = &folder == &folders[0] && !(workKnown && sameFile(work, status));
       std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
       if (!directory) continue;
-      std::vector<std::string> copies;
+      std::vector<std::string> found;
       while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + kSuffixLength || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string copy = inFolder(folder, name);
+        const std::string entryName = entry->d_name;
+        const std::size_t copyLength = prefix.size() + kSuffixLength;
+        const bool part = entryName.size() == copyLength + partMark.size() &&
+                          entryName.compare(copyLength, partMark.size(), partMark) == 0;
+        if (entryName.compare(0, prefix.size(), prefix) != 0 || (entryName.size() != copyLength && !part)) continue;
         struct stat copyStatus {};
-        if (::lstat(copy.c_str(), &copyStatus) == 0 && S_ISREG(copyStatus.st_mode)) copies.push_back(copy);
+        if (::lstat(inFolder(folder, entryName).c_str(), &copyStatus) == 0 && S_ISREG(copyStatus.st_mode)) {
+          found.push_back(entryName);
+        }
       }
-      std::sort(copies.begin(), copies.end());
-      for (const std::string& copy : copies) {
-        warnings.push_back("WARNING:  " + copy + " keeps the content " + path +
-                           " had before a Save that failed or was cut short, and is left as it is: rename it "
-                           "over " + path + " to get that content back, or remove it.");
+      std::sort(found.begin(), found.end());
+      const std::string realFolder = resolved(folder);
+      for (const std::string& entryName : found) {
+        const std::string copy = inFolder(folder, entryName);
+        // The full path of the file it keeps, and the name the line gives
+        // it; none where the copy cannot tell.
+        std::string record;
+        std::string owner;
+        std::string shown;
+        const RecordKind kind = recordOf(copy, record);
+        if (kind == RECORDED) {
+          owner = record;
+          shown = record == fileRecord ? path : record;
+        } else if (kind == NO_RECORD && onlyTheFiles) {
+          owner = fileRecord.empty() ? path : fileRecord;
+          shown = path;
+        }
+        const std::string whose = owner.empty() ? "a file named " + name + ", in a folder it does not record," : shown;
+        std::string warning = "WARNING:  " + copy;
+        if (entryName.size() > prefix.size() + kSuffixLength) {
+          warning += " is an incomplete copy of " + whose +
+                     " that a Save cut short left; it holds nothing to get back: remove it.";
+        } else if (owner.empty()) {
+          warning += " keeps the content " + whose +
+                     " had before a Save that failed or was cut short, and is left as it is; it cannot tell "
+                     "which file of that name it keeps, so write it back only into the one you know it came "
+                     "from, or remove it.";
+        } else {
+          const std::string fullCopy = shellWord(realFolder.empty() ? copy : inFolder(realFolder, entryName));
+          warning += " keeps the content " + shown +
+                     " had before a Save that failed or was cut short, and is left as it is: remove it, or "
+                     "write that content back into " + shown +
+                     ", keeping the file's mode, owner, links and ACL, with:  cp " + fullCopy + " " +
+                     shellWord(owner) + " && rm " + fullCopy;
+        }
+        warnings.push_back(warning);
       }
     }
   }
@@ -336,11 +485,16 @@ bool CKeptFiles::emptyFile(const Kept& p_kept) {
   return false;
 }
 
-bool CKeptFiles::putBack(const Kept& p_kept) {
-  FileDescriptor copy(::open(p_kept.copy.c_str(), O_RDONLY | O_CLOEXEC));
+bool CKeptFiles::putBack(const Kept& p_kept, int p_iCopy) {
   FileDescriptor file(::open(p_kept.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (copy.get() < 0 || file.get() < 0 || !copyAll(copy.get(), file.get())) {
+  off_t written = 0;
+  if (!file.valid() || ::lseek(p_iCopy, 0, SEEK_SET) != 0 || !copyAll(p_iCopy, file.get(), &written)) {
     m_logFailure("the old content of " + p_kept.path + " could not be written back: " + std::strerror(errno));
+    return false;
+  }
+  if (written != p_kept.copySize) {
+    m_logFailure("the old content of " + p_kept.path + " could not be written back: its copy " + p_kept.copy +
+                 " changed meanwhile");
     return false;
   }
   ::futimens(file.get(), p_kept.times);
@@ -351,34 +505,52 @@ bool CKeptFiles::putBack(const Kept& p_kept) {
   return true;
 }
 
-void CKeptFiles::renameIntoPlace(const Kept& p_kept) {
+void CKeptFiles::renameIntoPlace(const Kept& p_kept, int p_iCopy, bool p_bEmptied) {
+  // Only a whole copy takes the file's place.
+  struct stat copyStatus {};
+  if (::fstat(p_iCopy, &copyStatus) != 0 || copyStatus.st_size != p_kept.copySize) {
+    m_logFailure("the old content of " + p_kept.path + " could not be put back: its copy " + p_kept.copy +
+                 " no longer holds it whole; " + p_kept.path + " holds what the failed write-back left in it");
+    return;
+  }
   // The copy becomes the file: first what the old file was, as far as the
   // process may give it, in the order of a replacement (the ACL, set after
   // the mode, agrees with it; the owner last, while the copy is still the
-  // process's own).
+  // process's own). It records no file once it is one.
+  ::fremovexattr(p_iCopy, kRecordAttribute);
   std::vector<std::string> lacking;
-  FileDescriptor copy(::open(p_kept.copy.c_str(), O_RDONLY | O_CLOEXEC));
   const mode_t mode = p_kept.status.st_mode & 07777;
-  bool modeGiven = copy.valid() && ::fchmod(copy.get(), mode) == 0;
-  if (!copy.valid() || !p_kept.attributesRead || !p_kept.attributes.applyTo(copy.get())) {
+  bool modeGiven = ::fchmod(p_iCopy, mode) == 0;
+  if (!p_kept.attributesRead || !p_kept.attributes.applyTo(p_iCopy)) {
     lacking.push_back("extended attributes (its ACL among them)");
   }
-  struct stat made {};
-  if (!copy.valid() || ::fstat(copy.get(), &made) != 0) {
-    lacking.push_back("owner");
-  } else if (made.st_uid != p_kept.status.st_uid || made.st_gid != p_kept.status.st_gid) {
-    if (::fchown(copy.get(), p_kept.status.st_uid, p_kept.status.st_gid) != 0) {
+  if (copyStatus.st_uid != p_kept.status.st_uid || copyStatus.st_gid != p_kept.status.st_gid) {
+    if (::fchown(p_iCopy, p_kept.status.st_uid, p_kept.status.st_gid) != 0) {
       lacking.push_back("owner");
     } else if (mode & (S_ISUID | S_ISGID)) {
       // A new owner drops the set-id bits.
-      modeGiven = ::fchmod(copy.get(), mode) == 0;
+      modeGiven = ::fchmod(p_iCopy, mode) == 0;
     }
   }
   if (!modeGiven) lacking.insert(lacking.begin(), "mode");
-  if (!copy.valid() || ::futimens(copy.get(), p_kept.times) != 0) lacking.push_back("times");
+  if (::futimens(p_iCopy, p_kept.times) != 0) lacking.push_back("times");
 
+  // What the old file's other names keep, told before it loses this one.
+  std::string otherNames;
+  if (p_kept.status.st_nlink > 1) {
+    struct stat left {};
+    otherNames = p_bEmptied ? "; the old file's other names keep what the failed write-back left in it"
+                            : "; the old file's other names keep what the failed Save left in it";
+    if (p_bEmptied && ::stat(p_kept.path.c_str(), &left) == 0) {
+      otherNames += left.st_size == 0 ? ": nothing"
+                                      : ": the first " + std::to_string(left.st_size) + " of the old content's " +
+                                            std::to_string(p_kept.copySize) + " bytes";
+    }
+  }
+  struct stat named {};
   const std::string target = resolved(p_kept.path);
-  if (::rename(p_kept.copy.c_str(), (target.empty() ? p_kept.path : target).c_str()) != 0) {
+  if (::lstat(p_kept.copy.c_str(), &named) != 0 || !sameFile(named, copyStatus) ||
+      ::rename(p_kept.copy.c_str(), (target.empty() ? p_kept.path : target).c_str()) != 0) {
     m_logFailure("the old content of " + p_kept.path + " could not be put back; it is kept in " + p_kept.copy);
     return;
   }
@@ -386,8 +558,7 @@ void CKeptFiles::renameIntoPlace(const Kept& p_kept) {
                      " could not be written back into the file and is back in a new file";
   text += lacking.empty() ? " with the old file's mode, owner, extended attributes and times"
                           : ", without the old file's " + joined(lacking);
-  if (p_kept.status.st_nlink > 1) text += "; the old file's other names keep the new content";
-  m_logFailure(text);
+  m_logFailure(text + otherNames);
 }
 
 void CKeptFiles::leaveUnchanged(const Kept& p_kept) {
@@ -399,6 +570,14 @@ void CKeptFiles::leaveUnchanged(const Kept& p_kept) {
     m_logFailure("the times of " + p_kept.path + " could not be set back: " + std::strerror(errno));
   }
   removeCopy(p_kept);
+}
+
+void CKeptFiles::leaveWithoutCopy(const Kept& p_kept, const std::string& p_stringWhy, bool p_bOwnCut) {
+  std::string text = "the old content of " + p_kept.path + " cannot be put back: its copy " + p_kept.copy + " " +
+                     p_stringWhy;
+  // Cut short, it holds nothing to get back, and no later line may say it does.
+  if (p_bOwnCut && ::unlink(p_kept.copy.c_str()) == 0) text += " and is removed";
+  m_logFailure(text + "; " + p_kept.path + " holds what the failed Save left in it");
 }
 
 void CKeptFiles::removeCopy(const Kept& p_kept) {

@@ -23,11 +23,17 @@
 // A changed file that cannot be written back gets its copy renamed into its
 // place, given the old file's mode, owner, extended attributes and times as
 // far as the process may; one that cannot be put back at all keeps its copy.
-// The failure log names the copy kept and whatever the new file lacks.
+// A file is emptied or written back only once its copy is open and holds
+// the whole old content: a copy gone, replaced or cut short leaves the file
+// as the writes left it. The failure log names the copy kept and whatever
+// the new file lacks.
 //
 // A copy is named "." + the file's name + ".kept-" + 6 characters, and takes
 // that name only once it is whole: a process that ends while it copies
-// leaves no copy short of its file.
+// leaves no copy short of its file (where the folder makes no file without a
+// name, only a "." + the file's name + ".kept-XXXXXX.part" that is never
+// whole). Where the file system takes extended attributes, a copy records
+// the full path of the file it keeps.
 class CKeptFiles {
 public:
   // Told what failed; must not throw.
@@ -46,10 +52,13 @@ public:
   // The writes are complete: the copies go and the files stay as they are.
   void commit();
 
-  // The copies of these files that earlier writes left behind (a failure
-  // that could not put a file back, or a process that ended before it
-  // could), beside each file or in the working directory: a "WARNING:  "
-  // line for each, naming the copy and the file it keeps. The copies stay.
+  // The copies of files of these names that earlier writes left behind (a
+  // failure that could not put a file back, or a process that ended before
+  // it could), beside each file or in the working directory: a
+  // "WARNING:  " line for each, naming the copy and the file it keeps where
+  // it can tell, with the command that writes that content back into the
+  // file; an incomplete copy is named as one that holds nothing to get back.
+  // The copies stay.
   static std::vector<std::string> leftCopyWarnings(const std::vector<std::string>& p_astringPaths);
 
 private:
@@ -57,22 +66,31 @@ private:
     std::string path;
     bool existed = false;
     std::string copy;
+    // The copy as it was made, to tell it whole when it is used.
+    dev_t copyDevice = 0;
+    ino_t copyInode = 0;
+    off_t copySize = 0;
     timespec times[2] = {};
     struct stat status {};  // mode, owner and links of the old file
     FileAttributes attributes;
     bool attributesRead = false;
   };
-  enum State { MADE, UNCHANGED, CHANGED };
+  enum State { MADE, UNCHANGED, CHANGED, COPY_LOST };
 
   void keep(const std::string& p_stringPath);
-  static State stateOf(const Kept& p_kept);
+  // The copy open for reading, or -1 with the reason when it is not the
+  // whole old content any more; p_bOwnCut tells that it is still the copy
+  // made, but cut short or grown since.
+  static int openWholeCopy(const Kept& p_kept, std::string& p_stringWhy, bool& p_bOwnCut);
+  static State stateOf(const Kept& p_kept, int p_iCopy);
 
   // Each step tells whether it succeeded, and logs what failed.
   bool removeMade(const Kept& p_kept);
   bool emptyFile(const Kept& p_kept);
-  bool putBack(const Kept& p_kept);
-  void renameIntoPlace(const Kept& p_kept);
+  bool putBack(const Kept& p_kept, int p_iCopy);
+  void renameIntoPlace(const Kept& p_kept, int p_iCopy, bool p_bEmptied);
   void leaveUnchanged(const Kept& p_kept);
+  void leaveWithoutCopy(const Kept& p_kept, const std::string& p_stringWhy, bool p_bOwnCut);
   void removeCopy(const Kept& p_kept);
 
   std::vector<Kept> m_kept;

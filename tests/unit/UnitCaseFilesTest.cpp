@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -174,18 +176,39 @@ protected:
   std::map<std::string, std::string> m_files;
 };
 
-const char kLeftCopy[] =
-    "WARNING:  %c keeps the content %f had before a Save that failed or was cut short, and is left as it is: "
-    "rename it over %f to get that content back, or remove it.";
+// The lines that name what a Save that failed or was cut short left: a copy
+// that tells the file it keeps, with the command that writes its content
+// back into that file (full paths); a copy that cannot tell the folder of
+// its file; an incomplete copy.
+std::string namedCopyWarning(const std::string& p_stringCopy, const std::string& p_stringFile,
+                             const std::string& p_stringCommand) {
+  return "WARNING:  " + p_stringCopy + " keeps the content " + p_stringFile +
+         " had before a Save that failed or was cut short, and is left as it is: remove it, or write that "
+         "content back into " + p_stringFile + ", keeping the file's mode, owner, links and ACL, with:  " +
+         p_stringCommand;
+}
 
-// The warning that names a copy and the file it keeps.
-std::string leftCopyWarning(const std::string& p_stringCopy, const std::string& p_stringFile) {
-  std::string text = kLeftCopy;
-  text.replace(text.find("%c"), 2, p_stringCopy);
-  for (std::size_t at = text.find("%f"); at != std::string::npos; at = text.find("%f")) {
-    text.replace(at, 2, p_stringFile);
-  }
-  return text;
+std::string writeBackCommand(const std::string& p_stringCopy, const std::string& p_stringFile) {
+  return "cp " + p_stringCopy + " " + p_stringFile + " && rm " + p_stringCopy;
+}
+
+std::string untoldCopyWarning(const std::string& p_stringCopy, const std::string& p_stringName) {
+  return "WARNING:  " + p_stringCopy + " keeps the content a file named " + p_stringName +
+         ", in a folder it does not record, had before a Save that failed or was cut short, and is left as it "
+         "is; it cannot tell which file of that name it keeps, so write it back only into the one you know it "
+         "came from, or remove it.";
+}
+
+std::string partWarning(const std::string& p_stringPart, const std::string& p_stringWhose) {
+  return "WARNING:  " + p_stringPart + " is an incomplete copy of " + p_stringWhose +
+         " that a Save cut short left; it holds nothing to get back: remove it.";
+}
+
+// The command a warning ends with.
+std::string commandOf(const std::string& p_stringWarning) {
+  const std::string mark = "with:  ";
+  const std::size_t at = p_stringWarning.rfind(mark);
+  return at == std::string::npos ? std::string() : p_stringWarning.substr(at + mark.size());
 }
 
 TEST_F(UnitCaseFilesTest, AReadTheSolverRefusesFailsTheRestoreAndNoSaveWritesOverTheUsersFiles) {
@@ -486,11 +509,11 @@ TEST_F(UnitCaseFilesTest, ASaveThatCannotWriteTheCaseLeavesTheFilesItDidNotChang
 
 // A case file that the Save changed and that cannot be written back (the
 // disk filled up meanwhile) gets its old content renamed into its place,
-// and with it what the old file was: mode, owner, attributes, times. The
-// data file it did not change is not touched. The disk is a small file
-// system of the server's own, in a mount namespace of its own; as the
-// solver is told to write the data, it fills the disk with another
-// program's file and refuses.
+// and with it what the old file was: mode, owner, attributes, times; the
+// line says what the old file's second name holds. The data file it did not
+// change is not touched. The disk is a small file system of the server's
+// own, in a mount namespace of its own; as the solver is told to write the
+// data, it fills the disk with another program's file and refuses.
 TEST_F(UnitCaseFilesTest, AnOldContentRenamedIntoPlaceIsGivenWhatTheOldFileWas) {
   TempDir disk;
   const std::vector<std::string> launcher =
@@ -517,6 +540,7 @@ TEST_F(UnitCaseFilesTest, AnOldContentRenamedIntoPlaceIsGivenWhatTheOldFileWas) 
   writeFile(seen + "/pipe.dat", "user's data");
   ASSERT_EQ(0, chmod((seen + "/pipe.cas").c_str(), 0640));
   ASSERT_EQ(0, chown((seen + "/pipe.cas").c_str(), 4321, 4322));
+  ASSERT_EQ(0, link((seen + "/pipe.cas").c_str(), (seen + "/pipe-second-name").c_str()));
   const bool attributes = setxattr((seen + "/pipe.cas").c_str(), "user.note", "kept", 4, 0) == 0;
   if (!attributes) std::cout << "note: attributes not checked, the file system refused one\n";
   const timespec old[2] = {{978307200, 0}, {978307200, 123456789}};
@@ -544,20 +568,83 @@ TEST_F(UnitCaseFilesTest, AnOldContentRenamedIntoPlaceIsGivenWhatTheOldFileWas) 
   EXPECT_EQ("user's data", TextFile::read(seen + "/pipe.dat"));
   EXPECT_EQ(std::vector<std::string>(), copiesIn(seen));
   EXPECT_EQ(std::vector<std::string>(), copiesIn(m_pHost->dir().path()));
+  // The second name keeps the old file, as far as the old content was
+  // written back into it before the disk was full.
+  const std::string second = TextFile::read(seen + "/pipe-second-name");
+  EXPECT_LT(second.size(), oldCase.size());
+  EXPECT_TRUE(oldCase.compare(0, second.size(), second) == 0) << "the second name holds more than old content";
   EXPECT_EQ(std::vector<std::string>{"ERROR:  the old content of " + caseFile +
                                      " could not be written back into the file and is back in a new file with "
-                                     "the old file's mode, owner, extended attributes and times."},
+                                     "the old file's mode, owner, extended attributes and times; the old file's "
+                                     "other names keep what the failed write-back left in it: the first " +
+                                     std::to_string(second.size()) + " of the old content's " +
+                                     std::to_string(oldCase.size()) + " bytes."},
             traceLinesWith("is back in a new file"));
   // The unit goes on with the case put back.
   m_unit->Restore(caseFile.c_str());
   terminate();
 }
 
-// Copies left beside a case and in the working directory (where a Save
-// keeps them when the case's folder takes no new file), as a Save cut short
-// by the end of the host leaves them beside a mixed pair, are named at the
-// next Restore and Save, one warning each, and stay for the user; only the
-// exact names of copies count.
+// A copy gone (removed by hand while the solver wrote) or cut short by the
+// time the Save fails leaves its file as the failed Save left it, rather
+// than emptied or given part of its old content, and the line says so; the
+// data file, whose copy is whole, gets its old content back. The next Save
+// goes through.
+TEST_F(UnitCaseFilesTest, ACopyGoneOrCutShortWhenTheSaveFailsLeavesItsFileAsTheSaveLeftIt) {
+  struct Case {
+    const char* label;
+    const char* effect;
+    std::string why;
+  };
+  for (const Case& c : {Case{"the copy removed", "remove .pipe.cas.kept-*",
+                             "is gone or unreadable (No such file or directory)"},
+                        Case{"the copy cut short", "truncate 3 .pipe.cas.kept-*",
+                             "no longer holds the old content whole (it holds 3 bytes; the old content had %n) and "
+                             "is removed"}}) {
+    SCOPED_TRACE(c.label);
+    // The case is written, then the data, as the case's copy goes, before
+    // the disk is full; after that the solver writes both.
+    start("menu prefix wd \"pipe\nwrite pipe.dat new data\n" + std::string(c.effect) +
+          "\nanswer Error: No space left on device\\n\ncase after.fixture\nend\n" + UnitCase().fixture());
+    const TempDir& work = m_pHost->dir();
+    work.write("after.fixture", UnitCase().fixture());
+    const std::string oldData = work.read("pipe.dat");
+    std::string why = c.why;
+    const std::size_t at = why.find("%n");
+    if (at != std::string::npos) why.replace(at, 2, std::to_string(work.read("pipe.cas").size()));
+    m_unit->Restore("pipe.cas");
+
+    EXPECT_CAPE_ERROR(m_unit->Save("pipe.cas"), ECapeUnknown, 1, kSaveFailure, "ICapeUnit", "Save");
+    EXPECT_EQ("saved case", work.read("pipe.cas"));
+    EXPECT_EQ(oldData, work.read("pipe.dat"));
+    EXPECT_EQ(std::vector<std::string>(), copiesIn(work.path()));
+    const std::vector<std::string> lines = traceLinesWith("cannot be put back");
+    ASSERT_EQ(1u, lines.size());
+    const std::string mark = "ERROR:  the old content of pipe.cas cannot be put back: its copy ./.pipe.cas.kept-";
+    ASSERT_EQ(0u, lines[0].rfind(mark, 0)) << lines[0];
+    EXPECT_EQ(mark + lines[0].substr(mark.size(), 6) + " " + why + "; pipe.cas holds what the failed Save left in it.",
+              lines[0]);
+
+    const std::size_t errors = traceLinesWith("ERROR:  ").size();
+    m_unit->Save("pipe.cas");
+    EXPECT_EQ("saved case", work.read("pipe.cas"));
+    EXPECT_EQ("saved data", work.read("pipe.dat"));
+    EXPECT_EQ(std::vector<std::string>(), copiesIn(work.path()));
+    EXPECT_EQ(errors, traceLinesWith("ERROR:  ").size());
+    terminate();
+    SetUp();
+  }
+}
+
+// What Saves that failed or were cut short left beside a case and in the
+// working directory (where a Save keeps its copies when the case's folder
+// takes no new file) is named at the next Restore and Save, one warning
+// each, and stays for the user. A copy names the file it records, or, with
+// no record, the file it lies beside outside the working directory (only
+// that file puts a copy there); one without a record in the working
+// directory, which takes copies of files of that name from any folder,
+// names no file to write it back into, not even the working directory's
+// own. A ".part" is an incomplete copy. Only the exact names count.
 TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
   start("menu prefix wc \"cases/pipe\nwrite cases/pipe.cas saved case\nend\n"
         "menu prefix wd \"cases/pipe\nwrite cases/pipe.dat saved data\nend\n" +
@@ -566,16 +653,53 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
   std::filesystem::create_directory(work.file("cases"));
   work.write("cases/pipe.cas", "new case");
   work.write("cases/pipe.dat", "half of the new data");
-  const std::map<std::string, std::string> copies = {{"cases/.pipe.cas.kept-Ab12Cd", "old case"},
-                                                     {".pipe.dat.kept-x.Y-9z", "old data"}};
-  for (const auto& copy : copies) work.write(copy.first, copy.second);
-  const std::vector<std::string> others = {"cases/.pipe.cas.kept-Ab12C", "cases/.pipe.cas.kept-Ab12Cde",
-                                           "cases/.pipe.cas.kept-Ab12Cd.part", "cases/.duct.cas.kept-Ab12Cd",
-                                           "cases/pipe.cas.kept-Ab12Cd", ".pipe.cas.kept-Ab12Cd~"};
+  const std::string full = std::filesystem::canonical(work.path()).string();
+  const std::string caseFile = full + "/cases/pipe.cas";
+  const std::string dataFile = full + "/cases/pipe.dat";
+  struct Left {
+    std::string path;    // in the working directory
+    std::string record;  // the file it records; empty: none
+    std::string warning;
+  };
+  const std::vector<Left> left = {
+      // Beside the case: recorded for a file elsewhere, without a record, a part.
+      {"cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas",
+       namedCopyWarning("cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas",
+                        writeBackCommand(full + "/cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas"))},
+      {"cases/.pipe.cas.kept-Ab12Cd", "",
+       namedCopyWarning("cases/.pipe.cas.kept-Ab12Cd", "cases/pipe.cas",
+                        writeBackCommand(full + "/cases/.pipe.cas.kept-Ab12Cd", caseFile))},
+      {"cases/.pipe.cas.kept-Ab12Cd.part", "", partWarning("cases/.pipe.cas.kept-Ab12Cd.part", "cases/pipe.cas")},
+      // In the working directory: the copy of its own pipe.cas, as it records.
+      {".pipe.cas.kept-Wk0wn1", full + "/pipe.cas",
+       namedCopyWarning("./.pipe.cas.kept-Wk0wn1", full + "/pipe.cas",
+                        writeBackCommand(full + "/.pipe.cas.kept-Wk0wn1", full + "/pipe.cas"))},
+      {".pipe.dat.kept-Pa1234.part", "",
+       partWarning("./.pipe.dat.kept-Pa1234.part", "a file named pipe.dat, in a folder it does not record,")},
+      {".pipe.dat.kept-Rec0rd", dataFile,
+       namedCopyWarning("./.pipe.dat.kept-Rec0rd", "cases/pipe.dat",
+                        writeBackCommand(full + "/.pipe.dat.kept-Rec0rd", dataFile))},
+      {".pipe.dat.kept-x.Y-9z", "", untoldCopyWarning("./.pipe.dat.kept-x.Y-9z", "pipe.dat")},
+  };
+  std::vector<std::string> warnings;
+  for (const Left& copy : left) {
+    work.write(copy.path, "old content of " + copy.path);
+    if (!copy.record.empty() &&
+        setxattr(work.file(copy.path).c_str(), "user.torva.kept-file", copy.record.data(), copy.record.size(),
+                 0) != 0) {
+      std::cout << "note: " << copy.path << " not checked, the file system takes no record: " << strerror(errno)
+                << "\n";
+      std::filesystem::remove(work.file(copy.path));
+      continue;
+    }
+    warnings.push_back(copy.warning);
+  }
+  const std::vector<std::string> others = {"cases/.pipe.cas.kept-Ab12C",       "cases/.pipe.cas.kept-Ab12Cde",
+                                           "cases/.pipe.cas.kept-Ab12C.part",  "cases/.pipe.cas.kept-Ab12Cd.parts",
+                                           "cases/.duct.cas.kept-Ab12Cd",      "cases/pipe.cas.kept-Ab12Cd",
+                                           ".pipe.cas.kept-Ab12Cd~"};
   for (const std::string& other : others) work.write(other, "not a copy of the pipe's");
   std::filesystem::create_directory(work.file(".pipe.cas.kept-folder"));
-  const std::vector<std::string> warnings = {leftCopyWarning("cases/.pipe.cas.kept-Ab12Cd", "cases/pipe.cas"),
-                                             leftCopyWarning("./.pipe.dat.kept-x.Y-9z", "cases/pipe.dat")};
 
   m_unit->Restore("cases/pipe.cas");
   EXPECT_EQ(warnings, traceLinesWith("WARNING:  "));
@@ -584,15 +708,28 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
   std::vector<std::string> twice = warnings;
   twice.insert(twice.end(), warnings.begin(), warnings.end());
   EXPECT_EQ(twice, traceLinesWith("WARNING:  "));
-  for (const auto& copy : copies) EXPECT_EQ(copy.second, work.read(copy.first)) << copy.first;
+  for (const Left& copy : left) {
+    if (work.exists(copy.path)) EXPECT_EQ("old content of " + copy.path, work.read(copy.path));
+  }
   for (const std::string& other : others) EXPECT_TRUE(work.exists(other)) << other;
-  // Only the copies left before: this Save's own are gone.
-  EXPECT_EQ((std::vector<std::string>{".duct.cas.kept-Ab12Cd", ".pipe.cas.kept-Ab12C", ".pipe.cas.kept-Ab12Cd",
-                                      ".pipe.cas.kept-Ab12Cd.part", ".pipe.cas.kept-Ab12Cde",
-                                      "pipe.cas.kept-Ab12Cd"}),
-            copiesIn(work.file("cases")));
-  EXPECT_EQ((std::vector<std::string>{".pipe.cas.kept-Ab12Cd~", ".pipe.cas.kept-folder", ".pipe.dat.kept-x.Y-9z"}),
-            copiesIn(work.path()));
+  // Only what was left before: this Save's own copies are gone.
+  std::vector<std::string> inCases;
+  std::vector<std::string> inWork = {".pipe.cas.kept-Ab12Cd~", ".pipe.cas.kept-folder"};
+  for (const std::string& other : others) {
+    if (other.rfind("cases/", 0) == 0) inCases.push_back(other.substr(6));
+  }
+  for (const Left& copy : left) {
+    if (!work.exists(copy.path)) continue;
+    if (copy.path.rfind("cases/", 0) == 0) {
+      inCases.push_back(copy.path.substr(6));
+    } else {
+      inWork.push_back(copy.path);
+    }
+  }
+  std::sort(inCases.begin(), inCases.end());
+  std::sort(inWork.begin(), inWork.end());
+  EXPECT_EQ(inCases, copiesIn(work.file("cases")));
+  EXPECT_EQ(inWork, copiesIn(work.path()));
   terminate();
 }
 
@@ -621,8 +758,89 @@ TEST_F(UnitCaseFilesTest, AHostEndedWhileTheSaveCopiedLeavesNoCopyShortOfItsFile
 
   start(fixture);
   m_unit->Restore(caseFile.c_str());
-  EXPECT_EQ(std::vector<std::string>{leftCopyWarning(cases.file(left[0]), caseFile)}, traceLinesWith("WARNING:  "));
+  const std::string full = std::filesystem::canonical(cases.path()).string() + "/";
+  EXPECT_EQ(std::vector<std::string>{namedCopyWarning(cases.file(left[0]), caseFile,
+                                                      writeBackCommand(full + left[0], full + "pipe.cas"))},
+            traceLinesWith("WARNING:  "));
   terminate();
+}
+
+// The command a warning gives, run as it is printed, writes the old content
+// back into the file itself after a host that ended while the solver wrote
+// the case: the file keeps its inode, mode and attributes, and its second
+// name holds the old content too, as a write in place leaves them. The
+// folder's name holds a blank and a quote, which the command must keep.
+TEST_F(UnitCaseFilesTest, TheCommandALeftCopyIsNamedWithWritesTheOldContentBackIntoTheFile) {
+  ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
+  const std::size_t limit = 1 << 20;
+  TempDir top;
+  const std::string folder = top.file("Bob's cases");
+  std::filesystem::create_directory(folder);
+  const std::string caseFile = folder + "/pipe.cas";
+  const std::string secondName = folder + "/pipe-second-name";
+  const std::string oldCase(100 * 1024, 'c');
+  writeFile(caseFile, oldCase);
+  writeFile(folder + "/pipe.dat", "user's data");
+  ASSERT_EQ(0, chmod(caseFile.c_str(), 0640));
+  ASSERT_EQ(0, link(caseFile.c_str(), secondName.c_str()));
+  const bool attributes = setxattr(caseFile.c_str(), "user.note", "kept", 4, 0) == 0;
+  if (!attributes) {
+    std::cout << "note: attributes not checked, the file system refused one: " << strerror(errno) << "\n";
+  }
+  struct stat before {};
+  ASSERT_EQ(0, stat(caseFile.c_str(), &before));
+  // The solver writes beyond the file-size limit, which ends the host (the
+  // fixture's file paths take no blank: it writes through a link).
+  const std::string stem = folder + "/pipe";
+  std::filesystem::create_symlink(caseFile, top.file("case-link"));
+  start("menu prefix wc \"" + stem + "\nwrite " + top.file("case-link") + " " + std::string(limit + limit / 2, 'n') +
+            "\nend\n" +
+            UnitCase().fixture(),
+        {}, {}, false, {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit), "--"});
+  m_unit->Restore(caseFile.c_str());
+  EXPECT_THROW(m_unit->Save(caseFile.c_str()), CORBA::SystemException);
+  ASSERT_TRUE(m_pHost->process().waitForExit(std::chrono::seconds(30)));
+  ASSERT_EQ(SIGXFSZ, m_pHost->process().terminatingSignal()) << "the host did not end while the solver wrote";
+  ASSERT_TRUE(oldCase != TextFile::read(secondName)) << "the case was not cut";
+
+  start(UnitCase().fixture());
+  m_unit->Restore(caseFile.c_str());
+  const std::vector<std::string> warnings = traceLinesWith("WARNING:  ");
+  terminate();
+  const std::vector<std::string> left = copiesIn(folder);
+  ASSERT_EQ((std::vector<std::string>{".pipe.cas.kept-", ".pipe.dat.kept-"}), [&] {
+    std::vector<std::string> stems;
+    for (const std::string& name : left) stems.push_back(name.substr(0, name.size() - 6));
+    return stems;
+  }());
+  const std::string quoted = "'" + std::filesystem::canonical(top.path()).string() + "/Bob'\"'\"'s cases/";
+  ASSERT_EQ((std::vector<std::string>{
+                namedCopyWarning(folder + "/" + left[0], caseFile,
+                                 writeBackCommand(quoted + left[0] + "'", quoted + "pipe.cas'")),
+                namedCopyWarning(folder + "/" + left[1], folder + "/pipe.dat",
+                                 writeBackCommand(quoted + left[1] + "'", quoted + "pipe.dat'"))}),
+            warnings);
+
+  for (const std::string& warning : warnings) {
+    ChildProcess::Options shell;
+    shell.arguments = {"/bin/sh", "-c", commandOf(warning)};
+    shell.workingDirectory = top.path();
+    ChildProcess child;
+    ASSERT_TRUE(child.start(shell));
+    ASSERT_TRUE(child.waitForExit(std::chrono::seconds(30)));
+    ASSERT_EQ(0, child.exitCode()) << commandOf(warning);
+  }
+  EXPECT_TRUE(oldCase == TextFile::read(caseFile)) << "the case has not its old content";
+  EXPECT_TRUE(oldCase == TextFile::read(secondName)) << "the case's second name has not its old content";
+  EXPECT_EQ("user's data", TextFile::read(folder + "/pipe.dat"));
+  struct stat after {};
+  ASSERT_EQ(0, stat(caseFile.c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(0640u, after.st_mode & 07777);
+  EXPECT_EQ(2u, after.st_nlink);
+  EXPECT_EQ(before.st_uid, after.st_uid);
+  if (attributes) EXPECT_EQ("kept", attributeOf(caseFile, "user.note"));
+  EXPECT_EQ(std::vector<std::string>(), copiesIn(folder));
 }
 
 }  // namespace
