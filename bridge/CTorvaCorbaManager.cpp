@@ -9,6 +9,7 @@
 #include <omniORB4/omniORB.h>
 #include <omnithread.h>
 
+#include "CEscapingCodeSet.h"
 #include "PeerFailureLog.h"
 #include "WholeNumberSetting.h"
 
@@ -237,6 +238,8 @@ void CTorvaCorbaManager::initialise() {
   optionTable[pairs][0] = nullptr;
   optionTable[pairs][1] = nullptr;
 
+  // Before ORB_init, which looks the native code set up by its name.
+  CEscapingCodeSet::install();
   CORBA::ORB_var orb = CORBA::ORB_init(argc, argv.data(), "omniORB4", optionTable.get());
   try {
     CORBA::Object_var object = orb->resolve_initial_references("RootPOA");

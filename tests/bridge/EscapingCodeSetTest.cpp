@@ -1,0 +1,104 @@
+// What a string becomes on the wire in a peer's transmission code set: the
+// escaping native code set writes it into omniORB's own streams through
+// omniORB's own code sets, and the bytes are read back as the peer gets them.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <omniORB4/CORBA.h>
+
+#include "CEscapingCodeSet.h"
+
+namespace {
+
+using omni::omniCodeSet;
+
+const GIOP::Version kGiop12 = {1, 2};
+
+// The bytes of the string as they travel, without the terminating zero.
+std::string onTheWire(omniCodeSet::NCS_C& p_ncs, omniCodeSet::TCS_C* p_pTcs, const std::string& p_stringText) {
+  cdrMemoryStream stream;
+  p_ncs.marshalString(stream, p_pTcs, 0, 0, p_stringText.c_str());
+  CORBA::ULong length;
+  length <<= stream;
+  std::string bytes(length, '\0');
+  stream.get_octet_array(reinterpret_cast<CORBA::Octet*>(&bytes[0]), length);
+  EXPECT_EQ('\0', bytes.back());
+  bytes.pop_back();
+  return bytes;
+}
+
+class EscapingCodeSet : public ::testing::Test {
+protected:
+  // omniORB's own UTF-8 code set, or an escaping one where the process
+  // installed it: the escapes are ASCII, which a second one leaves alone.
+  static omniCodeSet::NCS_C* omniUtf8() { return omniCodeSet::getNCS_C(omniCodeSet::ID_UTF_8); }
+  omniCodeSet::TCS_C* latin1() const { return omniCodeSet::getTCS_C(omniCodeSet::ID_8859_1, kGiop12); }
+  omniCodeSet::TCS_C* utf8() const { return omniCodeSet::getTCS_C(omniCodeSet::ID_UTF_8, kGiop12); }
+
+  CEscapingCodeSet m_escaping{omniUtf8()};
+};
+
+TEST_F(EscapingCodeSet, WritesWhatTheTransmissionCodeSetCannotTakeAndWhatIsNoUtf8AsAsciiEscapes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string latin1;  // the bytes an ISO-8859-1 peer gets
+    std::string utf8;    // the bytes a UTF-8 peer gets
+  };
+  const std::string lodz = "\xc5\x81\xc3\xb3" "d\xc5\xba";  // Łódź
+  const std::vector<Case> cases = {
+      {"ASCII, backslashes and all", "C:\\cases\\x41 pipe", "C:\\cases\\x41 pipe", "C:\\cases\\x41 pipe"},
+      {"the empty text", "", "", ""},
+      {"Latin-1 letters stay for a Latin-1 peer", "K\xc3\xb6ln", "K\xf6ln", "K\xc3\xb6ln"},
+      {"a letter outside Latin-1", "Modelle-" + lodz, "Modelle-\\u0141\xf3" "d\\u017a", "Modelle-" + lodz},
+      {"a character beyond the Basic Multilingual Plane", "a\xf0\x9f\x98\x80z", "a\\U0001f600z",
+       "a\xf0\x9f\x98\x80z"},
+      {"the highest code point", "\xf4\x8f\xbf\xbf", "\\U0010ffff", "\xf4\x8f\xbf\xbf"},
+      {"a stray byte", "Modelle-\xff", "Modelle-\\xff", "Modelle-\\xff"},
+      {"a continuation byte alone", "a\x80z", "a\\x80z", "a\\x80z"},
+      {"a character cut short at the end", "ab\xc5", "ab\\xc5", "ab\\xc5"},
+      {"a three-byte character cut short", "ab\xe2\x82", "ab\\xe2\\x82", "ab\\xe2\\x82"},
+      {"a lead followed by ASCII", "\xc3z", "\\xc3z", "\\xc3z"},
+      {"overlong forms", "\xc0\xaf \xe0\x80\xaf \xf0\x80\x80\xaf",
+       "\\xc0\\xaf \\xe0\\x80\\xaf \\xf0\\x80\\x80\\xaf", "\\xc0\\xaf \\xe0\\x80\\xaf \\xf0\\x80\\x80\\xaf"},
+      {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80", "\\xed\\xa0\\x80"},
+      {"above U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", "\\xf4\\x90\\x80\\x80"},
+      {"a stray byte between good characters", lodz + "\xfe" + lodz,
+       "\\u0141\xf3" "d\\u017a\\xfe\\u0141\xf3" "d\\u017a", lodz + "\\xfe" + lodz},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.latin1, onTheWire(m_escaping, latin1(), c.text));
+    EXPECT_EQ(c.utf8, onTheWire(m_escaping, utf8(), c.text));
+  }
+}
+
+TEST_F(EscapingCodeSet, AnyEightBitSetOmniOrbKnowsJudgesByItsOwnTable) {
+  // GIOP 1.0 knows ISO-8859-1 alone; a peer of that version gets the same.
+  omniCodeSet::TCS_C* giop10 = omniCodeSet::getTCS_C(omniCodeSet::ID_8859_1, GIOP::Version{1, 0});
+  ASSERT_NE(nullptr, giop10);
+  EXPECT_EQ("\\u0141\xf3", onTheWire(m_escaping, giop10, "\xc5\x81\xc3\xb3"));
+  for (omniCodeSet::TCS_C* tcs : {latin1(), giop10}) {
+    EXPECT_TRUE(CEscapingCodeSet::takes(tcs, 0xF3));
+    EXPECT_FALSE(CEscapingCodeSet::takes(tcs, 0x141));
+    EXPECT_FALSE(CEscapingCodeSet::takes(tcs, 0x1F600));
+  }
+  EXPECT_TRUE(CEscapingCodeSet::takes(utf8(), 0x1F600));
+}
+
+TEST_F(EscapingCodeSet, ReadsAndWritesCharactersAsOmniOrbDoes) {
+  cdrMemoryStream stream;
+  stream.TCS_C(latin1());
+  m_escaping.marshalChar(stream, latin1(), 'x');
+  m_escaping.marshalString(stream, latin1(), 0, 0, "K\xc3\xb6ln");
+  stream.rewindInputPtr();
+  EXPECT_EQ('x', m_escaping.unmarshalChar(stream, latin1()));
+  char* text = nullptr;
+  EXPECT_EQ(5u, m_escaping.unmarshalString(stream, latin1(), 0, text));
+  CORBA::String_var owned(text);
+  EXPECT_STREQ("K\xc3\xb6ln", owned.in());
+}
+
+}  // namespace
