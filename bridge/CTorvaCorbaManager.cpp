@@ -9,6 +9,7 @@
 #include <omniORB4/omniORB.h>
 #include <omnithread.h>
 
+#include "CAsciiErrorTexts.h"
 #include "CEscapingCodeSet.h"
 #include "PeerFailureLog.h"
 #include "WholeNumberSetting.h"
@@ -256,6 +257,7 @@ void CTorvaCorbaManager::initialise() {
     poaManager->activate();
 
     omniORB::installTimeoutExceptionHandlerExt(nullptr, reportTimeout);
+    CAsciiErrorTexts::install();
     m_ulLoggerCallTimeoutMs = static_cast<CORBA::ULong>(
         readNumberSetting(kLoggerCallTimeoutSetting, kDefaultLoggerCallTimeoutMs, 0));
     m_pOrb = orb._retn();

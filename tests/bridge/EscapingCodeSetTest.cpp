@@ -8,6 +8,8 @@
 
 #include <omniORB4/CORBA.h>
 
+#include "CAPEOPEN100.hh"
+#include "CAsciiErrorTexts.h"
 #include "CEscapingCodeSet.h"
 
 namespace {
@@ -99,6 +101,36 @@ TEST_F(EscapingCodeSet, ReadsAndWritesCharactersAsOmniOrbDoes) {
   EXPECT_EQ(5u, m_escaping.unmarshalString(stream, latin1(), 0, text));
   CORBA::String_var owned(text);
   EXPECT_STREQ("K\xc3\xb6ln", owned.in());
+}
+
+// A CAPE-OPEN error's texts are written in ASCII whatever the client; its
+// other members, and any other exception, stay.
+TEST(AsciiErrorTexts, WritesEveryTextOfACapeOpenErrorInAscii) {
+  using namespace CAPEOPEN100::Common::Error;
+  const char* lodz = "\xc5\x81\xc3\xb3" "d\xc5\xba\xff";
+  const char* ascii = "\\u0141\\u00f3d\\u017a\\xff";
+  ECapeBadInvOrder order(12, lodz, lodz, "ICapeUnit", lodz, lodz, lodz);
+  CAsciiErrorTexts::rewrite(order);
+  EXPECT_EQ(12, order.code);
+  for (const char* text : {order.description.in(), order.scope.in(), order.operation.in(), order.moreInfo.in(),
+                           order.requestedOperation.in()}) {
+    EXPECT_STREQ(ascii, text);
+  }
+  EXPECT_STREQ("ICapeUnit", order.interfaceName.in());
+
+  ECapeOutOfResources resources(1, lodz, "", "", "", "", 1.0, 2.0, 3.0, lodz);
+  CAsciiErrorTexts::rewrite(resources);
+  EXPECT_STREQ(ascii, resources.description.in());
+  EXPECT_STREQ(ascii, resources.type.in());
+  EXPECT_EQ(3.0, resources.value);
+
+  ECapeBadCOParameter parameter(1, "", "", "", "", "", lodz, CORBA::Object::_nil());
+  CAsciiErrorTexts::rewrite(parameter);
+  EXPECT_STREQ(ascii, parameter.parameterName.in());
+
+  CORBA::DATA_CONVERSION system(5, CORBA::COMPLETED_NO);
+  CAsciiErrorTexts::rewrite(system);
+  EXPECT_EQ(5u, system.minor());
 }
 
 }  // namespace
