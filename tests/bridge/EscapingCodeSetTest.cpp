@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <omniORB4/CORBA.h>
+#include <omniORB4/linkHacks.h>
 
 #include "CAPEOPEN100.hh"
 #include "CAsciiErrorTexts.h"
 #include "CEscapingCodeSet.h"
+
+// The extra code sets register themselves once the library is linked in.
+OMNI_FORCE_LINK(omniCodeSets);
 
 namespace {
 
@@ -77,17 +81,31 @@ TEST_F(EscapingCodeSet, WritesWhatTheTransmissionCodeSetCannotTakeAndWhatIsNoUtf
   }
 }
 
-TEST_F(EscapingCodeSet, AnyEightBitSetOmniOrbKnowsJudgesByItsOwnTable) {
-  // GIOP 1.0 knows ISO-8859-1 alone; a peer of that version gets the same.
-  omniCodeSet::TCS_C* giop10 = omniCodeSet::getTCS_C(omniCodeSet::ID_8859_1, GIOP::Version{1, 0});
-  ASSERT_NE(nullptr, giop10);
-  EXPECT_EQ("\\u0141\xf3", onTheWire(m_escaping, giop10, "\xc5\x81\xc3\xb3"));
-  for (omniCodeSet::TCS_C* tcs : {latin1(), giop10}) {
-    EXPECT_TRUE(CEscapingCodeSet::takes(tcs, 0xF3));
-    EXPECT_FALSE(CEscapingCodeSet::takes(tcs, 0x141));
-    EXPECT_FALSE(CEscapingCodeSet::takes(tcs, 0x1F600));
+// Each code set judges by its own table, an 8-bit one or not: what one
+// lacks and another has goes escaped to the first and as it is to the other.
+TEST_F(EscapingCodeSet, EachCodeSetOmniOrbKnowsJudgesByItsOwnTable) {
+  struct Case {
+    const char* codeSet;
+    GIOP::Version version;
+    std::string text;
+    std::string wire;
+  };
+  const std::string lodz = "\xc5\x81\xc3\xb3" "d\xc5\xba";  // Łódź
+  const std::string espana = "Espa\xc3\xb1" "a";             // España
+  const std::string pipe = "\xe7\xae\xa1\xe9\x81\x93";        // 管道
+  const std::vector<Case> cases = {
+      // GIOP 1.0 knows ISO-8859-1 alone: a peer of that version gets it.
+      {"ISO-8859-1", {1, 0}, lodz + espana, "\\u0141\xf3" "d\\u017aEspa\xf1" "a"},
+      {"ISO-8859-2", {1, 2}, lodz + espana, "\xa3\xf3" "d\xbc" "Espa\\u00f1a"},
+      {"windows-1250", {1, 2}, lodz + espana, "\xa3\xf3" "d\x9f" "Espa\\u00f1a"},
+      {"GBK", {1, 2}, pipe + "\xf0\x9f\x98\x80", "\xb9\xdc\xb5\xc0\\U0001f600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codeSet);
+    omniCodeSet::TCS_C* tcs = omniCodeSet::getTCS_C(c.codeSet, c.version);
+    ASSERT_NE(nullptr, tcs);
+    EXPECT_EQ(c.wire, onTheWire(m_escaping, tcs, c.text));
   }
-  EXPECT_TRUE(CEscapingCodeSet::takes(utf8(), 0x1F600));
 }
 
 TEST_F(EscapingCodeSet, ReadsAndWritesCharactersAsOmniOrbDoes) {
