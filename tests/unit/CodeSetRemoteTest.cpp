@@ -1,6 +1,7 @@
 // Texts the unit builds from outside text reach a simulator whatever its
-// code set: this program's client holds its texts in ISO-8859-1, omniORB's
-// default, and its loggers run on ISO-8859-1 or UTF-8. An error reaches the
+// code set. The client holds its texts in ISO-8859-1, omniORB's default,
+// where the program is built with TORVA_CLIENT_CHAR_CODE_SET, and in UTF-8
+// otherwise; its loggers run on ISO-8859-1 or UTF-8. An error reaches either
 // client with its reason in ASCII; a line reaches a logger with what the
 // logger's code set cannot take escaped, and the logger stays; a name the
 // client set comes back as it was given.
@@ -23,7 +24,16 @@ namespace {
 const char kInstance[] = "pumps/centrifugal/stage1/kirven/7:pipe.cas";
 const char kDownloadFailure[] = "ERROR:  Unable to download instance from VKR database.\n";
 
-class CodeSetRemoteTest : public UnitRemoteFixture {};
+// "Bär" as the client holds it.
+#ifdef TORVA_CLIENT_CHAR_CODE_SET
+#define CODE_SET_TEST Latin1ClientTest
+const char kClientUnitName[] = "B\xe4r";
+#else
+#define CODE_SET_TEST Utf8ClientTest
+const char kClientUnitName[] = "B\xc3\xa4r";
+#endif
+
+class CODE_SET_TEST : public UnitRemoteFixture {};
 
 std::string repositoryLine(const std::string& p_stringFolder) {
   return "TORVA_MODEL_REPOSITORY \"" + p_stringFolder +
@@ -36,7 +46,7 @@ int count(const std::vector<std::string>& p_astringCalls, const std::string& p_s
   return found;
 }
 
-TEST_F(CodeSetRemoteTest, AFolderNameTheClientCannotHoldReachesItsErrorAndLoggerEscapedAndTheLoggerStays) {
+TEST_F(CODE_SET_TEST, AFolderNameReachesTheErrorInAsciiAndEachLoggerAsItsCodeSetTakesItAndTheLoggerStays) {
   const TempDir elsewhere;
   struct Case {
     const char* what;
@@ -67,8 +77,7 @@ TEST_F(CodeSetRemoteTest, AFolderNameTheClientCannotHoldReachesItsErrorAndLogger
     CORBA::Any value;
     value <<= logger.reference("log").c_str();
     parameter("TorvaSolver_LoggerIOR")->SetValue(value);
-    // This client's name for the unit: "Bär" in ISO-8859-1.
-    m_unit->SetComponentName("B\xe4r");
+    m_unit->SetComponentName(kClientUnitName);
 
     const std::string description =
         kDownloadFailure + std::string("Unable to log into VKR database\n") +
@@ -91,7 +100,7 @@ TEST_F(CodeSetRemoteTest, AFolderNameTheClientCannotHoldReachesItsErrorAndLogger
       EXPECT_EQ(restore, count(logger.calls("log"), loggerLine)) << ::testing::PrintToString(logger.calls("log"));
     }
     CORBA::String_var name = m_unit->GetComponentName();
-    EXPECT_STREQ("B\xe4r", name.in());
+    EXPECT_STREQ(kClientUnitName, name.in());
     EXPECT_FALSE(m_pHost->traceHas("The remote logger failed")) << m_pHost->trace();
     terminate();
   }
