@@ -85,7 +85,8 @@ TEST_F(CODE_SET_TEST, AFolderNameReachesTheErrorInAsciiAndEachLoggerAsItsCodeSet
         "No database URL set for this machine: MODELDATABASE_HOME is not set\n" +
         repositoryLine(elsewhere.path() + "/" + c.errorFolder) +
         "\nMake certain the Controller is looking in the same database";
-    const std::string loggerLine = c.loggerUnitName + ":\t" + repositoryLine(elsewhere.path() + "/" + c.loggerFolder);
+    const std::string loggerLine =
+        c.loggerUnitName + ":\t" + repositoryLine(elsewhere.path() + "/" + c.loggerFolder);
     // A logger that stays takes the line of the second Restore too.
     for (int restore = 1; restore <= 2; ++restore) {
       try {
