@@ -9,6 +9,8 @@
 #include <omniORB4/omniORB.h>
 #include <omnithread.h>
 
+#include "CAsciiErrorTexts.h"
+#include "CEscapingCodeSet.h"
 #include "PeerFailureLog.h"
 #include "WholeNumberSetting.h"
 
@@ -237,6 +239,8 @@ void CTorvaCorbaManager::initialise() {
   optionTable[pairs][0] = nullptr;
   optionTable[pairs][1] = nullptr;
 
+  // Before ORB_init, which looks the native code set up by its name.
+  CEscapingCodeSet::install();
   CORBA::ORB_var orb = CORBA::ORB_init(argc, argv.data(), "omniORB4", optionTable.get());
   try {
     CORBA::Object_var object = orb->resolve_initial_references("RootPOA");
@@ -253,6 +257,7 @@ void CTorvaCorbaManager::initialise() {
     poaManager->activate();
 
     omniORB::installTimeoutExceptionHandlerExt(nullptr, reportTimeout);
+    CAsciiErrorTexts::install();
     m_ulLoggerCallTimeoutMs = static_cast<CORBA::ULong>(
         readNumberSetting(kLoggerCallTimeoutSetting, kDefaultLoggerCallTimeoutMs, 0));
     m_pOrb = orb._retn();

@@ -37,7 +37,10 @@
 //                               0 leaves loggers to the general timeout
 //                               (default 5000)
 // The ORB's native character code set is UTF-8 (-ORBnativeCharCodeSet
-// replaces it), so that names and texts outside Latin-1 survive.
+// replaces it), so that names and texts outside Latin-1 survive; a string
+// goes to a peer with what its code set cannot take escaped
+// (CEscapingCodeSet), and a CAPE-OPEN error's texts go in ASCII
+// (CAsciiErrorTexts).
 //
 // The thread that serves requests also makes every call to a peer, so a
 // peer that calls back into the server while the server waits on it cannot

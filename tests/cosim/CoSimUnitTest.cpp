@@ -634,29 +634,60 @@ TEST_P(CoSimUnit, NamesOutsideLatin1RoundTripAndAHugeNameIsCutInLinePrefixes) {
   terminate();
 }
 
+// A logger on ISO-8859-1 takes a line that holds a name from this UTF-8
+// client with what Latin-1 lacks escaped, and stays; the client gets its
+// name back as it gave it, but for the byte that forms no character.
+TEST_P(CoSimUnit, ALatin1LoggerTakesALineOutsideLatin1EscapedAndStays) {
+  start();
+  SimulatorProcess latin1("cologger log\n", std::chrono::seconds(60), std::chrono::seconds(240),
+                          {"-ORBnativeCharCodeSet", "ISO-8859-1"});
+  ASSERT_TRUE(latin1.isReady()) << latin1.standardError();
+  TORVA::ICoLogger_var logger = latin1.narrow<TORVA::ICoLogger>(ClientOrb::orb(), "log");
+  unit()->setLoggingObject(logger.in());
+  const std::string lodz = "\xc5\x81\xc3\xb3" "d\xc5\xba";  // Łódź
+  unit()->setComponentName((lodz + "\xff").c_str());
+  CORBA::String_var name = unit()->getComponentName();
+  EXPECT_EQ(lodz + "\\xff", name.in());
+  const std::string inLatin1 = "\\u0141\xf3" "d\\u017a\\xff";
+  const std::vector<std::string> calls = latin1.calls("log");
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ((std::vector<std::string>{
+                "logMessage(10, KIRVEN(noname):KIRVEN name has been set to " + inLatin1 + ")",
+                "logMessage(10, KIRVEN(" + inLatin1 + "):KIRVEN name is " + inLatin1 + ")"}),
+            std::vector<std::string>(calls.end() - 2, calls.end()));
+  terminate();
+  const std::string records = m_pHost->process().standardError();
+  EXPECT_EQ(std::string::npos, records.find("ERROR:")) << records;
+}
+
 TEST_P(CoSimUnit, LongTextsComeBackWholeWhileTheirLogLinesAreCut) {
   start();
   // A description longer than a line may be, and a name of bytes that form
-  // no character (each counts as one in the prefix).
+  // no character (each counts as one in the prefix, and each goes to a peer
+  // as "\x80").
   const std::string description(1024 * 1024, 'd');
   const std::string stray(5000, '\x80');
+  std::string escaped;
+  for (std::size_t i = 0; i < stray.size(); ++i) escaped += "\\x80";
   unit()->setComponentDescription(description.c_str());
   unit()->setComponentName(stray.c_str());
   CORBA::String_var text = unit()->getComponentDescription();
   EXPECT_EQ(description, text.in());
   text = unit()->getComponentName();
-  EXPECT_EQ(stray, text.in());
+  EXPECT_EQ(escaped, text.in());
 
   Logger logger;
   unit()->setLoggingObject(logger.reference.in());
   const std::size_t cut = CCoLogQueue::kMaxLineBytes;
-  const std::string prefix = "KIRVEN(" + std::string(1024, '\x80') + "):";
+  // A line is cut before it goes, the escapes are written as it goes.
+  const std::size_t prefixBytes = std::string("KIRVEN(" + std::string(1024, '\x80') + "):").size();
+  const std::string prefix = "KIRVEN(" + escaped.substr(0, 4 * 1024) + "):";
   const std::vector<Line> expectedLines = {
       {10, "KIRVEN(noname):ICorbaKirven incarnated"},
       {10, ("KIRVEN(noname):KIRVEN description has been set to " + description).substr(0, cut)},
-      {10, "KIRVEN(noname):KIRVEN name has been set to " + stray},
-      {10, (prefix + "KIRVEN description is " + description).substr(0, cut)},
-      {10, prefix + "KIRVEN name is " + stray},
+      {10, "KIRVEN(noname):KIRVEN name has been set to " + escaped},
+      {10, prefix + ("KIRVEN description is " + description).substr(0, cut - prefixBytes)},
+      {10, prefix + "KIRVEN name is " + escaped},
       {2, prefix + "Logging Object has been retrieved in KIRVEN"}};
   EXPECT_EQ(expectedLines, logger.servant->lines());
   terminate();

@@ -27,15 +27,23 @@ bool startsTraceLine(const std::string& p_stringLine) {
 }
 
 // This process's ORB: its calls to the host give up in bounded time, and
-// the stand-ins it serves answer from the ORB's own threads.
+// the stand-ins it serves answer from the ORB's own threads. A program built
+// with TORVA_CLIENT_CHAR_CODE_SET holds its texts in that code set, as a
+// simulator of that code set does.
 class ClientEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     static char program[] = "unit_remote_tests";
     static char option[] = "-ORBclientCallTimeOutPeriod";
     static char value[] = "60000";
+#ifdef TORVA_CLIENT_CHAR_CODE_SET
+    static char codeSetOption[] = "-ORBnativeCharCodeSet";
+    static char codeSet[] = TORVA_CLIENT_CHAR_CODE_SET;
+    char* args[] = {program, option, value, codeSetOption, codeSet};
+#else
     char* args[] = {program, option, value};
-    CTorvaCorbaManager::setOrbArguments(3, args);
+#endif
+    CTorvaCorbaManager::setOrbArguments(static_cast<int>(sizeof args / sizeof args[0]), args);
     s_pManager = CTorvaCorbaManager::getInstance();
   }
   void TearDown() override {
