@@ -74,9 +74,7 @@ TEST_F(CODE_SET_TEST, AFolderNameReachesTheErrorInAsciiAndEachLoggerAsItsCodeSet
     SimulatorProcess logger("logger log\n", std::chrono::seconds(60), std::chrono::seconds(240),
                             {"-ORBnativeCharCodeSet", c.loggerCodeSet});
     ASSERT_TRUE(logger.isReady()) << logger.standardError();
-    CORBA::Any value;
-    value <<= logger.reference("log").c_str();
-    parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+    setLoggerIOR(logger.reference("log"));
     m_unit->SetComponentName(kClientUnitName);
 
     const std::string description =

@@ -35,12 +35,6 @@ protected:
     connect();
   }
 
-  void setLogger(const std::string& p_stringIOR) {
-    CORBA::Any value;
-    value <<= p_stringIOR.c_str();
-    parameter("TorvaSolver_LoggerIOR")->SetValue(value);
-  }
-
   // Every operation of the unit, its collections and a port, each once.
   void runEveryOperation() {
     CORBA::String_var text = m_unit->GetComponentName();
@@ -68,7 +62,7 @@ TEST_P(UnitLoggerFailureTest, ALoggerKilledAfterAttachingFailsNoOperation) {
   startPipe();
   SimulatorProcess first("logger log\n");
   ASSERT_TRUE(first.isReady()) << first.standardError();
-  setLogger(first.reference("log"));
+  setLoggerIOR(first.reference("log"));
   m_unit->Initialize();
   ASSERT_EQ(3, countContaining(first.calls("log"), "TorvaLogger attached."));
   first.kill();
@@ -87,7 +81,7 @@ TEST_P(UnitLoggerFailureTest, ALoggerKilledAfterAttachingFailsNoOperation) {
   // collections.
   SimulatorProcess second("logger log\n");
   ASSERT_TRUE(second.isReady()) << second.standardError();
-  setLogger(second.reference("log"));
+  setLoggerIOR(second.reference("log"));
   m_unit->Initialize();
   ICapeCollection_var ports = m_unit->GetPorts();
   ports->Count();
@@ -104,7 +98,7 @@ TEST_P(UnitLoggerFailureTest, ALoggerThatFailedIsAttachedAgainOnceTheSimulatorSe
   // The third call fails, in the middle of the attach step; every other is taken.
   SimulatorProcess logger("logger log\nraise logMessage@3 UNKNOWN\n");
   ASSERT_TRUE(logger.isReady()) << logger.standardError();
-  setLogger(logger.reference("log"));
+  setLoggerIOR(logger.reference("log"));
   m_unit->Initialize();
   ASSERT_EQ(3u, logger.calls("log").size());
 
@@ -117,7 +111,7 @@ TEST_P(UnitLoggerFailureTest, ALoggerThatFailedIsAttachedAgainOnceTheSimulatorSe
 
   // The simulator sets the same reference again: the next attach step
   // attaches it to the unit and both collections.
-  setLogger(logger.reference("log"));
+  setLoggerIOR(logger.reference("log"));
   m_unit->Initialize();
   ICapeCollection_var ports = m_unit->GetPorts();
   ports->Count();
@@ -133,7 +127,7 @@ TEST_P(UnitLoggerFailureTest, ALoggerThatNeverAnswersCostsOneLoggerTimeout) {
   // Takes the lines of the attachment, then no call is ever answered.
   SimulatorProcess hanging("logger log\nhang logMessage@8+\n");
   ASSERT_TRUE(hanging.isReady()) << hanging.standardError();
-  setLogger(hanging.reference("log"));
+  setLoggerIOR(hanging.reference("log"));
   const auto begin = std::chrono::steady_clock::now();
   EXPECT_NO_THROW(runEveryOperation());
   // Dropped by the unit and both collections at its first silence.
@@ -175,7 +169,7 @@ TEST_P(UnitLoggerFailureTest, ALoggerAttachedBeforeASecondRestoreIsDroppedEveryw
   m_unit->Restore("pipe.cas");
   SimulatorProcess logger("logger log\n");
   ASSERT_TRUE(logger.isReady()) << logger.standardError();
-  setLogger(logger.reference("log"));
+  setLoggerIOR(logger.reference("log"));
   m_unit->Initialize();
 
   // The rebuilt collections keep the logger.
@@ -219,7 +213,7 @@ TEST_P(UnitLoggerFailureTest, TerminateLetsGoOfTheSimulatorsLoggerEverywhere) {
     startPipe();
     SimulatorProcess simulator("logger log\n");
     ASSERT_TRUE(simulator.isReady()) << simulator.standardError();
-    setLogger(simulator.reference("log"));
+    setLoggerIOR(simulator.reference("log"));
     m_unit->Initialize();
     // Both collections in use, as a simulator uses them.
     ICapeCollection_var ports = m_unit->GetPorts();

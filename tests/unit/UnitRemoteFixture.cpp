@@ -55,6 +55,12 @@ std::vector<std::string> UnitRemoteFixture::parameterNames() {
   return names(parameters.in());
 }
 
+void UnitRemoteFixture::setLoggerIOR(const std::string& p_stringIOR) {
+  CORBA::Any value;
+  value <<= p_stringIOR.c_str();
+  parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+}
+
 ICapeParameter_var UnitRemoteFixture::parameter(const char* p_szName) {
   ICapeCollection_var parameters = m_unit->GetParameters();
   return ICapeParameter::_narrow(CORBA::Object_var(parameters->ItemByName(p_szName)));

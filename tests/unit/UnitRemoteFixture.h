@@ -54,6 +54,9 @@ protected:
   std::vector<std::string> parameterNames();
   CAPEOPEN100::Common::Parameter::ICapeParameter_var parameter(const char* p_szName);
   CORBA::Long longValue(const char* p_szName);
+  // Names the simulator's logger on "TorvaSolver_LoggerIOR" (the unit
+  // attaches it at its next attach step).
+  void setLoggerIOR(const std::string& p_stringIOR);
   CAPEOPEN100::Business::UnitOp::Unit::ICapeUnitPort_var port(const char* p_szName);
   // Connects the feed and the product to the ports of those names.
   void connect(const char* p_szFeed = "feed", const char* p_szProduct = "product");

@@ -305,9 +305,7 @@ TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
     if (c.logger) {
       simulator.reset(new SimulatorProcess("logger log\n"));
       ASSERT_TRUE(simulator->isReady()) << simulator->standardError();
-      CORBA::Any value;
-      value <<= simulator->reference("log").c_str();
-      parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+      setLoggerIOR(simulator->reference("log"));
     }
     const std::string description = kDownloadFailure + std::string("Unable to log into VKR database\n") +
                                     "The server is looking in the following model database:\n" + c.locationLine +
@@ -357,9 +355,7 @@ TEST_F(UnitRemoteTest, ASecretInTheDatabaseSettingIsNeverShown) {
     if (c.logger) {
       simulator.reset(new SimulatorProcess("logger log\n"));
       ASSERT_TRUE(simulator->isReady()) << simulator->standardError();
-      CORBA::Any value;
-      value <<= simulator->reference("log").c_str();
-      parameter("TorvaSolver_LoggerIOR")->SetValue(value);
+      setLoggerIOR(simulator->reference("log"));
     }
     const std::string description =
         kDownloadFailure + std::string("Unable to log into VKR database\n") +
