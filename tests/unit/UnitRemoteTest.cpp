@@ -276,10 +276,13 @@ TEST_F(UnitRemoteTest, ADatabaseThatRefusesTheUnitIsReported) {
 
 // A database that cannot be reached for a setting names the setting to fix
 // and the value it refused: in the error the simulator receives, and in the
-// trace, or to the simulator's logger once one is attached.
+// trace, or to the simulator's logger once one is attached. A password in
+// the setting, in a URL's user information or in a file named by mistake,
+// is shown nowhere.
 TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
   const TempDir elsewhere;
   const std::string missing = elsewhere.path() + "/no-repository";
+  const std::string passwords = elsewhere.write("pgpass", "host:5432:db:alice:s3cret\n");
   struct Case {
     const char* repository;  // TORVA_MODEL_REPOSITORY, null: unset
     const char* home;        // MODELDATABASE_HOME, null: unset
@@ -290,14 +293,23 @@ TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
   const std::string kFolder = ": it must name the folder of the model repository";
   const std::string kNoUrl = "No database URL set for this machine: MODELDATABASE_HOME ";
   const std::string kHttps = "https://db.example/vkr/services/IngressBinding";
-  const std::string kRefused = kNoUrl + "\"" + kHttps + "\" is refused: it must be an \"http://\" URL with a host, "
-                                        "ending in \"/vkr/services/IngressBinding\"";
+  const std::string kUrlForm = "an \"http://\" URL with a host, ending in \"/vkr/services/IngressBinding\"";
+  const std::string kRefused = kNoUrl + "\"" + kHttps + "\" is refused: it must be " + kUrlForm;
+  const std::string kUnset = "TORVA_MODEL_REPOSITORY is not set" + kFolder;
+  const char kWithUser[] = "http://alice:s3cret@db.example:8080/vkr/services/IngressBinding";
+  const char kHttpsWithUser[] = "https://alice:s3cret@db.example/vkr/services/IngressBinding";
   for (const Case& c :
-       {Case{nullptr, nullptr, false, "TORVA_MODEL_REPOSITORY is not set" + kFolder, kNoUrl + "is not set"},
+       {Case{nullptr, nullptr, false, kUnset, kNoUrl + "is not set"},
         Case{missing.c_str(), kHttps.c_str(), false,
              "TORVA_MODEL_REPOSITORY \"" + missing + "\" is not a folder" + kFolder, kRefused},
-        Case{nullptr, kHttps.c_str(), true, "TORVA_MODEL_REPOSITORY is not set" + kFolder, kRefused}}) {
-    SCOPED_TRACE(c.repositoryLine + (c.logger ? ", with a logger" : ""));
+        Case{nullptr, kHttps.c_str(), true, kUnset, kRefused},
+        Case{nullptr, kWithUser, true, kUnset, "db.example:8080"},
+        Case{nullptr, kWithUser, false, kUnset, "db.example:8080"},
+        Case{nullptr, kHttpsWithUser, true, kUnset,
+             kNoUrl + "\"" + kHttps + "\" (its user information not shown) is refused: it must be " + kUrlForm},
+        Case{nullptr, passwords.c_str(), false, kUnset,
+             kNoUrl + "\"" + passwords + "\" names a file whose first word is not " + kUrlForm}}) {
+    SCOPED_TRACE(c.repositoryLine + ", " + c.locationLine + (c.logger ? ", with a logger" : ""));
     ScopedEnvironment repository("TORVA_MODEL_REPOSITORY", c.repository);
     ScopedEnvironment home("MODELDATABASE_HOME", c.home);
     start(UnitCase().fixture());
@@ -314,63 +326,20 @@ TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
     EXPECT_CAPE_ERROR(m_unit->Restore(kInstance), ECapeUnknown, 12, description.c_str(), "ICapeUnit", "Restore");
     // The unit's lines go to the logger when one is attached, else to the trace.
     int logged = 0;
+    std::string calls;
     if (simulator) {
-      for (const std::string& call : simulator->calls("log")) logged += call.find(c.repositoryLine) != std::string::npos;
+      for (const std::string& call : simulator->calls("log")) {
+        logged += call.find(c.repositoryLine) != std::string::npos;
+        calls += call + "\n";
+      }
     }
     EXPECT_EQ(c.logger ? 1 : 0, logged);
+    EXPECT_EQ(c.logger, calls.find(c.locationLine) != std::string::npos) << calls;
     EXPECT_EQ(!c.logger, m_pHost->traceHas("ERROR:  Unable to log into VKR database"));
     EXPECT_EQ(!c.logger, m_pHost->traceHas(c.repositoryLine)) << m_pHost->trace();
     EXPECT_EQ(!c.logger, m_pHost->traceHas(c.locationLine)) << m_pHost->trace();
-    terminate();
-  }
-}
-
-// A password in the database setting, in the URL's user information or in a
-// file named by mistake, reaches neither the simulator's user (the error, the
-// logger) nor the trace.
-TEST_F(UnitRemoteTest, ASecretInTheDatabaseSettingIsNeverShown) {
-  const TempDir elsewhere;
-  const std::string passwords = elsewhere.write("pgpass", "host:5432:db:alice:s3cret\n");
-  struct Case {
-    std::string home;  // MODELDATABASE_HOME
-    bool logger;       // the simulator's logger is attached
-    std::string locationLine;
-  };
-  for (const Case& c :
-       {Case{"http://alice:s3cret@db.example:8080/vkr/services/IngressBinding", true, "db.example:8080"},
-        Case{"http://alice:s3cret@db.example:8080/vkr/services/IngressBinding", false, "db.example:8080"},
-        Case{"https://alice:s3cret@db.example/vkr/services/IngressBinding", true,
-             "No database URL set for this machine: MODELDATABASE_HOME \"https://db.example/vkr/services/"
-             "IngressBinding\" (its user information not shown) is refused: it must be an \"http://\" URL with a "
-             "host, ending in \"/vkr/services/IngressBinding\""},
-        Case{passwords, false,
-             "No database URL set for this machine: MODELDATABASE_HOME \"" + passwords +
-                 "\" names a file whose first word is not an \"http://\" URL with a host, ending in "
-                 "\"/vkr/services/IngressBinding\""}}) {
-    SCOPED_TRACE(c.home + (c.logger ? ", with a logger" : ""));
-    ScopedEnvironment repository("TORVA_MODEL_REPOSITORY", nullptr);
-    ScopedEnvironment home("MODELDATABASE_HOME", c.home.c_str());
-    start(UnitCase().fixture());
-    std::unique_ptr<SimulatorProcess> simulator;
-    if (c.logger) {
-      simulator.reset(new SimulatorProcess("logger log\n"));
-      ASSERT_TRUE(simulator->isReady()) << simulator->standardError();
-      setLoggerIOR(simulator->reference("log"));
-    }
-    const std::string description =
-        kDownloadFailure + std::string("Unable to log into VKR database\n") +
-        "The server is looking in the following model database:\n" + c.locationLine +
-        "\nTORVA_MODEL_REPOSITORY is not set: it must name the folder of the model repository"
-        "\nMake certain the Controller is looking in the same database";
-    EXPECT_CAPE_ERROR(m_unit->Restore(kInstance), ECapeUnknown, 12, description.c_str(), "ICapeUnit", "Restore");
-    std::string logged;
-    if (simulator) {
-      for (const std::string& call : simulator->calls("log")) logged += call + "\n";
-    }
-    EXPECT_EQ(c.logger, logged.find(c.locationLine) != std::string::npos) << logged;
-    EXPECT_EQ(!c.logger, m_pHost->traceHas(c.locationLine)) << m_pHost->trace();
     for (const char* secret : {"s3cret", "alice"}) {
-      EXPECT_EQ(std::string::npos, logged.find(secret)) << logged;
+      EXPECT_EQ(std::string::npos, calls.find(secret)) << calls;
       EXPECT_FALSE(m_pHost->traceHas(secret)) << m_pHost->trace();
     }
     terminate();
