@@ -17,63 +17,80 @@ bool startsWith(const std::string& p_stringText, const std::string& p_stringPref
   return p_stringText.compare(0, p_stringPrefix.size(), p_stringPrefix) == 0;
 }
 
-// A scheme name and "://" before anything else: a URL, not a file name.
-bool hasScheme(const std::string& p_stringText) {
+// The length of a scheme name and "://" before anything else, 0 for none: a
+// URL, not a file name.
+std::size_t schemeLength(const std::string& p_stringText) {
   const std::size_t colon = p_stringText.find("://");
-  if (colon == std::string::npos || colon == 0) return false;
+  if (colon == std::string::npos || colon == 0) return 0;
   for (std::size_t i = 0; i < colon; ++i) {
     const unsigned char c = static_cast<unsigned char>(p_stringText[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return 0;
   }
-  return std::isalpha(static_cast<unsigned char>(p_stringText[0])) != 0;
+  return std::isalpha(static_cast<unsigned char>(p_stringText[0])) != 0 ? colon + 3 : 0;
 }
 
-// The host and port of a service URL, empty for any other text.
-std::string hostAndPort(const std::string& p_stringUrl) {
+// What a line may show of a value past its scheme. A password may hold any
+// character, "/", "?", "#" and "@" among them, and users paste it as it is:
+// no parse can tell where user information ends, so everything before the
+// last "@" is left out, and a query or fragment after it. The note says
+// what was left out; empty when nothing was.
+std::string shownPart(const std::string& p_stringText, std::string& p_stringNote) {
+  std::string text = p_stringText;
+  std::string left;
+  const std::size_t at = text.rfind('@');
+  if (at != std::string::npos) {
+    text.erase(0, at + 1);
+    left = "the text before its last \"@\"";
+  }
+  const std::size_t query = text.find_first_of("?#");
+  if (query != std::string::npos) {
+    text.erase(query);
+    left += std::string(left.empty() ? "" : " and ") + "the text from its first \"?\" or \"#\" on";
+  }
+  p_stringNote = left.empty() ? std::string() : " (" + left + " not shown, as it may hold a password)";
+  return text;
+}
+
+// The value as a line may quote it: a URL keeps its scheme.
+std::string shownValue(const std::string& p_stringValue, std::string& p_stringNote) {
+  const std::size_t scheme = schemeLength(p_stringValue);
+  return p_stringValue.substr(0, scheme) + shownPart(p_stringValue.substr(scheme), p_stringNote);
+}
+
+// The host and port of a service URL as a line may show them, empty for any
+// other text or an empty host.
+std::string hostAndPort(const std::string& p_stringUrl, std::string& p_stringNote) {
+  p_stringNote.clear();
   if (!startsWith(p_stringUrl, kScheme) || p_stringUrl.size() < kScheme.size() + kServicePath.size() ||
       p_stringUrl.compare(p_stringUrl.size() - kServicePath.size(), kServicePath.size(), kServicePath) != 0) {
     return std::string();
   }
-  return p_stringUrl.substr(kScheme.size(), p_stringUrl.size() - kScheme.size() - kServicePath.size());
+  const std::string host =
+      shownPart(p_stringUrl.substr(kScheme.size(), p_stringUrl.size() - kScheme.size() - kServicePath.size()),
+                p_stringNote);
+  if (host.empty()) p_stringNote.clear();
+  return host;
 }
 
 std::string quoted(const std::string& p_stringText) { return "\"" + p_stringText + "\""; }
 
-// The URL without the user information of its authority (a user name and
-// often a password, before the last "@" of the authority), which is never
-// shown: a description reaches the simulator's dialogs and logs.
-std::string withoutUserInformation(const std::string& p_stringUrl, bool& p_bRemoved) {
-  p_bRemoved = false;
-  const std::size_t start = p_stringUrl.find("://");
-  if (start == std::string::npos) return p_stringUrl;
-  const std::size_t authority = start + 3;
-  const std::size_t end = p_stringUrl.find_first_of("/?#", authority);
-  const std::size_t at = p_stringUrl.rfind('@', end == std::string::npos ? std::string::npos : end - 1);
-  if (at == std::string::npos || at < authority) return p_stringUrl;
-  p_bRemoved = true;
-  return p_stringUrl.substr(0, authority) + p_stringUrl.substr(at + 1);
-}
-
 }  // namespace
 
-std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem) {
+std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem, std::string& p_stringNote) {
   p_stringProblem.clear();
+  p_stringNote.clear();
   const char* value = std::getenv(kSetting);
   if (value == nullptr || *value == '\0') {
     p_stringProblem = std::string(kSetting) + (value == nullptr ? " is not set" : " is empty");
     return std::string();
   }
-  if (hasScheme(value)) {
-    bool removed = false;
-    const std::string shown = withoutUserInformation(value, removed);
-    const std::string url = hostAndPort(shown);
-    if (url.empty()) {
-      p_stringProblem = std::string(kSetting) + " " + quoted(shown) +
-                        (removed ? " (its user information not shown)" : "") + " is refused: it must be " + kUrlForm;
-    }
+  std::string valueNote;
+  const std::string setting = std::string(kSetting) + " " + quoted(shownValue(value, valueNote)) + valueNote;
+  if (schemeLength(value) > 0) {
+    const std::string url = hostAndPort(value, p_stringNote);
+    if (url.empty()) p_stringProblem = setting + " is refused: it must be " + kUrlForm;
     return url;
   }
-  const std::string setting = std::string(kSetting) + " " + quoted(value);
   std::ifstream file(value);
   if (!file) {
     p_stringProblem = setting + " names no file that can be read, and is not " + kUrlForm;
@@ -82,20 +99,21 @@ std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem) {
   // The file's content is not quoted: it may be anything, a password among it.
   std::string word;
   file >> word;
-  bool removed = false;
-  const std::string url = hostAndPort(withoutUserInformation(word, removed));
+  const std::string url = hostAndPort(word, p_stringNote);
   if (url.empty()) p_stringProblem = setting + " names a file whose first word is not " + kUrlForm;
   return url;
 }
 
 std::string CModelDatabaseEndpoint::getModelDatabaseUrl() {
   std::string problem;
-  return read(problem);
+  std::string note;
+  return read(problem, note);
 }
 
 std::string CModelDatabaseEndpoint::describeLocation() {
   std::string problem;
-  const std::string url = read(problem);
-  if (!url.empty()) return url;
+  std::string note;
+  const std::string url = read(problem, note);
+  if (!url.empty()) return url + note;
   return std::string(kNoUrl) + ": " + problem;
 }

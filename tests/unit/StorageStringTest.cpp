@@ -79,7 +79,10 @@ TEST(StorageString, TheLocalFileOfAnInstanceLiesInTheWorkingDirectoryItself) {
 }
 
 // The host and port of the service URL, and the location line that names
-// the setting and the value it refused when there are none.
+// the setting and the value it refused when there are none. A password may
+// hold "/", "?", "#" and "@", pasted as it is, and a value may lack its
+// scheme or name a file: no line holds anything of a value before its last
+// "@", nor a query or fragment, and each says what it leaves out.
 TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   TempDir dir;
   const std::string file = dir.write("endpoint.txt", "  http://db.example:8080/vkr/services/IngressBinding other words\n");
@@ -88,6 +91,8 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   // mistake whose first word holds one (a password file's line, say).
   const std::string withUser =
       dir.write("user.txt", "http://alice:s3cret@db.example:8080/vkr/services/IngressBinding\n");
+  const std::string withSlash =
+      dir.write("slash.txt", "http://alice:s3/cret@db.example:8080/vkr/services/IngressBinding\n");
   const std::string passwords = dir.write("pgpass", "host:5432:db:alice:s3cret\n");
   // A file under the name an "https://" value would have as a path: a URL
   // with a scheme is never read as a file name.
@@ -96,29 +101,58 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   ScopedWorkingDirectory inside(dir.path());
   const std::string https = "https://db.example/vkr/services/IngressBinding";
   const std::string form = "an \"http://\" URL with a host, ending in \"/vkr/services/IngressBinding\"";
+  const std::string beforeAt = " (the text before its last \"@\" not shown, as it may hold a password)";
+  const std::string query = " (the text from its first \"?\" or \"#\" on not shown, as it may hold a password)";
   struct Case {
     const char* value;  // null: unset
     const char* url;
-    std::string problem;  // after "No database URL set for this machine: MODELDATABASE_HOME "
+    std::string line;  // the location line, after "No database URL set for this machine: MODELDATABASE_HOME "
+                       // when there is no URL
   };
   for (const Case& c :
-       {Case{"http://db.example:8080/vkr/services/IngressBinding", "db.example:8080", ""},
+       {Case{"http://db.example:8080/vkr/services/IngressBinding", "db.example:8080", "db.example:8080"},
         Case{"http://db.example:8080/vkr/services/IngressBinding/", "",
              "\"http://db.example:8080/vkr/services/IngressBinding/\" is refused: it must be " + form},
         Case{"http:///vkr/services/IngressBinding", "", "\"http:///vkr/services/IngressBinding\" is refused: it must be " + form},
         Case{https.c_str(), "", "\"" + https + "\" is refused: it must be " + form},
         Case{"/vkr/services/IngressBinding", "",
              "\"/vkr/services/IngressBinding\" names no file that can be read, and is not " + form},
-        Case{file.c_str(), "db.example:8080", ""},
+        Case{file.c_str(), "db.example:8080", "db.example:8080"},
         Case{wrong.c_str(), "", "\"" + wrong + "\" names a file whose first word is not " + form},
-        Case{"http://alice:s3cret@db.example:8080/vkr/services/IngressBinding", "db.example:8080", ""},
-        Case{"http://al@ce:s3cret@db.example:8080/vkr/services/IngressBinding", "db.example:8080", ""},
-        Case{"http://db.example:8080/p@th/vkr/services/IngressBinding", "db.example:8080/p@th", ""},
+        // User information, whatever characters its password holds.
+        Case{"http://alice:s3cret@db.example:8080/vkr/services/IngressBinding", "db.example:8080",
+             "db.example:8080" + beforeAt},
+        Case{"http://al@ce:s3cret@db.example:8080/vkr/services/IngressBinding", "db.example:8080",
+             "db.example:8080" + beforeAt},
+        Case{"http://alice:s3/cret@db.example:8080/vkr/services/IngressBinding", "db.example:8080",
+             "db.example:8080" + beforeAt},
+        Case{"http://alice:s3cret#1@db.example:8080/vkr/services/IngressBinding", "db.example:8080",
+             "db.example:8080" + beforeAt},
+        Case{"http://alice:s3?cret@db.example:8080/vkr/services/IngressBinding", "db.example:8080",
+             "db.example:8080" + beforeAt},
+        // An "@" in the path cannot be told from one in a password.
+        Case{"http://db.example:8080/p@th/vkr/services/IngressBinding", "th", "th" + beforeAt},
         Case{"https://alice:s3cret@db.example/vkr/services/IngressBinding", "",
-             "\"" + https + "\" (its user information not shown) is refused: it must be " + form},
+             "\"" + https + "\"" + beforeAt + " is refused: it must be " + form},
+        Case{"https://alice:s3/cret@db.example/vkr/services/IngressBinding", "",
+             "\"" + https + "\"" + beforeAt + " is refused: it must be " + form},
         Case{"http://alice:s3cret@/vkr/services/IngressBinding", "",
-             "\"http:///vkr/services/IngressBinding\" (its user information not shown) is refused: it must be " + form},
-        Case{withUser.c_str(), "db.example:8080", ""},
+             "\"http:///vkr/services/IngressBinding\"" + beforeAt + " is refused: it must be " + form},
+        Case{"http://db.example:8080/vkr/services/IngressBinding?password=s3cret", "",
+             "\"http://db.example:8080/vkr/services/IngressBinding\"" + query + " is refused: it must be " + form},
+        Case{"http://alice:s3cret@db.example:8080/vkr/services/IngressBinding#s3cret", "",
+             "\"http://db.example:8080/vkr/services/IngressBinding\" (the text before its last \"@\" and the text "
+             "from its first \"?\" or \"#\" on not shown, as it may hold a password) is refused: it must be " +
+                 form},
+        // The scheme forgotten or mistyped: a file name that cannot be read.
+        Case{"alice:s3cret@db.example:8080/vkr/services/IngressBinding", "",
+             "\"db.example:8080/vkr/services/IngressBinding\"" + beforeAt + " names no file that can be read, and is not " +
+                 form},
+        Case{"http//alice:s3/cret@db.example:8080/vkr/services/IngressBinding", "",
+             "\"db.example:8080/vkr/services/IngressBinding\"" + beforeAt + " names no file that can be read, and is not " +
+                 form},
+        Case{withUser.c_str(), "db.example:8080", "db.example:8080" + beforeAt},
+        Case{withSlash.c_str(), "db.example:8080", "db.example:8080" + beforeAt},
         Case{passwords.c_str(), "", "\"" + passwords + "\" names a file whose first word is not " + form},
         Case{"/no/such/file", "", "\"/no/such/file\" names no file that can be read, and is not " + form},
         Case{"", "", "is empty"}, Case{nullptr, "", "is not set"}}) {
@@ -126,10 +160,9 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
     ScopedEnvironment setting("MODELDATABASE_HOME", c.value);
     EXPECT_EQ(c.url, CModelDatabaseEndpoint::getModelDatabaseUrl());
     const std::string location = CModelDatabaseEndpoint::describeLocation();
-    EXPECT_EQ(*c.url ? std::string(c.url) : "No database URL set for this machine: MODELDATABASE_HOME " + c.problem,
-              location);
-    EXPECT_EQ(std::string::npos, location.find("s3cret"));
-    EXPECT_EQ(std::string::npos, location.find("alice"));
+    EXPECT_EQ(*c.url ? c.line : "No database URL set for this machine: MODELDATABASE_HOME " + c.line, location);
+    for (const char* secret : {"cret", "alice", "al@ce"}) EXPECT_EQ(std::string::npos, location.find(secret));
+    EXPECT_EQ(std::string::npos, CModelDatabaseEndpoint::getModelDatabaseUrl().find('@'));
   }
 }
 

@@ -277,12 +277,15 @@ TEST_F(UnitRemoteTest, ADatabaseThatRefusesTheUnitIsReported) {
 // A database that cannot be reached for a setting names the setting to fix
 // and the value it refused: in the error the simulator receives, and in the
 // trace, or to the simulator's logger once one is attached. A password in
-// the setting, in a URL's user information or in a file named by mistake,
-// is shown nowhere.
+// the setting, in a URL's user information (whatever it holds), a query,
+// a value without its scheme or in a file named by mistake, is shown
+// nowhere.
 TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
   const TempDir elsewhere;
   const std::string missing = elsewhere.path() + "/no-repository";
   const std::string passwords = elsewhere.write("pgpass", "host:5432:db:alice:s3cret\n");
+  const std::string withSlash =
+      elsewhere.write("home.txt", "http://alice:s3/cret@db.example:8080/vkr/services/IngressBinding\n");
   struct Case {
     const char* repository;  // TORVA_MODEL_REPOSITORY, null: unset
     const char* home;        // MODELDATABASE_HOME, null: unset
@@ -298,15 +301,28 @@ TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
   const std::string kUnset = "TORVA_MODEL_REPOSITORY is not set" + kFolder;
   const char kWithUser[] = "http://alice:s3cret@db.example:8080/vkr/services/IngressBinding";
   const char kHttpsWithUser[] = "https://alice:s3cret@db.example/vkr/services/IngressBinding";
+  const std::string kBeforeAt = " (the text before its last \"@\" not shown, as it may hold a password)";
+  const std::string kShownHost = "db.example:8080" + kBeforeAt;
+  const std::string kNoFile = kNoUrl + "\"db.example:8080/vkr/services/IngressBinding\"" + kBeforeAt +
+                              " names no file that can be read, and is not " + kUrlForm;
   for (const Case& c :
        {Case{nullptr, nullptr, false, kUnset, kNoUrl + "is not set"},
         Case{missing.c_str(), kHttps.c_str(), false,
              "TORVA_MODEL_REPOSITORY \"" + missing + "\" is not a folder" + kFolder, kRefused},
         Case{nullptr, kHttps.c_str(), true, kUnset, kRefused},
-        Case{nullptr, kWithUser, true, kUnset, "db.example:8080"},
-        Case{nullptr, kWithUser, false, kUnset, "db.example:8080"},
+        Case{nullptr, kWithUser, true, kUnset, kShownHost},
+        Case{nullptr, kWithUser, false, kUnset, kShownHost},
+        Case{nullptr, "http://alice:s3/cret@db.example:8080/vkr/services/IngressBinding", false, kUnset, kShownHost},
+        Case{nullptr, "http://alice:s3cret#1@db.example:8080/vkr/services/IngressBinding", true, kUnset, kShownHost},
+        Case{nullptr, "http://alice:s3?cret@db.example:8080/vkr/services/IngressBinding", false, kUnset, kShownHost},
+        Case{nullptr, withSlash.c_str(), true, kUnset, kShownHost},
+        Case{nullptr, "alice:s3cret@db.example:8080/vkr/services/IngressBinding", false, kUnset, kNoFile},
+        Case{nullptr, "http//alice:s3cret@db.example:8080/vkr/services/IngressBinding", true, kUnset, kNoFile},
+        Case{nullptr, "http://db.example:8080/vkr/services/IngressBinding?password=s3cret", false, kUnset,
+             kNoUrl + "\"http://db.example:8080/vkr/services/IngressBinding\" (the text from its first \"?\" or "
+                      "\"#\" on not shown, as it may hold a password) is refused: it must be " + kUrlForm},
         Case{nullptr, kHttpsWithUser, true, kUnset,
-             kNoUrl + "\"" + kHttps + "\" (its user information not shown) is refused: it must be " + kUrlForm},
+             kNoUrl + "\"" + kHttps + "\"" + kBeforeAt + " is refused: it must be " + kUrlForm},
         Case{nullptr, passwords.c_str(), false, kUnset,
              kNoUrl + "\"" + passwords + "\" names a file whose first word is not " + kUrlForm}}) {
     SCOPED_TRACE(c.repositoryLine + ", " + c.locationLine + (c.logger ? ", with a logger" : ""));
@@ -338,9 +354,10 @@ TEST_F(UnitRemoteTest, ADatabaseSettingThatCannotBeUsedIsNamed) {
     EXPECT_EQ(!c.logger, m_pHost->traceHas("ERROR:  Unable to log into VKR database"));
     EXPECT_EQ(!c.logger, m_pHost->traceHas(c.repositoryLine)) << m_pHost->trace();
     EXPECT_EQ(!c.logger, m_pHost->traceHas(c.locationLine)) << m_pHost->trace();
-    for (const char* secret : {"s3cret", "alice"}) {
+    for (const char* secret : {"cret", "alice"}) {
       EXPECT_EQ(std::string::npos, calls.find(secret)) << calls;
       EXPECT_FALSE(m_pHost->traceHas(secret)) << m_pHost->trace();
+      EXPECT_EQ(std::string::npos, description.find(secret));
     }
     terminate();
   }
