@@ -88,6 +88,7 @@
 #include "ScriptedSolver.h"
 
 #include <glob.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -188,6 +189,16 @@ bool writeTextFile(const std::string& path, const std::string& text) {
   out << text;
   out.close();
   return static_cast<bool>(out);
+}
+
+// Another file of the same size, renamed over the file: what a copy that a
+// user's tool replaced looks like.
+bool replaceWithOtherBytes(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return false;
+  const std::string other = path + ".other";
+  if (!writeTextFile(other, std::string(static_cast<std::size_t>(status.st_size), '#'))) return false;
+  return std::rename(other.c_str(), path.c_str()) == 0;
 }
 
 // One line of a record: line breaks and tabs shown as escapes.
@@ -327,10 +338,12 @@ bool ScriptedSolver::loadFixtureTextLocked(const std::string& text, const std::s
       if (!fields.field(effect.path)) return fail("write needs a path");
       effect.content = fields.text();
       current->effects.push_back(effect);
-    } else if (keyword == "remove" || keyword == "truncate") {
+    } else if (keyword == "remove" || keyword == "truncate" || keyword == "replace") {
       FileEffect effect;
       if (!current) return fail(keyword + " outside a rule");
-      effect.action = keyword == "remove" ? FileEffect::REMOVE : FileEffect::TRUNCATE;
+      effect.action = keyword == "remove"     ? FileEffect::REMOVE
+                      : keyword == "truncate" ? FileEffect::TRUNCATE
+                                              : FileEffect::REPLACE;
       if (effect.action == FileEffect::TRUNCATE) {
         std::string length;
         char* end = nullptr;
@@ -668,8 +681,14 @@ bool ScriptedSolver::fireRule(const std::string& command, const std::string* men
       if (::glob(effect.path.c_str(), 0, nullptr, &found) == 0) {
         for (std::size_t i = 0; i < found.gl_pathc; ++i) {
           const char* path = found.gl_pathv[i];
-          const bool done = effect.action == FileEffect::REMOVE ? ::unlink(path) == 0
-                                                                : ::truncate(path, effect.length) == 0;
+          bool done = false;
+          if (effect.action == FileEffect::REMOVE) {
+            done = ::unlink(path) == 0;
+          } else if (effect.action == FileEffect::TRUNCATE) {
+            done = ::truncate(path, effect.length) == 0;
+          } else {
+            done = replaceWithOtherBytes(path);
+          }
           if (!done) addError(std::string("cannot change ") + path);
         }
       }

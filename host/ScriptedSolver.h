@@ -35,9 +35,9 @@ public:
   struct FileEffect {
     std::string path;     // written (created or replaced) when the rule fires
     std::string content;
-    // Or: every file the path, as a shell pattern, matches is removed, or
-    // cut to the length.
-    enum Action { WRITE, REMOVE, TRUNCATE };
+    // Or: every file the path, as a shell pattern, matches is removed, cut
+    // to the length, or replaced by another file of its size.
+    enum Action { WRITE, REMOVE, TRUNCATE, REPLACE };
     Action action = WRITE;
     long length = 0;
   };

@@ -1,4 +1,6 @@
 // The stand-in host that every bridge test stands on.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -152,22 +154,30 @@ TEST_F(ScriptedSolverTest, WithoutRecordsCommandsAreAnsweredAndNothingIsKept) {
   EXPECT_EQ(std::vector<std::string>{"(co-exec co-nothing)"}, solver.unhandled());
 }
 
-TEST_F(ScriptedSolverTest, RuleEffectsSetVariablesAndWriteRemoveOrCutFiles) {
+TEST_F(ScriptedSolverTest, RuleEffectsSetVariablesAndWriteRemoveCutOrReplaceFiles) {
   TempDir dir;
   dir.write(".x.cas.kept-one", "old");
   dir.write(".x.cas.kept-two", "old case");
+  dir.write(".x.dat.kept-one", "old data");
   dir.write("x.dat", "data");
+  struct stat before {};
+  ASSERT_EQ(0, stat(dir.file(".x.dat.kept-one").c_str(), &before));
   load("menu exact file/write-case \"x.cas\"\\n\n"
        "set saved/count 1\n"
        "write " + dir.file("x.cas") + " case\\tdata\\n\n"
        "remove " + dir.file(".x.cas.kept-o*") + "\n"
        "truncate 3 " + dir.file(".x.cas.kept-t[w]o") + "\n"
+       "replace " + dir.file(".x.dat.kept-*") + "\n"
        "remove " + dir.file("nothing-*") + "\n");
   solver.interpret("(ti-menu-load-string \"file/write-case \\\"x.cas\\\"\\n\")");
   EXPECT_EQ("1", solver.getVariable("saved/count"));
   EXPECT_EQ("case\tdata\n", dir.read("x.cas"));
   EXPECT_FALSE(dir.exists(".x.cas.kept-one"));
   EXPECT_EQ("old", dir.read(".x.cas.kept-two"));
+  EXPECT_EQ("########", dir.read(".x.dat.kept-one"));
+  struct stat after {};
+  ASSERT_EQ(0, stat(dir.file(".x.dat.kept-one").c_str(), &after));
+  EXPECT_NE(before.st_ino, after.st_ino);
   EXPECT_EQ("data", dir.read("x.dat"));
   EXPECT_TRUE(solver.unhandled().empty());
   EXPECT_TRUE(solver.errors().empty());
