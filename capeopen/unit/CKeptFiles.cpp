@@ -23,8 +23,10 @@ namespace {
 const char kKeptMark[] = ".kept-";
 const std::size_t kSuffixLength = 6;
 const char kPartMark[] = ".part";
-// Where a copy records the full path of the file it keeps.
+// Where a copy records the full path of the file it keeps, and what tells
+// that file from any other that takes its name or place later.
 const char kRecordAttribute[] = "user.torva.kept-file";
+const char kIdentityAttribute[] = "user.torva.kept-identity";
 // Longer records are not the library's.
 const std::size_t kRecordRoom = 8192;
 // How many names an unnamed copy tries before its folder counts as full.
@@ -131,21 +133,55 @@ std::string recordFor(const std::string& p_stringPath) {
   return folder.empty() ? std::string() : inFolder(folder, baseOf(p_stringPath));
 }
 
-// A file system that takes no record is no failure: the copy has none.
-void record(int p_iCopy, const std::string& p_stringRecord) {
-  if (!p_stringRecord.empty()) {
-    ::fsetxattr(p_iCopy, kRecordAttribute, p_stringRecord.data(), p_stringRecord.size(), 0);
+// The file's inode and birth time, "INODE SECONDS.NANOSECONDS": no other
+// file has both, whatever takes its name or place later. Empty where the
+// file system keeps no birth time, as an inode alone is soon reused.
+std::string identityOf(int p_iDirectory, const char* p_szPath, int p_iFlags) {
+  struct statx status {};
+  if (::statx(p_iDirectory, p_szPath, p_iFlags, STATX_INO | STATX_BTIME, &status) != 0 ||
+      (status.stx_mask & (STATX_INO | STATX_BTIME)) != (STATX_INO | STATX_BTIME)) {
+    return std::string();
+  }
+  char nanoseconds[16];
+  std::snprintf(nanoseconds, sizeof nanoseconds, "%09u", static_cast<unsigned>(status.stx_btime.tv_nsec));
+  return std::to_string(status.stx_ino) + " " + std::to_string(status.stx_btime.tv_sec) + "." + nanoseconds;
+}
+
+// What a copy records of its file. A file system that takes no record is
+// no failure: the copy has none.
+struct Record {
+  std::string path;
+  std::string identity;
+};
+
+void record(int p_iCopy, const Record& p_record) {
+  if (!p_record.path.empty()) {
+    ::fsetxattr(p_iCopy, kRecordAttribute, p_record.path.data(), p_record.path.size(), 0);
+  }
+  if (!p_record.path.empty() && !p_record.identity.empty()) {
+    ::fsetxattr(p_iCopy, kIdentityAttribute, p_record.identity.data(), p_record.identity.size(), 0);
   }
 }
 
 enum RecordKind { NO_RECORD, RECORDED, UNREADABLE };
 
-RecordKind recordOf(const std::string& p_stringCopy, std::string& p_stringRecord) {
+RecordKind attributeOf(const std::string& p_stringCopy, const char* p_szName, std::string& p_stringValue) {
   std::string value(kRecordRoom, '\0');
-  const ssize_t size = ::lgetxattr(p_stringCopy.c_str(), kRecordAttribute, &value[0], value.size());
+  const ssize_t size = ::lgetxattr(p_stringCopy.c_str(), p_szName, &value[0], value.size());
   if (size < 0) return errno == ENODATA || errno == ENOTSUP ? NO_RECORD : UNREADABLE;
-  p_stringRecord.assign(value.data(), static_cast<std::size_t>(size));
-  return p_stringRecord.empty() ? UNREADABLE : RECORDED;
+  p_stringValue.assign(value.data(), static_cast<std::size_t>(size));
+  return p_stringValue.empty() ? UNREADABLE : RECORDED;
+}
+
+// Whether the copy keeps the content of the file its record names as that
+// file is now: the file there has the identity recorded, wherever the copy
+// lies. A file moved away (its folder renamed, say) or replaced since has
+// not, nor has a copy that records no identity.
+bool keepsTheFileThere(const std::string& p_stringCopy, const std::string& p_stringRecord) {
+  std::string identity;
+  if (attributeOf(p_stringCopy, kIdentityAttribute, identity) != RECORDED) return false;
+  const std::string now = identityOf(AT_FDCWD, p_stringRecord.c_str(), 0);
+  return !now.empty() && now == identity;
 }
 
 // A path as one word of a shell command, whatever it holds, and never
@@ -172,11 +208,11 @@ enum CopyResult { COPIED, NOT_HERE, FAILED };
 // The copy is made in a file without a name, which takes one once whole.
 // NOT_HERE when the folder makes no such file or cannot name it.
 CopyResult copyUnnamed(int p_iSource, const std::string& p_stringFolder, const std::string& p_stringStem,
-                       const std::string& p_stringRecord, std::string& p_stringName, struct stat& p_made) {
+                       const Record& p_record, std::string& p_stringName, struct stat& p_made) {
   FileDescriptor copy(::open(p_stringFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   if (!copy.valid()) return NOT_HERE;
   if (!copyAll(p_iSource, copy.get())) return FAILED;
-  record(copy.get(), p_stringRecord);
+  record(copy.get(), p_record);
   if (::fstat(copy.get(), &p_made) != 0) return FAILED;
   const std::string unnamed = "/proc/self/fd/" + std::to_string(copy.get());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -196,14 +232,14 @@ CopyResult copyUnnamed(int p_iSource, const std::string& p_stringFolder, const s
 
 // Where no unnamed file can be made: the copy is made under a name of its
 // own and renamed once whole.
-CopyResult copyNamed(int p_iSource, const std::string& p_stringStem, const std::string& p_stringRecord,
+CopyResult copyNamed(int p_iSource, const std::string& p_stringStem, const Record& p_record,
                      std::string& p_stringName, struct stat& p_made) {
   std::string part = p_stringStem + "XXXXXX" + kPartMark;
   FileDescriptor copy(::mkostemps(&part[0], sizeof kPartMark - 1, O_CLOEXEC));
   if (!copy.valid()) return NOT_HERE;
   // Before it copies: a part that a process ending meanwhile leaves tells
   // whose it is.
-  record(copy.get(), p_stringRecord);
+  record(copy.get(), p_record);
   const std::string name = part.substr(0, part.size() - (sizeof kPartMark - 1));
   bool named = false;
   if (copyAll(p_iSource, copy.get()) && ::fstat(copy.get(), &p_made) == 0 && copy.close()) {
@@ -315,7 +351,7 @@ void CKeptFiles::keep(const std::string& p_stringPath) {
   kept.times[0] = kept.status.st_atim;
   kept.times[1] = kept.status.st_mtim;
   kept.attributesRead = kept.attributes.readFrom(source.get());
-  const std::string recorded = recordFor(p_stringPath);
+  const Record recorded{recordFor(p_stringPath), identityOf(source.get(), "", AT_EMPTY_PATH)};
   // Beside the file, else in the working directory.
   for (const std::string& folder : {folderOf(p_stringPath), std::string(".")}) {
     const std::string stem = copyStem(folder, p_stringPath);
@@ -436,10 +472,12 @@ std::vector<std::string> CKeptFiles::leftCopyWarnings(const std::vector<std::str
         std::string record;
         std::string owner;
         std::string shown;
-        const RecordKind kind = recordOf(copy, record);
+        bool sure = false;
+        const RecordKind kind = attributeOf(copy, kRecordAttribute, record);
         if (kind == RECORDED) {
           owner = record;
           shown = record == fileRecord ? path : record;
+          sure = keepsTheFileThere(copy, record);
         } else if (kind == NO_RECORD && onlyTheFiles) {
           owner = fileRecord.empty() ? path : fileRecord;
           shown = path;
@@ -454,6 +492,13 @@ std::vector<std::string> CKeptFiles::leftCopyWarnings(const std::vector<std::str
                      " had before a Save that failed or was cut short, and is left as it is; it cannot tell "
                      "which file of that name it keeps, so write it back only into the one you know it came "
                      "from, or remove it.";
+        } else if (!sure) {
+          // Only a file known to be the one the copy was made of gets a
+          // command: any other would lose its own content to it.
+          warning += " keeps the content " + shown +
+                     " had before a Save that failed or was cut short, and is left as it is; the copy or " + shown +
+                     " may have moved or been replaced since, so check that " + shown +
+                     " is the file it came from before you write it back, or remove it.";
         } else {
           const std::string fullCopy = shellWord(realFolder.empty() ? copy : inFolder(realFolder, entryName));
           warning += " keeps the content " + shown +
@@ -518,6 +563,7 @@ void CKeptFiles::renameIntoPlace(const Kept& p_kept, int p_iCopy, bool p_bEmptie
   // the mode, agrees with it; the owner last, while the copy is still the
   // process's own). It records no file once it is one.
   ::fremovexattr(p_iCopy, kRecordAttribute);
+  ::fremovexattr(p_iCopy, kIdentityAttribute);
   std::vector<std::string> lacking;
   const mode_t mode = p_kept.status.st_mode & 07777;
   bool modeGiven = ::fchmod(p_iCopy, mode) == 0;

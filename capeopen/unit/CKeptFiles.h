@@ -33,7 +33,8 @@
 // leaves no copy short of its file (where the folder makes no file without a
 // name, only a "." + the file's name + ".kept-XXXXXX.part" that is never
 // whole). Where the file system takes extended attributes, a copy records
-// the full path of the file it keeps.
+// the full path of the file it keeps and, where it keeps birth times, that
+// file's inode and birth time, which no later file at that path shares.
 class CKeptFiles {
 public:
   // Told what failed; must not throw.
@@ -56,9 +57,11 @@ public:
   // failure that could not put a file back, or a process that ended before
   // it could), beside each file or in the working directory: a
   // "WARNING:  " line for each, naming the copy and the file it keeps where
-  // it can tell, with the command that writes that content back into the
-  // file; an incomplete copy is named as one that holds nothing to get back.
-  // The copies stay.
+  // it can tell. Only a copy whose record names a file that is still the
+  // one it was made of (neither moved nor replaced since) gets the
+  // command that writes that content back into the file; any other is to
+  // be checked first. An incomplete copy is named as one that holds nothing
+  // to get back. The copies stay.
   static std::vector<std::string> leftCopyWarnings(const std::vector<std::string>& p_astringPaths);
 
 private:

@@ -124,6 +124,20 @@ std::string attributeOf(const std::string& p_stringPath, const char* p_szName) {
   return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
 }
 
+// What a copy records to tell its file from any later one: "INODE
+// SECONDS.NANOSECONDS" of its birth; empty where the file system keeps no
+// birth time.
+std::string identityOf(const std::string& p_stringPath) {
+  struct statx status {};
+  if (statx(AT_FDCWD, p_stringPath.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0 ||
+      !(status.stx_mask & STATX_BTIME)) {
+    return std::string();
+  }
+  char nanoseconds[16];
+  std::snprintf(nanoseconds, sizeof nanoseconds, "%09u", static_cast<unsigned>(status.stx_btime.tv_nsec));
+  return std::to_string(status.stx_ino) + " " + std::to_string(status.stx_btime.tv_sec) + "." + nanoseconds;
+}
+
 class UnitCaseFilesTest : public UnitRemoteFixture {
 protected:
   // The host on the pipe, with the other cases' files in its working
@@ -178,8 +192,9 @@ protected:
 
 // The lines that name what a Save that failed or was cut short left: a copy
 // that tells the file it keeps, with the command that writes its content
-// back into that file (full paths); a copy that cannot tell the folder of
-// its file; an incomplete copy.
+// back into that file (full paths); a copy whose file may have moved or been
+// replaced since; a copy that cannot tell the folder of its file; an
+// incomplete copy.
 std::string namedCopyWarning(const std::string& p_stringCopy, const std::string& p_stringFile,
                              const std::string& p_stringCommand) {
   return "WARNING:  " + p_stringCopy + " keeps the content " + p_stringFile +
@@ -190,6 +205,13 @@ std::string namedCopyWarning(const std::string& p_stringCopy, const std::string&
 
 std::string writeBackCommand(const std::string& p_stringCopy, const std::string& p_stringFile) {
   return "cp " + p_stringCopy + " " + p_stringFile + " && rm " + p_stringCopy;
+}
+
+std::string uncheckedCopyWarning(const std::string& p_stringCopy, const std::string& p_stringFile) {
+  return "WARNING:  " + p_stringCopy + " keeps the content " + p_stringFile +
+         " had before a Save that failed or was cut short, and is left as it is; the copy or " + p_stringFile +
+         " may have moved or been replaced since, so check that " + p_stringFile +
+         " is the file it came from before you write it back, or remove it.";
 }
 
 std::string untoldCopyWarning(const std::string& p_stringCopy, const std::string& p_stringName) {
@@ -585,22 +607,26 @@ TEST_F(UnitCaseFilesTest, AnOldContentRenamedIntoPlaceIsGivenWhatTheOldFileWas) 
   terminate();
 }
 
-// A copy gone (removed by hand while the solver wrote) or cut short by the
-// time the Save fails leaves its file as the failed Save left it, rather
-// than emptied or given part of its old content, and the line says so; the
-// data file, whose copy is whole, gets its old content back. The next Save
-// goes through.
+// A copy gone (removed by hand while the solver wrote), cut short, or
+// replaced by another file of its size by the time the Save fails leaves its
+// file as the failed Save left it, rather than emptied or given part of its
+// old content or another file's, and the line says so; the data file, whose
+// copy is whole, gets its old content back. The next Save goes through; the
+// other file, not the Save's own, stays and is named.
 TEST_F(UnitCaseFilesTest, ACopyGoneOrCutShortWhenTheSaveFailsLeavesItsFileAsTheSaveLeftIt) {
   struct Case {
     const char* label;
     const char* effect;
     std::string why;
+    bool otherStays;
   };
   for (const Case& c : {Case{"the copy removed", "remove .pipe.cas.kept-*",
-                             "is gone or unreadable (No such file or directory)"},
+                             "is gone or unreadable (No such file or directory)", false},
                         Case{"the copy cut short", "truncate 3 .pipe.cas.kept-*",
                              "no longer holds the old content whole (it holds 3 bytes; the old content had %n) and "
-                             "is removed"}}) {
+                             "is removed",
+                             false},
+                        Case{"the copy replaced", "replace .pipe.cas.kept-*", "is another file now", true}}) {
     SCOPED_TRACE(c.label);
     // The case is written, then the data, as the case's copy goes, before
     // the disk is full; after that the solver writes both.
@@ -617,7 +643,8 @@ TEST_F(UnitCaseFilesTest, ACopyGoneOrCutShortWhenTheSaveFailsLeavesItsFileAsTheS
     EXPECT_CAPE_ERROR(m_unit->Save("pipe.cas"), ECapeUnknown, 1, kSaveFailure, "ICapeUnit", "Save");
     EXPECT_EQ("saved case", work.read("pipe.cas"));
     EXPECT_EQ(oldData, work.read("pipe.dat"));
-    EXPECT_EQ(std::vector<std::string>(), copiesIn(work.path()));
+    const std::vector<std::string> left = copiesIn(work.path());
+    ASSERT_EQ(c.otherStays ? 1u : 0u, left.size());
     const std::vector<std::string> lines = traceLinesWith("cannot be put back");
     ASSERT_EQ(1u, lines.size());
     const std::string mark = "ERROR:  the old content of pipe.cas cannot be put back: its copy ./.pipe.cas.kept-";
@@ -629,8 +656,12 @@ TEST_F(UnitCaseFilesTest, ACopyGoneOrCutShortWhenTheSaveFailsLeavesItsFileAsTheS
     m_unit->Save("pipe.cas");
     EXPECT_EQ("saved case", work.read("pipe.cas"));
     EXPECT_EQ("saved data", work.read("pipe.dat"));
-    EXPECT_EQ(std::vector<std::string>(), copiesIn(work.path()));
+    EXPECT_EQ(left, copiesIn(work.path()));
     EXPECT_EQ(errors, traceLinesWith("ERROR:  ").size());
+    if (c.otherStays) {
+      EXPECT_EQ(std::string(work.read(left[0]).size(), '#'), work.read(left[0]));
+      EXPECT_EQ(std::vector<std::string>{untoldCopyWarning("./" + left[0], "pipe.cas")}, traceLinesWith("WARNING:  "));
+    }
     terminate();
     SetUp();
   }
@@ -640,11 +671,13 @@ TEST_F(UnitCaseFilesTest, ACopyGoneOrCutShortWhenTheSaveFailsLeavesItsFileAsTheS
 // working directory (where a Save keeps its copies when the case's folder
 // takes no new file) is named at the next Restore and Save, one warning
 // each, and stays for the user. A copy names the file it records, or, with
-// no record, the file it lies beside outside the working directory (only
-// that file puts a copy there); one without a record in the working
-// directory, which takes copies of files of that name from any folder,
-// names no file to write it back into, not even the working directory's
-// own. A ".part" is an incomplete copy. Only the exact names count.
+// no record, the file it lies beside outside the working directory; only a
+// copy whose record tells that this file is still the one it was made of
+// gives the command to write it back, wherever the copy lies. One without a
+// record in the working directory, which takes copies of files of that
+// name from any folder, names no file to write it back into, not even the
+// working directory's own. A ".part" is an incomplete copy. Only the exact
+// names count.
 TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
   start("menu prefix wc \"cases/pipe\nwrite cases/pipe.cas saved case\nend\n"
         "menu prefix wd \"cases/pipe\nwrite cases/pipe.dat saved data\nend\n" +
@@ -657,39 +690,53 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
   const std::string caseFile = full + "/cases/pipe.cas";
   const std::string dataFile = full + "/cases/pipe.dat";
   struct Left {
-    std::string path;    // in the working directory
-    std::string record;  // the file it records; empty: none
+    std::string path;      // in the working directory
+    std::string record;    // the file it records; empty: none
+    std::string identity;  // the identity it records; empty: none
     std::string warning;
   };
+  const std::string caseIdentity = identityOf(caseFile);
+  const std::string dataIdentity = identityOf(dataFile);
+  const std::string ownIdentity = identityOf(work.file("pipe.cas"));
+  ASSERT_FALSE(caseIdentity.empty() || dataIdentity.empty() || ownIdentity.empty())
+      << "the file system keeps no birth time";
   const std::vector<Left> left = {
       // Beside the case: recorded for a file elsewhere, without a record, a part.
-      {"cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas",
-       namedCopyWarning("cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas",
-                        writeBackCommand(full + "/cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas"))},
-      {"cases/.pipe.cas.kept-Ab12Cd", "",
-       namedCopyWarning("cases/.pipe.cas.kept-Ab12Cd", "cases/pipe.cas",
-                        writeBackCommand(full + "/cases/.pipe.cas.kept-Ab12Cd", caseFile))},
-      {"cases/.pipe.cas.kept-Ab12Cd.part", "", partWarning("cases/.pipe.cas.kept-Ab12Cd.part", "cases/pipe.cas")},
-      // In the working directory: the copy of its own pipe.cas, as it records.
-      {".pipe.cas.kept-Wk0wn1", full + "/pipe.cas",
+      {"cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas", caseIdentity,
+       uncheckedCopyWarning("cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas")},
+      {"cases/.pipe.cas.kept-Ab12Cd", "", "", uncheckedCopyWarning("cases/.pipe.cas.kept-Ab12Cd", "cases/pipe.cas")},
+      {"cases/.pipe.cas.kept-Ab12Cd.part", "", "",
+       partWarning("cases/.pipe.cas.kept-Ab12Cd.part", "cases/pipe.cas")},
+      // Recorded for the case: replaced since, and as it is.
+      {"cases/.pipe.cas.kept-Gone01", caseFile, dataIdentity,
+       uncheckedCopyWarning("cases/.pipe.cas.kept-Gone01", "cases/pipe.cas")},
+      {"cases/.pipe.cas.kept-Same01", caseFile, caseIdentity,
+       namedCopyWarning("cases/.pipe.cas.kept-Same01", "cases/pipe.cas",
+                        writeBackCommand(full + "/cases/.pipe.cas.kept-Same01", caseFile))},
+      // In the working directory: the copy of its own pipe.cas, as it records,
+      // and of the data, recorded with and without what tells the file.
+      {".pipe.cas.kept-Wk0wn1", full + "/pipe.cas", ownIdentity,
        namedCopyWarning("./.pipe.cas.kept-Wk0wn1", full + "/pipe.cas",
                         writeBackCommand(full + "/.pipe.cas.kept-Wk0wn1", full + "/pipe.cas"))},
-      {".pipe.dat.kept-Pa1234.part", "",
+      {".pipe.dat.kept-N0idnt", dataFile, "", uncheckedCopyWarning("./.pipe.dat.kept-N0idnt", "cases/pipe.dat")},
+      {".pipe.dat.kept-Pa1234.part", "", "",
        partWarning("./.pipe.dat.kept-Pa1234.part", "a file named pipe.dat, in a folder it does not record,")},
-      {".pipe.dat.kept-Rec0rd", dataFile,
+      {".pipe.dat.kept-Rec0rd", dataFile, dataIdentity,
        namedCopyWarning("./.pipe.dat.kept-Rec0rd", "cases/pipe.dat",
                         writeBackCommand(full + "/.pipe.dat.kept-Rec0rd", dataFile))},
-      {".pipe.dat.kept-x.Y-9z", "", untoldCopyWarning("./.pipe.dat.kept-x.Y-9z", "pipe.dat")},
+      {".pipe.dat.kept-x.Y-9z", "", "", untoldCopyWarning("./.pipe.dat.kept-x.Y-9z", "pipe.dat")},
   };
   std::vector<std::string> warnings;
   for (const Left& copy : left) {
     work.write(copy.path, "old content of " + copy.path);
-    if (!copy.record.empty() &&
-        setxattr(work.file(copy.path).c_str(), "user.torva.kept-file", copy.record.data(), copy.record.size(),
-                 0) != 0) {
+    const std::string path = work.file(copy.path);
+    if ((!copy.record.empty() &&
+         setxattr(path.c_str(), "user.torva.kept-file", copy.record.data(), copy.record.size(), 0) != 0) ||
+        (!copy.identity.empty() &&
+         setxattr(path.c_str(), "user.torva.kept-identity", copy.identity.data(), copy.identity.size(), 0) != 0)) {
       std::cout << "note: " << copy.path << " not checked, the file system takes no record: " << strerror(errno)
                 << "\n";
-      std::filesystem::remove(work.file(copy.path));
+      std::filesystem::remove(path);
       continue;
     }
     warnings.push_back(copy.warning);
@@ -841,6 +888,54 @@ TEST_F(UnitCaseFilesTest, TheCommandALeftCopyIsNamedWithWritesTheOldContentBackI
   EXPECT_EQ(before.st_uid, after.st_uid);
   if (attributes) EXPECT_EQ("kept", attributeOf(caseFile, "user.note"));
   EXPECT_EQ(std::vector<std::string>(), copiesIn(folder));
+}
+
+// A copy gives its command only while the file it records is the very file
+// it was made of. After a Save in "proj" cut short, the user renames the
+// folder to "proj-old", makes a new case and data in a new "proj", and moves
+// the data's copy by hand beside the new data: neither copy gives a command,
+// which would write the old content over the new case or data; each line
+// names the copy and the file it records, and says to check.
+TEST_F(UnitCaseFilesTest, ACopyWhoseFileMovedOrWasReplacedSinceGivesNoCommand) {
+  ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
+  const std::size_t limit = 1 << 20;
+  TempDir top;
+  const std::string project = top.file("proj");
+  const std::string old = top.file("proj-old");
+  std::filesystem::create_directory(project);
+  writeFile(project + "/pipe.cas", std::string(100 * 1024, 'c'));
+  writeFile(project + "/pipe.dat", "user's data");
+  start("menu prefix wc \"" + project + "/pipe\nwrite " + project + "/pipe.cas " +
+            std::string(limit + limit / 2, 'n') + "\nend\n" + UnitCase().fixture(),
+        {}, {}, false, {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit), "--"});
+  m_unit->Restore((project + "/pipe.cas").c_str());
+  EXPECT_THROW(m_unit->Save((project + "/pipe.cas").c_str()), CORBA::SystemException);
+  ASSERT_TRUE(m_pHost->process().waitForExit(std::chrono::seconds(30)));
+  ASSERT_EQ(SIGXFSZ, m_pHost->process().terminatingSignal()) << "the host did not end while the solver wrote";
+  const std::vector<std::string> left = copiesIn(project);
+  ASSERT_EQ(2u, left.size());
+  ASSERT_EQ(0u, left[0].rfind(".pipe.cas.kept-", 0));
+  ASSERT_NE("", attributeOf(project + "/" + left[0], "user.torva.kept-identity"))
+      << "the file system keeps no record or no birth time";
+
+  std::filesystem::rename(project, old);
+  std::filesystem::create_directory(project);
+  writeFile(project + "/pipe.cas", "new case");
+  writeFile(project + "/pipe.dat", "new data");
+  std::filesystem::rename(old + "/" + left[1], project + "/" + left[1]);
+
+  start(UnitCase().fixture());
+  const std::string full = std::filesystem::canonical(top.path()).string();
+  m_unit->Restore((old + "/pipe.cas").c_str());
+  EXPECT_EQ(std::vector<std::string>{uncheckedCopyWarning(old + "/" + left[0], full + "/proj/pipe.cas")},
+            traceLinesWith("WARNING:  "));
+  m_unit->Restore((project + "/pipe.cas").c_str());
+  EXPECT_EQ((std::vector<std::string>{uncheckedCopyWarning(old + "/" + left[0], full + "/proj/pipe.cas"),
+                                      uncheckedCopyWarning(project + "/" + left[1], project + "/pipe.dat")}),
+            traceLinesWith("WARNING:  "));
+  terminate();
+  EXPECT_EQ("new case", TextFile::read(project + "/pipe.cas"));
+  EXPECT_EQ("new data", TextFile::read(project + "/pipe.dat"));
 }
 
 }  // namespace
