@@ -59,6 +59,9 @@ for seconds in 0 000 -5 2147483648 9223372036854775807 9223372036854775808 18446
   99999999999999999999999; do
   expect 2 "$fuzz_usage (\"$seconds\" $seconds_refused" fuzz "$seconds"
 done
+# Only an absent SECONDS is the default: an empty one given is refused.
+expect 2 "$fuzz_usage (\"\" $seconds_refused" fuzz ""
+expect 2 "$fuzz_usage (\"\" $seconds_refused" fuzz "" scheme_list
 goes_on fuzz 2147483647 scheme_list
 goes_on fuzz 0002147483647 scheme_list
 expect 2 "$fuzz_usage (\"scheme-list\" is no target; the targets: scheme_list storage_string" \
