@@ -224,7 +224,7 @@ private:
   ICapeThermoMaterialObject_var m_product;
 };
 
-int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folder) {
+int measure(BenchRun& p_run, CORBA::ORB_ptr p_orb, const fs::path& p_folder) {
   {
     const fs::path callFile = p_folder / "calls.txt";
     Simulator counting(p_orb, p_folder / "count-simulator", callFile);
@@ -257,8 +257,7 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
   benchmark::RegisterBenchmark(kCallsAlone, BareCallsAlone)->UseRealTime();
   benchmark::RegisterBenchmark(kRoundTripsAlone, BareRoundTripsAlone)->UseRealTime();
   const std::string loadBefore = BenchProcess::loadAverage();
-  BenchRun bench;
-  bench.run(argc, argv, 11);
+  p_run.run();
   const std::string loadAfter = BenchProcess::loadAverage();
   g_unit = nullptr;
   g_feed = nullptr;
@@ -267,14 +266,14 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
 
   double library = 0;
   double baseline = 0;
-  if (!bench.median(kLibrary, library) || !bench.median(kBaseline, baseline) ||
+  if (!p_run.median(kLibrary, library) || !p_run.median(kBaseline, baseline) ||
       baseline <= 0) {
     std::fprintf(stderr, "calculate benchmark: no medians to compare\n");
     return 1;
   }
   double calls = 0;
   double roundTrips = 0;
-  if (bench.median(kCallsAlone, calls) && bench.median(kRoundTripsAlone, roundTrips)) {
+  if (p_run.median(kCallsAlone, calls) && p_run.median(kRoundTripsAlone, roundTrips)) {
     std::printf("\nthe parts alone: %zu material-object calls %.3f ms (%.1f us each), %zu command "
                 "round trips %.3f ms (%.1f us each)\n",
                 g_steps.materialCalls(), calls / 1e6, calls / 1e3 / g_steps.materialCalls(),
@@ -293,12 +292,13 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchRun run(argc, argv, 11);
   char directory[] = "/tmp/torva-calculate-bench-XXXXXX";
   if (!mkdtemp(directory)) return 1;
   CORBA::ORB_var orb = BenchOrb::init(argv[0]);
   int status = 1;
   try {
-    status = measure(argc, argv, orb.in(), directory);
+    status = measure(run, orb.in(), directory);
   } catch (const CORBA::Exception& e) {
     std::fprintf(stderr, "calculate benchmark: %s\n", e._name());
   }

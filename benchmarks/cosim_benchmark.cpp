@@ -88,6 +88,7 @@ void printRatio(const BenchRun& p_bench, const std::string& p_stringOurs,
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchRun bench(argc, argv, 7);
   char directory[] = "/tmp/torva-cosim-bench-XXXXXX";
   if (!mkdtemp(directory)) return 1;
   const std::string dir = directory;
@@ -141,8 +142,7 @@ int main(int argc, char** argv) {
                                    g_servers.bareController.in())->UseRealTime();
 
       const std::string loadBefore = BenchProcess::loadAverage();
-      BenchRun bench;
-      bench.run(argc, argv, 7);
+      bench.run();
       std::printf("\nload average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
                   BenchProcess::loadAverage().c_str());
       printRatio(bench, "LibraryGetComponentName", "BareGetComponentName", 1.3);

@@ -179,6 +179,7 @@ void CoSimLongTexts(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchRun::parseOnce(argc, argv);
   char directory[] = "/tmp/torva-soak-bench-XXXXXX";
   if (!mkdtemp(directory)) return 1;
   const std::string dir = directory;
@@ -215,8 +216,7 @@ int main(int argc, char** argv) {
       throw CORBA::TRANSIENT();
     }
 
-    BenchRun::runOnce(argc, argv,
-                      {{"CoSimSoak10000", CoSimSoak10000}, {"CoSimLongTexts", CoSimLongTexts}});
+    BenchRun::runOnce({{"CoSimSoak10000", CoSimSoak10000}, {"CoSimLongTexts", CoSimLongTexts}});
 
     g_soak.unit->terminate();
     g_soak.unit = TORVA::ICoKirvenUnit::_nil();

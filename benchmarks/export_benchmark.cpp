@@ -375,6 +375,7 @@ double peakOfOneRewrite(long& p_lFaults) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchRun bench(argc, argv, 11);
   const char* temporary = std::getenv("TMPDIR");
   std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/torva-export-XXXXXX";
   if (!::mkdtemp(&folder[0])) {
@@ -409,8 +410,7 @@ int main(int argc, char** argv) {
   }
 
   const std::string loadBefore = BenchProcess::loadAverage();
-  BenchRun bench;
-  bench.run(argc, argv, 11);
+  bench.run();
   const std::string loadAfter = BenchProcess::loadAverage();
 
   long faults = 0;

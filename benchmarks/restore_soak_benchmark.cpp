@@ -63,6 +63,7 @@ std::string caseFixture() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchRun::parseOnce(argc, argv);
   char directory[] = "/tmp/torva-restore-soak-XXXXXX";
   if (!mkdtemp(directory)) return 1;
   const std::string dir = directory;
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
       ICapeCollection_var parameters = g_soak.unit->GetParameters();
       g_soak.parameters = parameters->Count();
 
-      BenchRun::runOnce(argc, argv, {{"RestoreSoak200", RestoreSoak200}});
+      BenchRun::runOnce({{"RestoreSoak200", RestoreSoak200}});
 
       g_soak.unit->Terminate();
       g_soak.unit = ICapeUnit::_nil();
