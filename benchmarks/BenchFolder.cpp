@@ -15,12 +15,16 @@
 
 namespace {
 
+// Those not ignored when the benchmark started: a blocked signal is queued
+// even when ignored, and taking it would end a benchmark run under nohup.
 sigset_t endSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGHUP);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    if (sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    sigaddset(&signals, number);
+  }
   return signals;
 }
 

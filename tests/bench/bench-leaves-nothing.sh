@@ -6,6 +6,8 @@
 # test's temporary folder; a process left behind is one whose environment
 # still names that TMPDIR, as every process the benchmark started inherits
 # it.
+# HUP-IGNORED runs it with SIGHUP ignored, as nohup does: a SIGHUP must
+# leave it running, and the SIGTERM after it end it as above.
 # usage: bench-leaves-nothing.sh PROGRAM READY [SIGNAL...]
 #   READY  a file, relative to the benchmark's folder, that is not empty once
 #          its servers run
@@ -74,12 +76,16 @@ for signal in "$@"; do
     HUP) number=1 ;;
     INT) number=2 ;;
     KILL) number=9 ;;
-    TERM) number=15 ;;
+    TERM | HUP-IGNORED) number=15 ;;
     *) echo "bench-leaves-nothing.sh: no signal $signal" >&2; exit 2 ;;
   esac
   new_run
   # A shell starts a background command with SIGINT ignored.
-  env --default-signal=HUP,INT,TERM TMPDIR="$folder" "$program" >"$tmp/out" 2>&1 &
+  if [ "$signal" = HUP-IGNORED ]; then
+    env --default-signal=INT,TERM --ignore-signal=HUP TMPDIR="$folder" "$program" >"$tmp/out" 2>&1 &
+  else
+    env --default-signal=HUP,INT,TERM TMPDIR="$folder" "$program" >"$tmp/out" 2>&1 &
+  fi
   pid=$!
   tries=0
   until [ -n "$(find "$folder" -path "$folder/*/$ready" -size +0 2>/dev/null)" ]; do
@@ -91,7 +97,16 @@ for signal in "$@"; do
     fi
     sleep 0.1
   done
-  kill -s "$signal" "$pid" 2>/dev/null
+  if [ "$signal" = HUP-IGNORED ]; then
+    kill -s HUP "$pid" 2>/dev/null
+    sleep 1
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "FAIL: SIGHUP ignored at the start ended the benchmark:"; cat "$tmp/out"; failed=1
+    fi
+    kill -s TERM "$pid" 2>/dev/null
+  else
+    kill -s "$signal" "$pid" 2>/dev/null
+  fi
   wait "$pid"
   status=$?
   if [ "$status" -ne $((128 + number)) ]; then
