@@ -11,16 +11,20 @@
 #include <sstream>
 #include <thread>
 
+#include "BenchFolder.h"
+
 extern char** environ;
 
-BenchProcess::BenchProcess(const std::vector<std::string>& p_astringArguments,
+BenchProcess::BenchProcess(BenchFolder& p_folder,
+                           const std::vector<std::string>& p_astringArguments,
                            const std::string& p_stringDirectory,
-                           const std::vector<std::string>& p_astringEnvironment) {
+                           const std::vector<std::string>& p_astringEnvironment)
+    : m_folder(p_folder) {
   std::vector<std::string> environment(p_astringEnvironment);
   for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
   // The child would write out what the parent's buffers hold a second time.
   std::fflush(nullptr);
-  m_pid = fork();
+  m_pid = m_folder.fork();
   if (m_pid == 0) {
     if (chdir(p_stringDirectory.c_str()) != 0) _exit(127);
     if (!std::freopen("server-output.txt", "w", stdout)) _exit(127);
@@ -37,18 +41,18 @@ BenchProcess::BenchProcess(const std::vector<std::string>& p_astringArguments,
 BenchProcess::~BenchProcess() {
   if (m_pid <= 0) return;
   for (int i = 0; i < 100; ++i) {
-    if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
+    if (m_folder.reap(m_pid, nullptr, WNOHANG) == m_pid) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   kill(m_pid, SIGKILL);
-  waitpid(m_pid, nullptr, 0);
+  m_folder.reap(m_pid, nullptr, 0);
 }
 
 bool BenchProcess::waitForExit() {
   if (m_pid <= 0) return false;
   for (int i = 0; i < 1200; ++i) {
     int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+    if (m_folder.reap(m_pid, &status, WNOHANG) == m_pid) {
       m_pid = -1;
       return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }

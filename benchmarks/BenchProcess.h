@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+class BenchFolder;
+
 // A server of a benchmark in a child process, started in a folder of its
 // own with the environment additions; its standard output goes to
-// "server-output.txt" there. The destructor waits five seconds for it to
-// end by itself, then kills it.
+// "server-output.txt" there. The benchmark's folder kills it should the
+// benchmark end early. The destructor waits five seconds for it to end by
+// itself, then kills it.
 class BenchProcess {
 public:
-  BenchProcess(const std::vector<std::string>& p_astringArguments,
+  BenchProcess(BenchFolder& p_folder, const std::vector<std::string>& p_astringArguments,
                const std::string& p_stringDirectory,
                const std::vector<std::string>& p_astringEnvironment);
   ~BenchProcess();
@@ -37,6 +40,7 @@ public:
                                       const std::string& p_stringName = "");
 
 private:
+  BenchFolder& m_folder;
   pid_t m_pid = -1;
 };
 

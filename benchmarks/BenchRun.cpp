@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-BenchRun::BenchRun()
-    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
-
-void BenchRun::run(int argc, char** argv, int p_nRepetitions) {
+BenchRun::BenchRun(int argc, char** argv, int p_nRepetitions)
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {
   std::string repetitions = "--benchmark_repetitions=" + std::to_string(p_nRepetitions);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   std::string aggregates = "--benchmark_report_aggregates_only=true";
@@ -14,19 +12,22 @@ void BenchRun::run(int argc, char** argv, int p_nRepetitions) {
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
+}
+
+void BenchRun::run() {
   benchmark::RunSpecifiedBenchmarks(this);
   benchmark::Shutdown();
 }
 
-void BenchRun::runOnce(int argc, char** argv,
-                       const std::vector<std::pair<const char*, Function>>& p_benchmarks) {
+void BenchRun::parseOnce(int argc, char** argv) { benchmark::Initialize(&argc, argv); }
+
+void BenchRun::runOnce(const std::vector<std::pair<const char*, Function>>& p_benchmarks) {
   for (const auto& entry : p_benchmarks) {
     benchmark::RegisterBenchmark(entry.first, entry.second)
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 }

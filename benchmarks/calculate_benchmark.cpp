@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +30,7 @@
 #include <omniORB4/CORBA.h>
 
 #include "BareChannel.h"
+#include "BenchFolder.h"
 #include "BenchOrb.h"
 #include "BenchProcess.h"
 #include "BenchRun.h"
@@ -78,8 +80,9 @@ void writeCase(const fs::path& p_folder) {
 // its memory grows with the run.
 class Unit {
 public:
-  Unit(CORBA::ORB_ptr p_orb, const fs::path& p_folder, const std::string& p_stringCommandFile,
-       ICapeThermoMaterialObject_ptr p_feed, ICapeThermoMaterialObject_ptr p_product) {
+  Unit(BenchFolder& p_benchFolder, CORBA::ORB_ptr p_orb, const fs::path& p_folder,
+       const std::string& p_stringCommandFile, ICapeThermoMaterialObject_ptr p_feed,
+       ICapeThermoMaterialObject_ptr p_product) {
     writeCase(p_folder);
     std::vector<std::string> arguments = {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt",
                                           "--time-limit", "3600"};
@@ -89,7 +92,8 @@ public:
       arguments.insert(arguments.end(), {"--commands", p_stringCommandFile});
     }
     arguments.insert(arguments.end(), {"--", "-multithreaded"});
-    m_host.reset(new BenchProcess(arguments, p_folder.string(), {"TORVA_SERVER_TYPE=ICapeUnit"}));
+    m_host.reset(new BenchProcess(p_benchFolder, arguments, p_folder.string(),
+                                  {"TORVA_SERVER_TYPE=ICapeUnit"}));
     const std::string ior = BenchProcess::waitForReference(
         (p_folder / "host-variables.txt").string(), "co-simulation/ior_ICapeUnit");
     if (ior.empty()) throw CORBA::TRANSIENT();
@@ -123,10 +127,11 @@ private:
 // The steps of one Calculate as the timed ones make them: the first
 // Calculate of a unit solves, every later one finds the case converged, so
 // the second one is counted.
-bool countSteps(CORBA::ORB_ptr p_orb, const fs::path& p_folder, const fs::path& p_callFile,
+bool countSteps(BenchFolder& p_benchFolder, CORBA::ORB_ptr p_orb, const fs::path& p_callFile,
                 ICapeThermoMaterialObject_ptr p_feed, ICapeThermoMaterialObject_ptr p_product,
                 CalculateSteps& p_steps) {
-  Unit unit(p_orb, p_folder / "count", p_callFile.string(), p_feed, p_product);
+  Unit unit(p_benchFolder, p_orb, fs::path(p_benchFolder.path()) / "count", p_callFile.string(),
+            p_feed, p_product);
   unit.unit()->Calculate();
   const std::size_t first = CalculateSteps::countLines(p_callFile.string());
   unit.unit()->Calculate();
@@ -190,7 +195,8 @@ void BareRoundTripsAlone(benchmark::State& state) { replayBenchmark(state, false
 // records nothing. Ended at once when it goes: it serves until killed.
 class Simulator {
 public:
-  Simulator(CORBA::ORB_ptr p_orb, const fs::path& p_folder, const fs::path& p_callFile) {
+  Simulator(BenchFolder& p_benchFolder, CORBA::ORB_ptr p_orb, const fs::path& p_folder,
+            const fs::path& p_callFile) {
     fs::create_directories(p_folder);
     std::ofstream(p_folder / "script.txt") << kSimulatorScript;
     std::vector<std::string> arguments = {TORVA_SIMULATOR, "references.txt", "script.txt",
@@ -198,7 +204,7 @@ public:
                                                              : p_callFile.string(),
                                           "--lifetime", "3600"};
     if (p_callFile.empty()) arguments.push_back("--no-records");
-    m_process.reset(new BenchProcess(arguments, p_folder.string(), {}));
+    m_process.reset(new BenchProcess(p_benchFolder, arguments, p_folder.string(), {}));
     const std::string references = (p_folder / "references.txt").string();
     const std::string feed = BenchProcess::waitForReference(references, "feed");
     const std::string product = BenchProcess::waitForReference(references, "product");
@@ -224,15 +230,17 @@ private:
   ICapeThermoMaterialObject_var m_product;
 };
 
-int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folder) {
+int measure(BenchRun& p_run, BenchFolder& p_benchFolder, CORBA::ORB_ptr p_orb) {
+  const fs::path folder = p_benchFolder.path();
   {
-    const fs::path callFile = p_folder / "calls.txt";
-    Simulator counting(p_orb, p_folder / "count-simulator", callFile);
+    const fs::path callFile = folder / "calls.txt";
+    Simulator counting(p_benchFolder, p_orb, folder / "count-simulator", callFile);
     if (!counting.serves()) {
       std::fprintf(stderr, "calculate benchmark: the simulator does not serve\n");
       return 1;
     }
-    if (!countSteps(p_orb, p_folder, callFile, counting.feed(), counting.product(), g_steps)) {
+    if (!countSteps(p_benchFolder, p_orb, callFile, counting.feed(), counting.product(),
+                    g_steps)) {
       std::fprintf(stderr, "calculate benchmark: the steps of a Calculate could not be counted\n");
       return 1;
     }
@@ -241,12 +249,12 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
               "this order: %s.\n\n",
               g_steps.materialCalls(), g_steps.commands(), g_steps.order().c_str());
 
-  Simulator simulator(p_orb, p_folder / "timed-simulator", fs::path());
+  Simulator simulator(p_benchFolder, p_orb, folder / "timed-simulator", fs::path());
   if (!simulator.serves()) {
     std::fprintf(stderr, "calculate benchmark: the simulator does not serve\n");
     return 1;
   }
-  Unit unit(p_orb, p_folder / "timed", "", simulator.feed(), simulator.product());
+  Unit unit(p_benchFolder, p_orb, folder / "timed", "", simulator.feed(), simulator.product());
   g_unit = unit.unit();
   g_feed = simulator.feed();
   g_product = simulator.product();
@@ -257,8 +265,7 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
   benchmark::RegisterBenchmark(kCallsAlone, BareCallsAlone)->UseRealTime();
   benchmark::RegisterBenchmark(kRoundTripsAlone, BareRoundTripsAlone)->UseRealTime();
   const std::string loadBefore = BenchProcess::loadAverage();
-  BenchRun bench;
-  bench.run(argc, argv, 11);
+  p_run.run();
   const std::string loadAfter = BenchProcess::loadAverage();
   g_unit = nullptr;
   g_feed = nullptr;
@@ -267,14 +274,14 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
 
   double library = 0;
   double baseline = 0;
-  if (!bench.median(kLibrary, library) || !bench.median(kBaseline, baseline) ||
+  if (!p_run.median(kLibrary, library) || !p_run.median(kBaseline, baseline) ||
       baseline <= 0) {
     std::fprintf(stderr, "calculate benchmark: no medians to compare\n");
     return 1;
   }
   double calls = 0;
   double roundTrips = 0;
-  if (bench.median(kCallsAlone, calls) && bench.median(kRoundTripsAlone, roundTrips)) {
+  if (p_run.median(kCallsAlone, calls) && p_run.median(kRoundTripsAlone, roundTrips)) {
     std::printf("\nthe parts alone: %zu material-object calls %.3f ms (%.1f us each), %zu command "
                 "round trips %.3f ms (%.1f us each)\n",
                 g_steps.materialCalls(), calls / 1e6, calls / 1e3 / g_steps.materialCalls(),
@@ -293,17 +300,22 @@ int measure(int argc, char** argv, CORBA::ORB_ptr p_orb, const fs::path& p_folde
 }  // namespace
 
 int main(int argc, char** argv) {
-  char directory[] = "/tmp/torva-calculate-bench-XXXXXX";
-  if (!mkdtemp(directory)) return 1;
-  CORBA::ORB_var orb = BenchOrb::init(argv[0]);
-  int status = 1;
+  BenchRun run(argc, argv, 11);
   try {
-    status = measure(argc, argv, orb.in(), directory);
-  } catch (const CORBA::Exception& e) {
-    std::fprintf(stderr, "calculate benchmark: %s\n", e._name());
+    BenchFolder folder("torva-calculate-bench");
+    CORBA::ORB_var orb = BenchOrb::init(argv[0]);
+    int status = 1;
+    try {
+      status = measure(run, folder, orb.in());
+    } catch (const CORBA::Exception& e) {
+      std::fprintf(stderr, "calculate benchmark: %s\n", e._name());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "calculate benchmark: %s\n", e.what());
+    }
+    orb->destroy();
+    return status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "calculate benchmark: %s\n", e.what());
+    return 1;
   }
-  orb->destroy();
-  std::error_code ignored;
-  fs::remove_all(directory, ignored);
-  return status;
 }

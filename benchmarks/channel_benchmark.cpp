@@ -53,9 +53,9 @@ BENCHMARK(SemaphoreHandOff)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  BenchRun bench(argc, argv, 9);
   const std::string loadBefore = BenchProcess::loadAverage();
-  BenchRun bench;
-  bench.run(argc, argv, 9);
+  bench.run();
   std::printf("\nload average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
               BenchProcess::loadAverage().c_str());
   double channel = 0, baseline = 0;

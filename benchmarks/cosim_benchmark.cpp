@@ -19,7 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <omniORB4/CORBA.h>
 
+#include "BenchFolder.h"
 #include "BenchOrb.h"
 #include "BenchProcess.h"
 #include "BenchRun.h"
@@ -85,12 +86,8 @@ void printRatio(const BenchRun& p_bench, const std::string& p_stringOurs,
               p_stringBare.c_str(), ratio, p_dGoal, ratio <= p_dGoal ? "met" : "NOT met");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  char directory[] = "/tmp/torva-cosim-bench-XXXXXX";
-  if (!mkdtemp(directory)) return 1;
-  const std::string dir = directory;
+int measure(const char* p_szProgram, BenchRun& p_bench, BenchFolder& p_folder) {
+  const std::string dir = p_folder.path();
   {
     std::ofstream(dir + "/quellmont") << "";
     std::string bytes(kDownloadSize, '\0');
@@ -98,15 +95,18 @@ int main(int argc, char** argv) {
     std::ofstream(dir + "/" + kDownloadFile, std::ios::binary) << bytes;
   }
 
-  CORBA::ORB_var orb = BenchOrb::init(argv[0]);
+  CORBA::ORB_var orb = BenchOrb::init(p_szProgram);
   int status = 0;
-  {
-    BenchProcess library({TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt", "--time-limit",
-                           "3600", "--", "-multithreaded"},
-                          dir, {"TORVA_SERVER_TYPE=ICoKirvenUnit"});
-    BenchProcess bare({TORVA_BARE_SERVANT, "bare-reference.txt", std::to_string(kDownloadSize)}, dir,
-                       {});
-    BenchProcess rootBare({TORVA_BARE_SERVANT, "root-bare-reference.txt", "0", "root"}, dir, {});
+  try {
+    BenchProcess library(p_folder,
+                         {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt", "--time-limit",
+                          "3600", "--", "-multithreaded"},
+                         dir, {"TORVA_SERVER_TYPE=ICoKirvenUnit"});
+    BenchProcess bare(p_folder,
+                      {TORVA_BARE_SERVANT, "bare-reference.txt", std::to_string(kDownloadSize)},
+                      dir, {});
+    BenchProcess rootBare(p_folder, {TORVA_BARE_SERVANT, "root-bare-reference.txt", "0", "root"},
+                          dir, {});
     const std::string libraryIor = BenchProcess::waitForReference(dir + "/host-variables.txt");
     const std::string bareIor = BenchProcess::waitForReference(dir + "/bare-reference.txt");
     const std::string rootBareIor =
@@ -141,16 +141,15 @@ int main(int argc, char** argv) {
                                    g_servers.bareController.in())->UseRealTime();
 
       const std::string loadBefore = BenchProcess::loadAverage();
-      BenchRun bench;
-      bench.run(argc, argv, 7);
+      p_bench.run();
       std::printf("\nload average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
                   BenchProcess::loadAverage().c_str());
-      printRatio(bench, "LibraryGetComponentName", "BareGetComponentName", 1.3);
-      printRatio(bench, "LibraryDownload64MiB", "BareDownload64MiB", 1.5);
+      printRatio(p_bench, "LibraryGetComponentName", "BareGetComponentName", 1.3);
+      printRatio(p_bench, "LibraryDownload64MiB", "BareDownload64MiB", 1.5);
       double sameModel = 0;
       double rootPoa = 0;
-      if (ratioOf(bench, "LibraryGetComponentName", "BareGetComponentName", sameModel) &&
-          ratioOf(bench, "LibraryGetComponentName", "RootPoaBareGetComponentName", rootPoa)) {
+      if (ratioOf(p_bench, "LibraryGetComponentName", "BareGetComponentName", sameModel) &&
+          ratioOf(p_bench, "LibraryGetComponentName", "RootPoaBareGetComponentName", rootPoa)) {
         std::printf("getComponentName: library/same-model servant = %.2f, "
                     "library/root-POA servant = %.2f\n",
                     sameModel, rootPoa);
@@ -166,10 +165,24 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cosim benchmark: %s; the servers did not answer\n", e._name());
       status = 1;
     }
-    g_servers = Servers();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cosim benchmark: %s\n", e.what());
+    status = 1;
   }
+  g_servers = Servers();
   orb->destroy();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchRun bench(argc, argv, 7);
+  try {
+    BenchFolder folder("torva-cosim-bench");
+    return measure(argv[0], bench, folder);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cosim benchmark: %s\n", e.what());
+    return 1;
+  }
 }

@@ -12,7 +12,7 @@
 // bound.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <omniORB4/CORBA.h>
 
+#include "BenchFolder.h"
 #include "BenchOrb.h"
 #include "BenchProcess.h"
 #include "BenchRun.h"
@@ -176,24 +177,21 @@ void CoSimLongTexts(benchmark::State& state) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  char directory[] = "/tmp/torva-soak-bench-XXXXXX";
-  if (!mkdtemp(directory)) return 1;
-  const std::string dir = directory;
+int soak(const char* p_szProgram, BenchFolder& p_folder) {
+  const std::string dir = p_folder.path();
   std::ofstream(dir + "/quellmont") << CoSimFixtures::kPipeCase;
 
-  CORBA::ORB_var orb = BenchOrb::init(argv[0]);
+  CORBA::ORB_var orb = BenchOrb::init(p_szProgram);
   int status = 0;
-  // The stand-in solver keeps no record of the commands: its memory would
-  // grow with them and hide the library's.
-  std::unique_ptr<BenchProcess> host(new BenchProcess(
-      {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt", "--no-records", "--time-limit",
-       "3600", "--", "-multithreaded"},
-      dir, {"TORVA_SERVER_TYPE=ICoKirvenUnit"}));
-  g_soak.host = host.get();
+  std::unique_ptr<BenchProcess> host;
   try {
+    // The stand-in solver keeps no record of the commands: its memory would
+    // grow with them and hide the library's.
+    host.reset(new BenchProcess(p_folder,
+                                {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt",
+                                 "--no-records", "--time-limit", "3600", "--", "-multithreaded"},
+                                dir, {"TORVA_SERVER_TYPE=ICoKirvenUnit"}));
+    g_soak.host = host.get();
     CORBA::Object_var object = orb->resolve_initial_references("RootPOA");
     PortableServer::POA_var poa = PortableServer::POA::_narrow(object.in());
     PortableServer::POAManager_var poaManager = poa->the_POAManager();
@@ -215,8 +213,7 @@ int main(int argc, char** argv) {
       throw CORBA::TRANSIENT();
     }
 
-    BenchRun::runOnce(argc, argv,
-                      {{"CoSimSoak10000", CoSimSoak10000}, {"CoSimLongTexts", CoSimLongTexts}});
+    BenchRun::runOnce({{"CoSimSoak10000", CoSimSoak10000}, {"CoSimLongTexts", CoSimLongTexts}});
 
     g_soak.unit->terminate();
     g_soak.unit = TORVA::ICoKirvenUnit::_nil();
@@ -225,12 +222,26 @@ int main(int argc, char** argv) {
   } catch (const CORBA::Exception& e) {
     std::fprintf(stderr, "soak benchmark: %s; the server did not answer\n", e._name());
     status = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "soak benchmark: %s\n", e.what());
+    status = 1;
   }
   host.reset();
   g_soak.host = nullptr;
   if (g_soak.logger) g_soak.logger->_remove_ref();
   orb->destroy();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchRun::parseOnce(argc, argv);
+  try {
+    BenchFolder folder("torva-soak-bench");
+    return soak(argv[0], folder);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "soak benchmark: %s\n", e.what());
+    return 1;
+  }
 }

@@ -31,12 +31,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchFolder.h"
 #include "BenchProcess.h"
 #include "BenchRun.h"
 #include "ReportExportRewriter.h"
@@ -372,25 +374,11 @@ double peakOfOneRewrite(long& p_lFaults) {
   return static_cast<double>(peak - before) * 1024.0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const char* temporary = std::getenv("TMPDIR");
-  std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/torva-export-XXXXXX";
-  if (!::mkdtemp(&folder[0])) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  g_stringExport = folder + "/pressure.dat";
-  g_stringOutput = folder + "/pressure-rewritten.dat";
-  const auto removeFiles = [&folder] {
-    std::remove(g_stringOutput.c_str());
-    std::remove(g_stringExport.c_str());
-    ::rmdir(folder.c_str());
-  };
+int measure(BenchRun& p_bench, const std::string& p_stringFolder) {
+  g_stringExport = p_stringFolder + "/pressure.dat";
+  g_stringOutput = p_stringFolder + "/pressure-rewritten.dat";
   if (!writeExport(g_stringExport)) {
     std::fprintf(stderr, "cannot write %s\n", g_stringExport.c_str());
-    removeFiles();
     return 1;
   }
   g_nExportSize = fileSize(g_stringExport);
@@ -398,29 +386,26 @@ int main(int argc, char** argv) {
     g_nOutputSize = rewriteOnce(g_rewriteValues);
   } catch (const ReportFailure& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
-    removeFiles();
     return 1;
   }
   if (g_rewriteValues.m_nCount != static_cast<std::uint64_t>(kNodes)) {
     std::fprintf(stderr, "the rewrite wrote %llu values of %d nodes\n",
                  static_cast<unsigned long long>(g_rewriteValues.m_nCount), kNodes);
-    removeFiles();
     return 1;
   }
 
   const std::string loadBefore = BenchProcess::loadAverage();
-  BenchRun bench;
-  bench.run(argc, argv, 11);
+  p_bench.run();
   const std::string loadAfter = BenchProcess::loadAverage();
 
   long faults = 0;
   const double peak = peakOfOneRewrite(faults);
-  removeFiles();
 
   double read = 0, copy = 0, scan = 0, rewrite = 0;
-  if (!bench.median(kPlainRead, read) || !bench.median(kCopy, copy) || !bench.median(kScan, scan) ||
-      !bench.median(kRewrite, rewrite) || read <= 0 || copy <= 0 || scan <= 0 || peak < 0 ||
-      g_nCopyStored == 0 || g_nRewriteWrote == 0 || !(g_scanValues == g_rewriteValues)) {
+  if (!p_bench.median(kPlainRead, read) || !p_bench.median(kCopy, copy) ||
+      !p_bench.median(kScan, scan) || !p_bench.median(kRewrite, rewrite) || read <= 0 ||
+      copy <= 0 || scan <= 0 || peak < 0 || g_nCopyStored == 0 || g_nRewriteWrote == 0 ||
+      !(g_scanValues == g_rewriteValues)) {
     std::fprintf(stderr, "the benchmarks gave no result\n");
     return 1;
   }
@@ -446,4 +431,17 @@ int main(int argc, char** argv) {
   std::printf("export rewrite: peak/size = %.2f, time/copy = %.2f, time/plain read = %.2f\n",
               peak / static_cast<double>(g_nExportSize), rewrite / copy, rewrite / read);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchRun bench(argc, argv, 11);
+  try {
+    BenchFolder folder("torva-export");
+    return measure(bench, folder.path());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "export benchmark: %s\n", e.what());
+    return 1;
+  }
 }

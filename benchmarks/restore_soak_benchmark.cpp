@@ -4,13 +4,14 @@
 // specifications included; whatever a dropped item left behind would show
 // here as growth per Restore.
 #include <cstdio>
-#include <filesystem>
+#include <exception>
 #include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <omniORB4/CORBA.h>
 
+#include "BenchFolder.h"
 #include "BenchOrb.h"
 #include "BenchProcess.h"
 #include "BenchRun.h"
@@ -60,22 +61,19 @@ std::string caseFixture() {
   return pipe.fixture();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  char directory[] = "/tmp/torva-restore-soak-XXXXXX";
-  if (!mkdtemp(directory)) return 1;
-  const std::string dir = directory;
+int soak(const char* p_szProgram, BenchFolder& p_folder) {
+  const std::string dir = p_folder.path();
   std::ofstream(dir + "/quellmont") << caseFixture();
   std::ofstream(dir + "/pipe.cas") << "case on disk";
   std::ofstream(dir + "/pipe.dat") << "data on disk";
 
-  CORBA::ORB_var orb = BenchOrb::init(argv[0]);
+  CORBA::ORB_var orb = BenchOrb::init(p_szProgram);
   int status = 0;
-  {
+  try {
     // The stand-in solver keeps no record of the commands: its memory would
     // grow with them and hide the library's.
-    BenchProcess host({TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt", "--no-records",
+    BenchProcess host(p_folder,
+                      {TORVA_KIRVEN_HOST, "--dump-vars", "host-variables.txt", "--no-records",
                        "--time-limit", "3600", "--", "-multithreaded"},
                       dir, {"TORVA_SERVER_TYPE=ICapeUnit"});
     g_soak.host = &host;
@@ -90,7 +88,7 @@ int main(int argc, char** argv) {
       ICapeCollection_var parameters = g_soak.unit->GetParameters();
       g_soak.parameters = parameters->Count();
 
-      BenchRun::runOnce(argc, argv, {{"RestoreSoak200", RestoreSoak200}});
+      BenchRun::runOnce({{"RestoreSoak200", RestoreSoak200}});
 
       g_soak.unit->Terminate();
       g_soak.unit = ICapeUnit::_nil();
@@ -99,10 +97,24 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "restore soak: %s; the unit did not answer\n", e._name());
       status = 1;
     }
-    g_soak.host = nullptr;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "restore soak: %s\n", e.what());
+    status = 1;
   }
+  g_soak = Soak();
   orb->destroy();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchRun::parseOnce(argc, argv);
+  try {
+    BenchFolder folder("torva-restore-soak");
+    return soak(argv[0], folder);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "restore soak: %s\n", e.what());
+    return 1;
+  }
 }

@@ -59,10 +59,19 @@ for seconds in 0 000 -5 2147483648 9223372036854775807 9223372036854775808 18446
   99999999999999999999999; do
   expect 2 "$fuzz_usage (\"$seconds\" $seconds_refused" fuzz "$seconds"
 done
+# Only an absent SECONDS is the default: an empty one given is refused.
+expect 2 "$fuzz_usage (\"\" $seconds_refused" fuzz ""
+expect 2 "$fuzz_usage (\"\" $seconds_refused" fuzz "" scheme_list
 goes_on fuzz 2147483647 scheme_list
 goes_on fuzz 0002147483647 scheme_list
 expect 2 "$fuzz_usage (\"scheme-list\" is no target; the targets: scheme_list storage_string" \
   fuzz 60 scheme_list scheme-list
+# Each argument is one target's name exactly, not a part of the list of names.
+for target in "" " scheme_list" "scheme_list " "scheme_list storage_string" \
+  "storage_string report_menu"; do
+  expect 2 "$fuzz_usage (\"$target\" is no target; the targets: scheme_list storage_string" \
+    fuzz 60 "$target"
+done
 # A job count the fuzz loop cannot use, whatever the rest of the line.
 jobs_refused='is not a whole number from 1 to 9223372036854775807'
 for jobs in 0 00 x -1 1.5 " 2" 9223372036854775808 18446744073709551617 99999999999999999999999; do
