@@ -1,8 +1,14 @@
 #include "CModelDatabaseEndpoint.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+
+#include "FileDescriptor.h"
 
 namespace {
 
@@ -12,6 +18,10 @@ const std::string kServicePath = "/vkr/services/IngressBinding";
 const char kNoUrl[] = "No database URL set for this machine";
 const std::string kUrlForm =
     "an \"" + kScheme + "\" URL with a host, ending in \"" + kServicePath + "\"";
+// The longest URL taken, as the endpoint text has always held; a file is
+// read no further than this many bytes for its first word.
+const std::size_t kMaxUrl = 1023;
+const std::size_t kReadRoom = 64 * 1024;
 
 bool startsWith(const std::string& p_stringText, const std::string& p_stringPrefix) {
   return p_stringText.compare(0, p_stringPrefix.size(), p_stringPrefix) == 0;
@@ -61,7 +71,8 @@ std::string shownValue(const std::string& p_stringValue, std::string& p_stringNo
 // other text or an empty host.
 std::string hostAndPort(const std::string& p_stringUrl, std::string& p_stringNote) {
   p_stringNote.clear();
-  if (!startsWith(p_stringUrl, kScheme) || p_stringUrl.size() < kScheme.size() + kServicePath.size() ||
+  if (!startsWith(p_stringUrl, kScheme) || p_stringUrl.size() > kMaxUrl ||
+      p_stringUrl.size() < kScheme.size() + kServicePath.size() ||
       p_stringUrl.compare(p_stringUrl.size() - kServicePath.size(), kServicePath.size(), kServicePath) != 0) {
     return std::string();
   }
@@ -73,6 +84,35 @@ std::string hostAndPort(const std::string& p_stringUrl, std::string& p_stringNot
 }
 
 std::string quoted(const std::string& p_stringText) { return "\"" + p_stringText + "\""; }
+
+bool isBlank(char p_c) { return std::isspace(static_cast<unsigned char>(p_c)) != 0; }
+
+// The first whitespace-delimited word of the regular file, empty when none
+// starts and ends within its first kReadRoom bytes; false when the path
+// names no regular file that can be read. A FIFO or a device would hold the
+// Restore without end, and a file without blanks would be read whole.
+bool readFirstWord(const char* p_szPath, std::string& p_stringWord) {
+  p_stringWord.clear();
+  FileDescriptor file(::open(p_szPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat status {};
+  if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  std::string text(kReadRoom, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t count = ::read(file.get(), &text[got], text.size() - got);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  text.resize(got);
+  std::size_t start = 0;
+  while (start < got && isBlank(text[start])) ++start;
+  std::size_t end = start;
+  while (end < got && !isBlank(text[end])) ++end;
+  // A word that runs on past what was read is longer than any URL taken.
+  if (end < got || got < kReadRoom) p_stringWord = text.substr(start, end - start);
+  return true;
+}
 
 }  // namespace
 
@@ -91,14 +131,12 @@ std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem, std::stri
     if (url.empty()) p_stringProblem = setting + " is refused: it must be " + kUrlForm;
     return url;
   }
-  std::ifstream file(value);
-  if (!file) {
+  std::string word;
+  if (!readFirstWord(value, word)) {
     p_stringProblem = setting + " names no file that can be read, and is not " + kUrlForm;
     return std::string();
   }
   // The file's content is not quoted: it may be anything, a password among it.
-  std::string word;
-  file >> word;
   const std::string url = hostAndPort(word, p_stringNote);
   if (url.empty()) p_stringProblem = setting + " names a file whose first word is not " + kUrlForm;
   return url;

@@ -4,10 +4,10 @@
 #include <string>
 
 // Where the model database is, as MODELDATABASE_HOME tells it: an HTTP URL
-// ending in "/vkr/services/IngressBinding", or the name of a file whose
-// first word is that URL (a value that begins with a scheme, "https://"
-// say, is a URL and never a file name). Only reported to the user; the
-// database client finds its server itself.
+// of at most 1023 characters ending in "/vkr/services/IngressBinding", or
+// the name of a regular file whose first word is that URL (a value that
+// begins with a scheme, "https://" say, is a URL and never a file name).
+// Only reported to the user; the database client finds its server itself.
 class CModelDatabaseEndpoint {
 public:
   // The host and port of the URL, read afresh; empty when the setting is

@@ -1,6 +1,8 @@
 // Storage strings of Restore and Save, and the model database's endpoint.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -94,6 +96,12 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   const std::string withSlash =
       dir.write("slash.txt", "http://alice:s3/cret@db.example:8080/vkr/services/IngressBinding\n");
   const std::string passwords = dir.write("pgpass", "host:5432:db:alice:s3cret\n");
+  // A FIFO no one writes to, read as the file would be, would hold the
+  // Restore for ever; a URL longer than any taken, in a file.
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const std::string longUrl =
+      dir.write("long.txt", "http://" + std::string(1000, 'h') + ":8080/vkr/services/IngressBinding\n");
   // A file under the name an "https://" value would have as a path: a URL
   // with a scheme is never read as a file name.
   std::filesystem::create_directories(dir.file("https:/db.example/vkr/services"));
@@ -154,6 +162,8 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
         Case{withUser.c_str(), "db.example:8080", "db.example:8080" + beforeAt},
         Case{withSlash.c_str(), "db.example:8080", "db.example:8080" + beforeAt},
         Case{passwords.c_str(), "", "\"" + passwords + "\" names a file whose first word is not " + form},
+        Case{fifo.c_str(), "", "\"" + fifo + "\" names no file that can be read, and is not " + form},
+        Case{longUrl.c_str(), "", "\"" + longUrl + "\" names a file whose first word is not " + form},
         Case{"/no/such/file", "", "\"/no/such/file\" names no file that can be read, and is not " + form},
         Case{"", "", "is empty"}, Case{nullptr, "", "is not set"}}) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
