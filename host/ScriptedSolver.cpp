@@ -29,6 +29,9 @@
 //                        directory) matches when it fires
 //   truncate N PATTERN   the current rule cuts every file that PATTERN
 //                        matches to N bytes when it fires
+//   replace PATTERN      the current rule renames a new file of "#"s, of
+//                        the same size, over every file that PATTERN
+//                        matches when it fires
 //   case PATH            when the current rule fires, the fixture file PATH
 //                        (relative to the working directory) replaces every
 //                        rule, case variable and model, as reading a case
