@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -56,6 +58,17 @@ BenchFolder::BenchFolder(const std::string& p_stringPrefix) {
     closeDescriptors();
     pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
     throw;
+  }
+}
+
+int BenchFolder::runIn(const std::string& p_stringPrefix, const char* p_szName,
+                       const std::function<int(BenchFolder&)>& p_fnWork) {
+  try {
+    BenchFolder folder(p_stringPrefix);
+    return p_fnWork(folder);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", p_szName, e.what());
+    return 1;
   }
 }
 

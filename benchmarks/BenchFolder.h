@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -30,6 +31,14 @@ public:
   BenchFolder& operator=(const BenchFolder&) = delete;
 
   const std::string& path() const { return m_stringPath; }
+
+  // A benchmark's main after its command line is parsed: the work in a
+  // folder of that prefix, answering its exit status. A std::exception from
+  // the folder or the work is told on the standard error stream after the
+  // benchmark's name, and answers 1; what the work started stops and the
+  // folder goes either way.
+  static int runIn(const std::string& p_stringPrefix, const char* p_szName,
+                   const std::function<int(BenchFolder&)>& p_fnWork);
 
   // fork() for a child of the benchmark, to be called on the main thread:
   // the child dies with the thread that forked it (PR_SET_PDEATHSIG), even

@@ -301,12 +301,11 @@ int measure(BenchRun& p_run, BenchFolder& p_benchFolder, CORBA::ORB_ptr p_orb) {
 
 int main(int argc, char** argv) {
   BenchRun run(argc, argv, 11);
-  try {
-    BenchFolder folder("torva-calculate-bench");
+  return BenchFolder::runIn("torva-calculate-bench", "calculate benchmark", [&](BenchFolder& p_folder) {
     CORBA::ORB_var orb = BenchOrb::init(argv[0]);
     int status = 1;
     try {
-      status = measure(run, folder, orb.in());
+      status = measure(run, p_folder, orb.in());
     } catch (const CORBA::Exception& e) {
       std::fprintf(stderr, "calculate benchmark: %s\n", e._name());
     } catch (const std::exception& e) {
@@ -314,8 +313,5 @@ int main(int argc, char** argv) {
     }
     orb->destroy();
     return status;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "calculate benchmark: %s\n", e.what());
-    return 1;
-  }
+  });
 }

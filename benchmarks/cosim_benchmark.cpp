@@ -178,11 +178,6 @@ int measure(const char* p_szProgram, BenchRun& p_bench, BenchFolder& p_folder) {
 
 int main(int argc, char** argv) {
   BenchRun bench(argc, argv, 7);
-  try {
-    BenchFolder folder("torva-cosim-bench");
-    return measure(argv[0], bench, folder);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "cosim benchmark: %s\n", e.what());
-    return 1;
-  }
+  return BenchFolder::runIn("torva-cosim-bench", "cosim benchmark",
+                            [&](BenchFolder& p_folder) { return measure(argv[0], bench, p_folder); });
 }

@@ -237,11 +237,6 @@ int soak(const char* p_szProgram, BenchFolder& p_folder) {
 
 int main(int argc, char** argv) {
   BenchRun::parseOnce(argc, argv);
-  try {
-    BenchFolder folder("torva-soak-bench");
-    return soak(argv[0], folder);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "soak benchmark: %s\n", e.what());
-    return 1;
-  }
+  return BenchFolder::runIn("torva-soak-bench", "soak benchmark",
+                            [&](BenchFolder& p_folder) { return soak(argv[0], p_folder); });
 }

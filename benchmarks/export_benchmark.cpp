@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -437,11 +436,6 @@ int measure(BenchRun& p_bench, const std::string& p_stringFolder) {
 
 int main(int argc, char** argv) {
   BenchRun bench(argc, argv, 11);
-  try {
-    BenchFolder folder("torva-export");
-    return measure(bench, folder.path());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "export benchmark: %s\n", e.what());
-    return 1;
-  }
+  return BenchFolder::runIn("torva-export", "export benchmark",
+                            [&](BenchFolder& p_folder) { return measure(bench, p_folder.path()); });
 }

@@ -110,11 +110,6 @@ int soak(const char* p_szProgram, BenchFolder& p_folder) {
 
 int main(int argc, char** argv) {
   BenchRun::parseOnce(argc, argv);
-  try {
-    BenchFolder folder("torva-restore-soak");
-    return soak(argv[0], folder);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "restore soak: %s\n", e.what());
-    return 1;
-  }
+  return BenchFolder::runIn("torva-restore-soak", "restore soak",
+                            [&](BenchFolder& p_folder) { return soak(argv[0], p_folder); });
 }
