@@ -27,6 +27,11 @@ const char kPartMark[] = ".part";
 // that file from any other that takes its name or place later.
 const char kRecordAttribute[] = "user.torva.kept-file";
 const char kIdentityAttribute[] = "user.torva.kept-identity";
+// What has written the file since the copy was made, where something has:
+// the copy's content is older than the file's then, whatever the identity.
+const char kWrittenAttribute[] = "user.torva.kept-written-since";
+const char kWrittenBySave[] = "save";
+const char kWrittenByDownload[] = "download";
 // Longer records are not the library's.
 const std::size_t kRecordRoom = 8192;
 // How many names an unnamed copy tries before its folder counts as full.
@@ -203,6 +208,48 @@ std::string shellWord(const std::string& p_stringPath) {
   return quoted + "'";
 }
 
+// What wrote a file, as a copy's mark records it and as a line says it.
+const char* markOf(CKeptFiles::WrittenBy p_eBy) {
+  return p_eBy == CKeptFiles::DOWNLOAD ? kWrittenByDownload : kWrittenBySave;
+}
+
+const char* writerOf(CKeptFiles::WrittenBy p_eBy) {
+  return p_eBy == CKeptFiles::DOWNLOAD ? "a download of a stored instance" : "a Save that succeeded";
+}
+
+// Runs the step on the copy; where the copy's mode keeps even its owner from
+// changing it (a user who protected it), with the owner's write permission
+// given for the step alone.
+bool onCopy(int p_iCopy, const std::function<bool()>& p_step) {
+  if (p_step()) return true;
+  struct stat status {};
+  if ((errno != EACCES && errno != EPERM) || ::fstat(p_iCopy, &status) != 0 || status.st_uid != ::geteuid() ||
+      (status.st_mode & S_IWUSR) != 0 || ::fchmod(p_iCopy, (status.st_mode & 07777) | S_IWUSR) != 0) {
+    return false;
+  }
+  const bool done = p_step();
+  const int error = errno;
+  ::fchmod(p_iCopy, status.st_mode & 07777);
+  errno = error;
+  return done;
+}
+
+// Marks the copy as older than its file. Where no mark can be set, a copy
+// that records no identity gives no command either.
+bool markCopy(const std::string& p_stringCopy, CKeptFiles::WrittenBy p_eBy, std::string& p_stringWhy) {
+  FileDescriptor copy(::open(p_stringCopy.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!copy.valid()) {
+    p_stringWhy = std::strerror(errno);
+    return false;
+  }
+  const char* mark = markOf(p_eBy);
+  if (onCopy(copy.get(), [&] { return ::fsetxattr(copy.get(), kWrittenAttribute, mark, std::strlen(mark), 0) == 0; })) {
+    return true;
+  }
+  p_stringWhy = std::strerror(errno);
+  return onCopy(copy.get(), [&] { return ::fremovexattr(copy.get(), kIdentityAttribute) == 0 || errno == ENODATA; });
+}
+
 enum CopyResult { COPIED, NOT_HERE, FAILED };
 
 // The copy is made in a file without a name, which takes one once whole.
@@ -277,6 +324,85 @@ std::string joined(const std::vector<std::string>& p_astringParts) {
 struct DirectoryCloser {
   void operator()(DIR* p_pDirectory) const { ::closedir(p_pDirectory); }
 };
+
+// A copy a Save left of a file of some name, as found beside the file or in
+// the working directory.
+struct LeftCopy {
+  std::string copy;      // as found: the folder searched and its name
+  std::string fullCopy;  // the folder resolved, where it can be
+  bool part = false;     // incomplete: holds nothing to get back
+  // The full path of the file it keeps; empty where it cannot tell.
+  std::string owner;
+  // That file is still the very one the copy was made of.
+  bool sure = false;
+  CKeptFiles::WrittenBy writtenBy = CKeptFiles::NOTHING;
+};
+
+std::vector<LeftCopy> leftCopiesOf(const std::string& p_stringPath) {
+  std::vector<LeftCopy> copies;
+  struct stat work {};
+  const bool workKnown = ::stat(".", &work) == 0;
+  const std::string name = baseOf(p_stringPath);
+  const std::string prefix = "." + name + kKeptMark;
+  const std::string partMark = kPartMark;
+  const std::string fileRecord = recordFor(p_stringPath);
+  const std::string folders[] = {folderOf(p_stringPath), "."};
+  std::vector<struct stat> searched;
+  for (const std::string& folder : folders) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) continue;
+    if (std::any_of(searched.begin(), searched.end(),
+                    [&](const struct stat& p_searched) { return sameFile(p_searched, status); })) {
+      continue;
+    }
+    searched.push_back(status);
+    // Only the file can have put a copy without a record beside itself,
+    // unless that is the working directory, which takes the copies of
+    // files of that name from any folder whose own takes none.
+    const bool onlyTheFiles = &folder == &folders[0] && !(workKnown && sameFile(work, status));
+    std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
+    if (!directory) continue;
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(directory.get())) {
+      const std::string entryName = entry->d_name;
+      const std::size_t copyLength = prefix.size() + kSuffixLength;
+      const bool part = entryName.size() == copyLength + partMark.size() &&
+                        entryName.compare(copyLength, partMark.size(), partMark) == 0;
+      if (entryName.compare(0, prefix.size(), prefix) != 0 || (entryName.size() != copyLength && !part)) continue;
+      struct stat copyStatus {};
+      if (::lstat(inFolder(folder, entryName).c_str(), &copyStatus) == 0 && S_ISREG(copyStatus.st_mode)) {
+        found.push_back(entryName);
+      }
+    }
+    std::sort(found.begin(), found.end());
+    const std::string realFolder = resolved(folder);
+    for (const std::string& entryName : found) {
+      LeftCopy left;
+      left.copy = inFolder(folder, entryName);
+      left.fullCopy = realFolder.empty() ? left.copy : inFolder(realFolder, entryName);
+      left.part = entryName.size() > prefix.size() + kSuffixLength;
+      std::string record;
+      const RecordKind kind = attributeOf(left.copy, kRecordAttribute, record);
+      if (kind == RECORDED) {
+        left.owner = record;
+        left.sure = keepsTheFileThere(left.copy, record);
+      } else if (kind == NO_RECORD && onlyTheFiles) {
+        left.owner = fileRecord.empty() ? p_stringPath : fileRecord;
+      }
+      std::string mark;
+      const RecordKind marked = attributeOf(left.copy, kWrittenAttribute, mark);
+      if (marked == RECORDED && mark == kWrittenBySave) {
+        left.writtenBy = CKeptFiles::SAVE;
+      } else if (marked == RECORDED && mark == kWrittenByDownload) {
+        left.writtenBy = CKeptFiles::DOWNLOAD;
+      } else if (marked != NO_RECORD) {
+        left.sure = false;  // a mark that cannot be read tells nothing for sure
+      }
+      copies.push_back(left);
+    }
+  }
+  return copies;
+}
 
 }  // namespace
 
@@ -425,93 +551,75 @@ void CKeptFiles::commit() {
   }
 }
 
-std::vector<std::string> CKeptFiles::leftCopyWarnings(const std::vector<std::string>& p_astringPaths) {
+std::vector<std::string> CKeptFiles::leftCopyWarnings(const std::vector<std::string>& p_astringPaths,
+                                                      WrittenBy p_eWrittenNow) {
   std::vector<std::string> warnings;
-  struct stat work {};
-  const bool workKnown = ::stat(".", &work) == 0;
   for (const std::string& path : p_astringPaths) {
     if (path.empty()) continue;
     const std::string name = baseOf(path);
-    const std::string prefix = "." + name + kKeptMark;
-    const std::string partMark = kPartMark;
     const std::string fileRecord = recordFor(path);
-    const std::string folders[] = {folderOf(path), "."};
-    std::vector<struct stat> searched;
-    for (const std::string& folder : folders) {
-      struct stat status {};
-      if (::stat(folder.c_str(), &status) != 0) continue;
-      if (std::any_of(searched.begin(), searched.end(),
-                      [&](const struct stat& p_searched) { return sameFile(p_searched, status); })) {
-        continue;
+    for (const LeftCopy& left : leftCopiesOf(path)) {
+      // The name the line gives the file the copy keeps; none where the
+      // copy cannot tell.
+      const std::string shown = left.owner == fileRecord ? path : left.owner;
+      const std::string whose =
+          left.owner.empty() ? "a file named " + name + ", in a folder it does not record," : shown;
+      // A file this operation has just written is newer than the copy,
+      // whether or not the copy took the mark that tells later ones.
+      WrittenBy writtenBy = left.writtenBy;
+      if (writtenBy == NOTHING && !left.owner.empty() && left.owner == fileRecord) writtenBy = p_eWrittenNow;
+      std::string warning = "WARNING:  " + left.copy;
+      if (left.part) {
+        warning += " is an incomplete copy of " + whose +
+                   " that a Save cut short left; it holds nothing to get back: remove it.";
+      } else if (left.owner.empty()) {
+        warning += " keeps the content " + whose +
+                   " had before a Save that failed or was cut short, and is left as it is; it cannot tell "
+                   "which file of that name it keeps, so write it back only into the one you know it came "
+                   "from, or remove it.";
+      } else if (writtenBy != NOTHING) {
+        warning += " keeps the content " + shown +
+                   " had before a Save that failed or was cut short, and is left as it is; " + shown +
+                   " was written since, by " + writerOf(writtenBy) + ", and writing the copy back would lose "
+                   "what that wrote, so check that " + shown +
+                   " should go back to the older content before you write it back, or remove it.";
+      } else if (!left.sure) {
+        // Only a file known to be the one the copy was made of gets a
+        // command: any other would lose its own content to it.
+        warning += " keeps the content " + shown +
+                   " had before a Save that failed or was cut short, and is left as it is; the copy or " + shown +
+                   " may have moved or been replaced since, so check that " + shown +
+                   " is the file it came from before you write it back, or remove it.";
+      } else {
+        const std::string fullCopy = shellWord(left.fullCopy);
+        warning += " keeps the content " + shown +
+                   " had before a Save that failed or was cut short, and is left as it is: remove it, or "
+                   "write that content back into " + shown +
+                   ", keeping the file's mode, owner, links and ACL, with:  cp " + fullCopy + " " +
+                   shellWord(left.owner) + " && rm " + fullCopy;
       }
-      searched.push_back(status);
-      // Only the file can have put a copy without a record beside itself,
-      // unless that is the working directory, which takes the copies of
-      // files of that name from any folder whose own takes none.
-      const bool onlyTheFiles = &folder == &folders[0] && !(workKnown && sameFile(work, status));
-      std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
-      if (!directory) continue;
-      std::vector<std::string> found;
-      while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string entryName = entry->d_name;
-        const std::size_t copyLength = prefix.size() + kSuffixLength;
-        const bool part = entryName.size() == copyLength + partMark.size() &&
-                          entryName.compare(copyLength, partMark.size(), partMark) == 0;
-        if (entryName.compare(0, prefix.size(), prefix) != 0 || (entryName.size() != copyLength && !part)) continue;
-        struct stat copyStatus {};
-        if (::lstat(inFolder(folder, entryName).c_str(), &copyStatus) == 0 && S_ISREG(copyStatus.st_mode)) {
-          found.push_back(entryName);
-        }
-      }
-      std::sort(found.begin(), found.end());
-      const std::string realFolder = resolved(folder);
-      for (const std::string& entryName : found) {
-        const std::string copy = inFolder(folder, entryName);
-        // The full path of the file it keeps, and the name the line gives
-        // it; none where the copy cannot tell.
-        std::string record;
-        std::string owner;
-        std::string shown;
-        bool sure = false;
-        const RecordKind kind = attributeOf(copy, kRecordAttribute, record);
-        if (kind == RECORDED) {
-          owner = record;
-          shown = record == fileRecord ? path : record;
-          sure = keepsTheFileThere(copy, record);
-        } else if (kind == NO_RECORD && onlyTheFiles) {
-          owner = fileRecord.empty() ? path : fileRecord;
-          shown = path;
-        }
-        const std::string whose = owner.empty() ? "a file named " + name + ", in a folder it does not record," : shown;
-        std::string warning = "WARNING:  " + copy;
-        if (entryName.size() > prefix.size() + kSuffixLength) {
-          warning += " is an incomplete copy of " + whose +
-                     " that a Save cut short left; it holds nothing to get back: remove it.";
-        } else if (owner.empty()) {
-          warning += " keeps the content " + whose +
-                     " had before a Save that failed or was cut short, and is left as it is; it cannot tell "
-                     "which file of that name it keeps, so write it back only into the one you know it came "
-                     "from, or remove it.";
-        } else if (!sure) {
-          // Only a file known to be the one the copy was made of gets a
-          // command: any other would lose its own content to it.
-          warning += " keeps the content " + shown +
-                     " had before a Save that failed or was cut short, and is left as it is; the copy or " + shown +
-                     " may have moved or been replaced since, so check that " + shown +
-                     " is the file it came from before you write it back, or remove it.";
-        } else {
-          const std::string fullCopy = shellWord(realFolder.empty() ? copy : inFolder(realFolder, entryName));
-          warning += " keeps the content " + shown +
-                     " had before a Save that failed or was cut short, and is left as it is: remove it, or "
-                     "write that content back into " + shown +
-                     ", keeping the file's mode, owner, links and ACL, with:  cp " + fullCopy + " " +
-                     shellWord(owner) + " && rm " + fullCopy;
-        }
-        warnings.push_back(warning);
-      }
+      warnings.push_back(warning);
     }
   }
   return warnings;
+}
+
+void CKeptFiles::markWrittenSince(const std::vector<std::string>& p_astringPaths, WrittenBy p_eBy,
+                                  const FailureLog& p_logFailure) {
+  for (const std::string& path : p_astringPaths) {
+    if (path.empty()) continue;
+    const std::string fileRecord = recordFor(path);
+    for (const LeftCopy& left : leftCopiesOf(path)) {
+      // The first write since is what made a copy older: a mark stays.
+      if (left.part || left.owner.empty() || left.owner != fileRecord || left.writtenBy != NOTHING) continue;
+      std::string why;
+      if (!markCopy(left.copy, p_eBy, why)) {
+        p_logFailure(left.copy + " could not be marked as older than " + path + ", which " + writerOf(p_eBy) +
+                     " has written since (" + why + "): should a later line give a command that writes it back, "
+                     "do not run it");
+      }
+    }
+  }
 }
 
 bool CKeptFiles::removeMade(const Kept& p_kept) {
@@ -564,6 +672,7 @@ void CKeptFiles::renameIntoPlace(const Kept& p_kept, int p_iCopy, bool p_bEmptie
   // process's own). It records no file once it is one.
   ::fremovexattr(p_iCopy, kRecordAttribute);
   ::fremovexattr(p_iCopy, kIdentityAttribute);
+  ::fremovexattr(p_iCopy, kWrittenAttribute);
   std::vector<std::string> lacking;
   const mode_t mode = p_kept.status.st_mode & 07777;
   bool modeGiven = ::fchmod(p_iCopy, mode) == 0;

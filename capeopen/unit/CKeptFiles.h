@@ -34,7 +34,9 @@
 // name, only a "." + the file's name + ".kept-XXXXXX.part" that is never
 // whole). Where the file system takes extended attributes, a copy records
 // the full path of the file it keeps and, where it keeps birth times, that
-// file's inode and birth time, which no later file at that path shares.
+// file's inode and birth time, which no later file at that path shares; a
+// write that succeeds into the file later, which keeps both, marks the
+// copy as older.
 class CKeptFiles {
 public:
   // Told what failed; must not throw.
@@ -53,16 +55,27 @@ public:
   // The writes are complete: the copies go and the files stay as they are.
   void commit();
 
+  // What has written a file anew since copies of it were left.
+  enum WrittenBy { NOTHING, SAVE, DOWNLOAD };
+
   // The copies of files of these names that earlier writes left behind (a
   // failure that could not put a file back, or a process that ended before
   // it could), beside each file or in the working directory: a
   // "WARNING:  " line for each, naming the copy and the file it keeps where
   // it can tell. Only a copy whose record names a file that is still the
-  // one it was made of (neither moved nor replaced since) gets the
-  // command that writes that content back into the file; any other is to
-  // be checked first. An incomplete copy is named as one that holds nothing
-  // to get back. The copies stay.
-  static std::vector<std::string> leftCopyWarnings(const std::vector<std::string>& p_astringPaths);
+  // one it was made of (neither moved nor replaced since), and that nothing
+  // has written anew since (p_eWrittenNow tells that the caller has just
+  // written these files), gets the command that writes that content back
+  // into the file; any other is to be checked first. An incomplete copy is
+  // named as one that holds nothing to get back. The copies stay.
+  static std::vector<std::string> leftCopyWarnings(const std::vector<std::string>& p_astringPaths,
+                                                   WrittenBy p_eWrittenNow = NOTHING);
+
+  // These files have just been written anew: each copy left of them is
+  // marked as older than the file, so that no later line gives its
+  // command. A copy that cannot be marked is told to the failure log.
+  static void markWrittenSince(const std::vector<std::string>& p_astringPaths, WrittenBy p_eBy,
+                               const FailureLog& p_logFailure);
 
 private:
   struct Kept {

@@ -2,6 +2,7 @@
 #define TORVA_C_TRANSFER_FOLDER_H
 
 #include <string>
+#include <vector>
 
 // A fresh folder of the working directory for the files of one transfer
 // with the model database: an upload files exactly what was put in, a
@@ -23,9 +24,11 @@ public:
   void add(const std::string& p_stringFile);
   // The folder holds a file of that name.
   bool holds(const std::string& p_stringName) const;
-  // Moves every file into the directory, replacing files of the same name;
-  // raises std::runtime_error when one cannot be moved.
-  void moveFilesInto(const std::string& p_stringDirectory);
+  // Moves every file into the directory, replacing files of the same name,
+  // and adds the name of each moved to p_astringMoved as it goes (those
+  // moved before a failure stay moved); raises std::runtime_error when one
+  // cannot be moved.
+  void moveFilesInto(const std::string& p_stringDirectory, std::vector<std::string>& p_astringMoved);
 
 private:
   std::string m_stringPath;

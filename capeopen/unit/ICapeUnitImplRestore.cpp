@@ -284,8 +284,21 @@ bool ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const S
   }
   // A data file of that name in the working directory is another run's.
   const bool withData = arrived->holds(std::filesystem::path(p_names.m_stringDataFile).filename().string());
+  // The copies a Save left of a file the download replaces are older than
+  // it now, whether every file arrives or not.
+  std::vector<std::string> moved;
+  CScopeGuard markReplaced(
+      "what the download replaced",
+      [this, &moved] {
+        CKeptFiles::markWrittenSince(moved, CKeptFiles::DOWNLOAD, [this](const std::string& p_stringWhat) {
+          logQuietly(0, ("ERROR:  " + p_stringWhat + ".").c_str());
+        });
+      },
+      [this](const std::string& p_stringWhat) {
+        logQuietly(0, ("ERROR:  The copies left of " + p_stringWhat + " could not be marked.").c_str());
+      });
   try {
-    arrived->moveFilesInto(kWorkingDirectory);
+    arrived->moveFilesInto(kWorkingDirectory, moved);
   } catch (const std::exception& e) {
     const std::string reason = std::string("The downloaded files could not be put in the working directory:  ") +
                                e.what();
@@ -377,13 +390,17 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
     log(0, (kErrorMark + reason).c_str());
     throw restoreFailure(1, kCaseFileFailure, reason);
   }
-  // What an earlier Save left of the pair before it is read.
-  for (const std::string& warning :
-       CKeptFiles::leftCopyWarnings({names.m_stringCaseFile, names.m_stringDataFile})) {
-    log(0, warning.c_str());
-  }
   // Only what arrived with an instance is read.
-  const bool withData = fromInstance ? restoreFromInstance(parsed, names) : true;
+  bool withData = true;
+  {
+    // What an earlier Save left of the pair is named before the pair is
+    // read, as the download, whether it succeeds or not, leaves the pair.
+    CScopeGuard nameLeftCopies("the copies left of the case", [this, &names] { logLeftCopies(names); },
+                               [this](const std::string& p_stringWhat) {
+                                 logQuietly(0, ("ERROR:  The unit could not name " + p_stringWhat + ".").c_str());
+                               });
+    if (fromInstance) withData = restoreFromInstance(parsed, names);
+  }
   requireLoadableCase(names);
 
   Mirvak::startTranscript();
@@ -413,6 +430,13 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
   m_bRestoreIncomplete = false;
   m_stringIncompleteRestore.clear();
   log(3, "Leaving ICapeUnitImpl::Restore");
+}
+
+void ICapeUnitImpl::logLeftCopies(const StorageFileNames& p_names, CKeptFiles::WrittenBy p_eWrittenNow) {
+  for (const std::string& warning :
+       CKeptFiles::leftCopyWarnings({p_names.m_stringCaseFile, p_names.m_stringDataFile}, p_eWrittenNow)) {
+    log(0, warning.c_str());
+  }
 }
 
 void ICapeUnitImpl::requireCompleteRestore(const char* p_szOperation) {
@@ -539,30 +563,34 @@ void ICapeUnitImpl::Save(const char* p_szStorage) {
   log(3, "Entering ICapeUnitImpl::Save");
   requireCompleteRestore("Save");
   const std::string storage = p_szStorage != nullptr ? p_szStorage : "";
+  const std::vector<std::string> pair = {m_storageFileNames.m_stringCaseFile, m_storageFileNames.m_stringDataFile};
+  const auto logFailure = [this](const std::string& p_stringWhat) {
+    logQuietly(0, ("ERROR:  " + p_stringWhat + ".").c_str());
+  };
+  bool saved = false;
   try {
     logDetail(3, "The \"storage\" parameter contains:  ", storage.c_str());
-    // Before this Save keeps copies of its own.
-    for (const std::string& warning :
-         CKeptFiles::leftCopyWarnings({m_storageFileNames.m_stringCaseFile, m_storageFileNames.m_stringDataFile})) {
-      log(0, warning.c_str());
-    }
     // The pair on disk changes as a whole or not at all: the solver writes
     // each file in place under its own name (so that it goes on naming its
     // case by it), and a Save that fails puts the old pair back.
-    CKeptFiles oldPair({m_storageFileNames.m_stringCaseFile, m_storageFileNames.m_stringDataFile},
-                       [this](const std::string& p_stringWhat) {
-                         logQuietly(0, ("ERROR:  " + p_stringWhat + ".").c_str());
-                       });
+    CKeptFiles oldPair(pair, logFailure);
     Mirvak::saveCaseFile(m_storageFileNames.m_stringCaseFile.c_str());
     Mirvak::saveDataFile(m_storageFileNames.m_stringCaseFile.c_str());
     // The form the last Restore decided; Save's own string only names the instance.
     if (m_bRestoredFromInstance) uploadToInstance(CStorageString(storage));
     oldPair.commit();
-    log(3, "Leaving ICapeUnitImpl::Save");
+    saved = true;
   } catch (...) {
-    log(0, kSaveFailure);
-    log(0, kSaveFailure);
-    throw CapeErrors::make<ECapeUnknown>(1, "Unable to save the KIRVEN case/data files.", "ICapeUnit",
-                                         "Save");
   }
+  // What earlier Saves left of the pair is named once the pair is as this
+  // Save leaves it: a command to write an old content back no longer holds
+  // for a file this Save has written.
+  if (saved) CKeptFiles::markWrittenSince(pair, CKeptFiles::SAVE, logFailure);
+  logLeftCopies(m_storageFileNames, saved ? CKeptFiles::SAVE : CKeptFiles::NOTHING);
+  if (!saved) {
+    log(0, kSaveFailure);
+    log(0, kSaveFailure);
+    throw CapeErrors::make<ECapeUnknown>(1, "Unable to save the KIRVEN case/data files.", "ICapeUnit", "Save");
+  }
+  log(3, "Leaving ICapeUnitImpl::Save");
 }

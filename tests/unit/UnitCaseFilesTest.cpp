@@ -21,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -112,6 +113,13 @@ bool launches(const std::vector<std::string>& p_astringLauncher, std::string& p_
   return true;
 }
 
+// Runs the server, as root, without the rights to override modes and
+// owners, as an ordinary user's server runs (setpriv, util-linux).
+std::vector<std::string> withoutOverrideRights() {
+  const char* caps = "-dac_override,-dac_read_search,-fowner,-chown,-sys_admin";
+  return {"/usr/bin/setpriv", std::string("--inh-caps=") + caps, std::string("--bounding-set=") + caps, "--"};
+}
+
 void writeFile(const std::string& p_stringPath, const std::string& p_stringContent) {
   std::ofstream out(p_stringPath, std::ios::binary | std::ios::trunc);
   out << p_stringContent;
@@ -122,6 +130,15 @@ std::string attributeOf(const std::string& p_stringPath, const char* p_szName) {
   char value[256];
   const ssize_t size = getxattr(p_stringPath.c_str(), p_szName, value, sizeof value);
   return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
+}
+
+// Runs the host (and the rest of the launcher) with the folder as its
+// working directory.
+std::vector<std::string> inFolder(const std::string& p_stringFolder,
+                                  const std::vector<std::string>& p_astringThen = {}) {
+  std::vector<std::string> launcher = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", p_stringFolder};
+  launcher.insert(launcher.end(), p_astringThen.begin(), p_astringThen.end());
+  return launcher;
 }
 
 // What a copy records to tell its file from any later one: "INODE
@@ -136,6 +153,35 @@ std::string identityOf(const std::string& p_stringPath) {
   char nanoseconds[16];
   std::snprintf(nanoseconds, sizeof nanoseconds, "%09u", static_cast<unsigned>(status.stx_btime.tv_nsec));
   return std::to_string(status.stx_ino) + " " + std::to_string(status.stx_btime.tv_sec) + "." + nanoseconds;
+}
+
+// The "WARNING:  " lines of the trace file a host left in the folder.
+std::vector<std::string> warningsIn(const TempDir& p_folder) {
+  std::vector<std::string> warnings;
+  for (const std::string& line : UnitHost::traceLinesOf(p_folder.read("Quellmontsolver.txt"))) {
+    if (line.rfind("WARNING:  ", 0) == 0) warnings.push_back(line);
+  }
+  return warnings;
+}
+
+// Removes the file and makes it again with the content until the new file
+// has the old one's inode, as ext4 as a rule gives the inode just freed, and
+// a later birth time (whose clock is coarse); false when none got that inode.
+bool remakeWithItsInode(const std::string& p_stringPath, const std::string& p_stringContent) {
+  struct stat old {};
+  if (stat(p_stringPath.c_str(), &old) != 0) return false;
+  const std::string oldIdentity = identityOf(p_stringPath);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::remove(p_stringPath);
+    writeFile(p_stringPath, p_stringContent);
+    struct stat made {};
+    if (stat(p_stringPath.c_str(), &made) == 0 && made.st_ino == old.st_ino &&
+        identityOf(p_stringPath) != oldIdentity) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 class UnitCaseFilesTest : public UnitRemoteFixture {
@@ -187,6 +233,43 @@ protected:
     return lines;
   }
 
+  // A Save of stage.cas and stage.dat in the folder, the host's working
+  // directory, cut short: the host ends at the file-size limit while the
+  // solver writes the case. Answers the copies it left, the case's first.
+  std::vector<std::string> cutShortSaveOfStage(const TempDir& p_folder,
+                                               const std::map<std::string, std::string>& p_environment) {
+    const std::size_t limit = 1 << 20;
+    p_folder.write("stage.cas", std::string(100 * 1024, 'c'));
+    p_folder.write("stage.dat", "user's data");
+    const std::string fixture = "menu prefix wc \"stage\nwrite stage.cas " + std::string(limit + limit / 2, 'n') +
+                                "\nend\n" + stage().fixture();
+    p_folder.write("quellmont", fixture);
+    start(fixture, p_environment, {}, false,
+          inFolder(p_folder.path(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit), "--"}));
+    m_unit->Restore("stage.cas");
+    EXPECT_THROW(m_unit->Save("stage.cas"), CORBA::SystemException);
+    EXPECT_TRUE(m_pHost->process().waitForExit(std::chrono::seconds(30)));
+    EXPECT_EQ(SIGXFSZ, m_pHost->process().terminatingSignal()) << "the host did not end while the solver wrote";
+    const std::vector<std::string> left = copiesIn(p_folder.path());
+    EXPECT_EQ(2u, left.size());
+    if (left.size() == 2u) EXPECT_EQ(0u, left[0].rfind(".stage.cas.kept-", 0)) << left[0];
+    return left;
+  }
+
+  // The host on the stage's case, in the folder, through the rest of the
+  // launcher if any.
+  void startStageIn(const TempDir& p_folder, const std::map<std::string, std::string>& p_environment,
+                    const std::vector<std::string>& p_astringThen = {}) {
+    p_folder.write("quellmont", stage().fixture());
+    start(stage().fixture(), p_environment, {}, false, inFolder(p_folder.path(), p_astringThen));
+  }
+
+  static UnitCase stage() {
+    UnitCase stage;
+    stage.caseName = "stage";
+    return stage;
+  }
+
   std::map<std::string, std::string> m_files;
 };
 
@@ -225,6 +308,18 @@ std::string partWarning(const std::string& p_stringPart, const std::string& p_st
   return "WARNING:  " + p_stringPart + " is an incomplete copy of " + p_stringWhose +
          " that a Save cut short left; it holds nothing to get back: remove it.";
 }
+
+std::string writtenSinceWarning(const std::string& p_stringCopy, const std::string& p_stringFile,
+                                const std::string& p_stringWriter) {
+  return "WARNING:  " + p_stringCopy + " keeps the content " + p_stringFile +
+         " had before a Save that failed or was cut short, and is left as it is; " + p_stringFile +
+         " was written since, by " + p_stringWriter + ", and writing the copy back would lose what that wrote, "
+         "so check that " + p_stringFile + " should go back to the older content before you write it back, or "
+         "remove it.";
+}
+
+const char kBySave[] = "a Save that succeeded";
+const char kByDownload[] = "a download of a stored instance";
 
 // The command a warning ends with.
 std::string commandOf(const std::string& p_stringWarning) {
@@ -478,9 +573,7 @@ TEST_F(UnitCaseFilesTest, ASaveThatCannotWriteTheCaseLeavesTheFilesItDidNotChang
                   << "without the right to override modes, is missing\n";
         continue;
       }
-      const char* caps = "-dac_override,-dac_read_search,-fowner,-chown,-sys_admin";
-      launcher = {"/usr/bin/setpriv", std::string("--inh-caps=") + caps, std::string("--bounding-set=") + caps,
-                  "--"};
+      launcher = withoutOverrideRights();
     }
     ++ran;
     const std::string stem = cases.file("pipe");
@@ -659,8 +752,10 @@ TEST_F(UnitCaseFilesTest, ACopyGoneOrCutShortWhenTheSaveFailsLeavesItsFileAsTheS
     EXPECT_EQ(left, copiesIn(work.path()));
     EXPECT_EQ(errors, traceLinesWith("ERROR:  ").size());
     if (c.otherStays) {
+      // Named by the failed Save, which found it in the copy's place, and by the next.
       EXPECT_EQ(std::string(work.read(left[0]).size(), '#'), work.read(left[0]));
-      EXPECT_EQ(std::vector<std::string>{untoldCopyWarning("./" + left[0], "pipe.cas")}, traceLinesWith("WARNING:  "));
+      EXPECT_EQ(std::vector<std::string>(2, untoldCopyWarning("./" + left[0], "pipe.cas")),
+                traceLinesWith("WARNING:  "));
     }
     terminate();
     SetUp();
@@ -673,11 +768,12 @@ TEST_F(UnitCaseFilesTest, ACopyGoneOrCutShortWhenTheSaveFailsLeavesItsFileAsTheS
 // each, and stays for the user. A copy names the file it records, or, with
 // no record, the file it lies beside outside the working directory; only a
 // copy whose record tells that this file is still the one it was made of
-// gives the command to write it back, wherever the copy lies. One without a
-// record in the working directory, which takes copies of files of that
-// name from any folder, names no file to write it back into, not even the
-// working directory's own. A ".part" is an incomplete copy. Only the exact
-// names count.
+// gives the command to write it back, wherever the copy lies, and only
+// until a Save has written that file: from then on the line says so and
+// gives none. One without a record in the working directory, which takes
+// copies of files of that name from any folder, names no file to write it
+// back into, not even the working directory's own. A ".part" is an
+// incomplete copy. Only the exact names count.
 TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
   start("menu prefix wc \"cases/pipe\nwrite cases/pipe.cas saved case\nend\n"
         "menu prefix wd \"cases/pipe\nwrite cases/pipe.dat saved data\nend\n" +
@@ -694,7 +790,17 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
     std::string record;    // the file it records; empty: none
     std::string identity;  // the identity it records; empty: none
     std::string warning;
+    // The file the line names, where the copy keeps one of the pair the
+    // Save writes: from then on the copy is older than that file.
+    std::string ofThePair;
   };
+  // The case removed and made again at its path, where the new file as a
+  // rule gets the inode just freed: only the birth time tells them apart.
+  const std::string removedIdentity = identityOf(caseFile);
+  if (!remakeWithItsInode(caseFile, "new case")) {
+    std::cout << "note: the case made again never got the inode of the one removed, so the row of a copy of the "
+                 "removed case shows no more than a replaced file does\n";
+  }
   const std::string caseIdentity = identityOf(caseFile);
   const std::string dataIdentity = identityOf(dataFile);
   const std::string ownIdentity = identityOf(work.file("pipe.cas"));
@@ -704,29 +810,37 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
       // Beside the case: recorded for a file elsewhere, without a record, a part.
       {"cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas", caseIdentity,
        uncheckedCopyWarning("cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas")},
-      {"cases/.pipe.cas.kept-Ab12Cd", "", "", uncheckedCopyWarning("cases/.pipe.cas.kept-Ab12Cd", "cases/pipe.cas")},
+      {"cases/.pipe.cas.kept-Ab12Cd", "", "", uncheckedCopyWarning("cases/.pipe.cas.kept-Ab12Cd", "cases/pipe.cas"),
+       "cases/pipe.cas"},
       {"cases/.pipe.cas.kept-Ab12Cd.part", "", "",
        partWarning("cases/.pipe.cas.kept-Ab12Cd.part", "cases/pipe.cas")},
-      // Recorded for the case: replaced since, and as it is.
+      // Recorded for the case: removed and made again since, replaced
+      // since, and as it is.
+      {"cases/.pipe.cas.kept-Again1", caseFile, removedIdentity,
+       uncheckedCopyWarning("cases/.pipe.cas.kept-Again1", "cases/pipe.cas"), "cases/pipe.cas"},
       {"cases/.pipe.cas.kept-Gone01", caseFile, dataIdentity,
-       uncheckedCopyWarning("cases/.pipe.cas.kept-Gone01", "cases/pipe.cas")},
+       uncheckedCopyWarning("cases/.pipe.cas.kept-Gone01", "cases/pipe.cas"), "cases/pipe.cas"},
       {"cases/.pipe.cas.kept-Same01", caseFile, caseIdentity,
        namedCopyWarning("cases/.pipe.cas.kept-Same01", "cases/pipe.cas",
-                        writeBackCommand(full + "/cases/.pipe.cas.kept-Same01", caseFile))},
+                        writeBackCommand(full + "/cases/.pipe.cas.kept-Same01", caseFile)),
+       "cases/pipe.cas"},
       // In the working directory: the copy of its own pipe.cas, as it records,
       // and of the data, recorded with and without what tells the file.
       {".pipe.cas.kept-Wk0wn1", full + "/pipe.cas", ownIdentity,
        namedCopyWarning("./.pipe.cas.kept-Wk0wn1", full + "/pipe.cas",
                         writeBackCommand(full + "/.pipe.cas.kept-Wk0wn1", full + "/pipe.cas"))},
-      {".pipe.dat.kept-N0idnt", dataFile, "", uncheckedCopyWarning("./.pipe.dat.kept-N0idnt", "cases/pipe.dat")},
+      {".pipe.dat.kept-N0idnt", dataFile, "", uncheckedCopyWarning("./.pipe.dat.kept-N0idnt", "cases/pipe.dat"),
+       "cases/pipe.dat"},
       {".pipe.dat.kept-Pa1234.part", "", "",
        partWarning("./.pipe.dat.kept-Pa1234.part", "a file named pipe.dat, in a folder it does not record,")},
       {".pipe.dat.kept-Rec0rd", dataFile, dataIdentity,
        namedCopyWarning("./.pipe.dat.kept-Rec0rd", "cases/pipe.dat",
-                        writeBackCommand(full + "/.pipe.dat.kept-Rec0rd", dataFile))},
+                        writeBackCommand(full + "/.pipe.dat.kept-Rec0rd", dataFile)),
+       "cases/pipe.dat"},
       {".pipe.dat.kept-x.Y-9z", "", "", untoldCopyWarning("./.pipe.dat.kept-x.Y-9z", "pipe.dat")},
   };
   std::vector<std::string> warnings;
+  std::vector<std::string> afterTheSave;
   for (const Left& copy : left) {
     work.write(copy.path, "old content of " + copy.path);
     const std::string path = work.file(copy.path);
@@ -740,6 +854,9 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
       continue;
     }
     warnings.push_back(copy.warning);
+    const std::string shown = (copy.path.rfind("cases/", 0) == 0 ? "" : "./") + copy.path;
+    afterTheSave.push_back(copy.ofThePair.empty() ? copy.warning
+                                                  : writtenSinceWarning(shown, copy.ofThePair, kBySave));
   }
   const std::vector<std::string> others = {"cases/.pipe.cas.kept-Ab12C",       "cases/.pipe.cas.kept-Ab12Cde",
                                            "cases/.pipe.cas.kept-Ab12C.part",  "cases/.pipe.cas.kept-Ab12Cd.parts",
@@ -748,13 +865,17 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
   for (const std::string& other : others) work.write(other, "not a copy of the pipe's");
   std::filesystem::create_directory(work.file(".pipe.cas.kept-folder"));
 
+  // The Save names them once it has written the pair, and what it wrote
+  // stays newer than the copies of the pair at the next Restore.
   m_unit->Restore("cases/pipe.cas");
   EXPECT_EQ(warnings, traceLinesWith("WARNING:  "));
   m_unit->Save("cases/pipe.cas");
   EXPECT_EQ("saved case", work.read("cases/pipe.cas"));
-  std::vector<std::string> twice = warnings;
-  twice.insert(twice.end(), warnings.begin(), warnings.end());
-  EXPECT_EQ(twice, traceLinesWith("WARNING:  "));
+  m_unit->Restore("cases/pipe.cas");
+  std::vector<std::string> named = warnings;
+  named.insert(named.end(), afterTheSave.begin(), afterTheSave.end());
+  named.insert(named.end(), afterTheSave.begin(), afterTheSave.end());
+  EXPECT_EQ(named, traceLinesWith("WARNING:  "));
   for (const Left& copy : left) {
     if (work.exists(copy.path)) EXPECT_EQ("old content of " + copy.path, work.read(copy.path));
   }
@@ -936,6 +1057,124 @@ TEST_F(UnitCaseFilesTest, ACopyWhoseFileMovedOrWasReplacedSinceGivesNoCommand) {
   terminate();
   EXPECT_EQ("new case", TextFile::read(project + "/pipe.cas"));
   EXPECT_EQ("new data", TextFile::read(project + "/pipe.dat"));
+}
+
+// A line's command holds for the file as the operation that prints it
+// leaves that file. After a Save of stage.cas cut short, a Restore of a
+// stored instance that brings stage.cas and stage.dat names the copies once
+// its download has replaced the pair, and a Save that succeeds names them
+// once it has written the pair: neither gives the command, which would write
+// the old content over what the solver has just read or saved, and no later
+// Restore gives it either. The copies and the files stay as the operations
+// left them.
+TEST_F(UnitCaseFilesTest, ACopyOfAFileADownloadOrASaveHasWrittenSinceGivesNoCommand) {
+  ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
+  const std::string model = "pumps/centrifugal/stage1/kirven";
+  ModelRepository repository;
+  repository.addInstance(model, 7, {{"stage.cas", "stored case"}, {"stage.dat", "stored data"}});
+  const std::map<std::string, std::string> settings = {{"TORVA_MODEL_REPOSITORY", repository.root()}};
+  const std::string oldCase(100 * 1024, 'c');
+
+  {
+    SCOPED_TRACE("a download");
+    TempDir work;
+    const std::vector<std::string> left = cutShortSaveOfStage(work, settings);
+    ASSERT_EQ(2u, left.size());
+    startStageIn(work, settings);
+    m_unit->Restore((model + "/7:stage.cas").c_str());
+    m_unit->Restore("stage.cas");
+    terminate();
+    const std::vector<std::string> named = {writtenSinceWarning("./" + left[0], "stage.cas", kByDownload),
+                                            writtenSinceWarning("./" + left[1], "stage.dat", kByDownload)};
+    std::vector<std::string> twice = named;
+    twice.insert(twice.end(), named.begin(), named.end());
+    EXPECT_EQ(twice, warningsIn(work));
+    EXPECT_EQ("stored case", work.read("stage.cas"));
+    EXPECT_EQ("stored data", work.read("stage.dat"));
+    EXPECT_TRUE(oldCase == work.read(left[0])) << "the case's copy changed";
+    EXPECT_EQ("user's data", work.read(left[1]));
+  }
+  SetUp();
+  // A Save that succeeds marks the copies, also where the user protected
+  // them by their mode (the server must lack the right to override modes to
+  // see it). A copy of another owner takes no mark: the Save says so, and
+  // its own lines give no command all the same.
+  struct Case {
+    const char* label;
+    mode_t mode;
+    bool otherOwner;
+  };
+  for (const Case& c : {Case{"copies as left", 0600, false}, Case{"copies of mode 0400", 0400, false},
+                        Case{"copies of another owner", 0644, true}}) {
+    SCOPED_TRACE(std::string("a Save that succeeds, ") + c.label);
+    std::vector<std::string> rights;
+    if (geteuid() == 0) {
+      if (access("/usr/bin/setpriv", X_OK) != 0) {
+        std::cout << "note: " << c.label << " not checked: setpriv (util-linux), which runs the server "
+                  << "without the right to override modes, is missing\n";
+        continue;
+      }
+      rights = withoutOverrideRights();
+    } else if (c.otherOwner) {
+      std::cout << "note: " << c.label << " not checked: only root can give a copy another owner\n";
+      continue;
+    }
+    TempDir work;
+    const std::vector<std::string> left = cutShortSaveOfStage(work, settings);
+    ASSERT_EQ(2u, left.size());
+    for (const std::string& copy : left) {
+      if (c.otherOwner) ASSERT_EQ(0, chown(work.file(copy).c_str(), 65534, 65534));
+      ASSERT_EQ(0, chmod(work.file(copy).c_str(), c.mode));
+    }
+    startStageIn(work, settings, rights);
+    m_unit->Restore("stage.cas");
+    m_unit->Save("stage.cas");
+    m_unit->Restore("stage.cas");
+    terminate();
+    const std::string full = std::filesystem::canonical(work.path()).string() + "/";
+    std::vector<std::string> named;
+    for (const std::string& file : {"stage.cas", "stage.dat"}) {
+      const std::string& copy = left[file == std::string("stage.cas") ? 0 : 1];
+      named.push_back(namedCopyWarning("./" + copy, file, writeBackCommand(full + copy, full + file)));
+    }
+    for (const std::string& file : {"stage.cas", "stage.dat"}) {
+      const std::string& copy = left[file == std::string("stage.cas") ? 0 : 1];
+      named.push_back(writtenSinceWarning("./" + copy, file, kBySave));
+    }
+    std::vector<std::string> warnings = warningsIn(work);
+    if (c.otherOwner) {
+      // The next Restore cannot tell: only the Save's own lines are checked.
+      ASSERT_LE(named.size(), warnings.size());
+      warnings.resize(named.size());
+      std::vector<std::string> unmarked;
+      for (const std::string& line : UnitHost::traceLinesOf(work.read("Quellmontsolver.txt"))) {
+        if (line.find("could not be marked") != std::string::npos) unmarked.push_back(line);
+      }
+      EXPECT_EQ((std::vector<std::string>{
+                    "ERROR:  ./" + left[0] + " could not be marked as older than stage.cas, which a Save that "
+                    "succeeded has written since (Permission denied): should a later line give a command that "
+                    "writes it back, do not run it.",
+                    "ERROR:  ./" + left[1] + " could not be marked as older than stage.dat, which a Save that "
+                    "succeeded has written since (Permission denied): should a later line give a command that "
+                    "writes it back, do not run it."}),
+                unmarked);
+    } else {
+      // And again by the next Restore, from the marks.
+      const std::vector<std::string> bySave(named.end() - 2, named.end());
+      named.insert(named.end(), bySave.begin(), bySave.end());
+    }
+    EXPECT_EQ(named, warnings);
+    EXPECT_EQ("saved case", work.read("stage.cas"));
+    EXPECT_EQ("saved data", work.read("stage.dat"));
+    EXPECT_TRUE(oldCase == work.read(left[0])) << "the case's copy changed";
+    EXPECT_EQ("user's data", work.read(left[1]));
+    for (const std::string& copy : left) {
+      struct stat status {};
+      ASSERT_EQ(0, stat(work.file(copy).c_str(), &status));
+      EXPECT_EQ(c.mode, status.st_mode & 07777) << copy;
+    }
+    SetUp();
+  }
 }
 
 }  // namespace

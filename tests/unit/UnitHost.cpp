@@ -97,9 +97,11 @@ bool UnitHost::start(std::string* p_pError) {
   return true;
 }
 
-std::vector<std::string> UnitHost::traceLines() const {
+std::vector<std::string> UnitHost::traceLines() const { return traceLinesOf(trace()); }
+
+std::vector<std::string> UnitHost::traceLinesOf(const std::string& p_stringTrace) {
   std::vector<std::string> lines;
-  std::istringstream file(trace());
+  std::istringstream file(p_stringTrace);
   std::string line;
   while (std::getline(file, line)) {
     if (startsTraceLine(line)) {

@@ -34,6 +34,8 @@ public:
 
   // The trace file's texts so far, without the line numbers.
   std::vector<std::string> traceLines() const;
+  // The same of a trace file's whole text (a host's that ran elsewhere).
+  static std::vector<std::string> traceLinesOf(const std::string& p_stringTrace);
   int traceCount(const std::string& p_stringText) const;
   bool traceHas(const std::string& p_stringText) const { return traceCount(p_stringText) > 0; }
   // The whole trace file, numbers and all.
