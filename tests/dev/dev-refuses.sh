@@ -66,6 +66,10 @@ goes_on fuzz 2147483647 scheme_list
 goes_on fuzz 0002147483647 scheme_list
 expect 2 "$fuzz_usage (\"scheme-list\" is no target; the targets: scheme_list storage_string" \
   fuzz 60 scheme_list scheme-list
+# A target named twice would run two fuzzers on one folder and one log.
+expect 2 "$fuzz_usage (\"scheme_list\" is named twice; name each target once)" fuzz 60 scheme_list scheme_list
+expect 2 "$fuzz_usage (\"report_menu\" is named twice; name each target once)" \
+  fuzz 60 report_menu scheme_list report_menu
 # Each argument is one target's name exactly, not a part of the list of names.
 for target in "" " scheme_list" "scheme_list " "scheme_list storage_string" \
   "storage_string report_menu"; do
