@@ -119,6 +119,11 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   // whole, it would cost memory and time in proportion to the file.
   const std::string endless = dir.write("endless.txt", "http://");
   std::filesystem::resize_file(endless, 16 << 20);
+  // URLs as long as may be and one character longer.
+  const std::string longest = "http://" + std::string(983, 'h') + ":8080/vkr/services/IngressBinding";
+  const std::string tooLong = "http://" + std::string(984, 'h') + ":8080/vkr/services/IngressBinding";
+  const std::string tooLongWithUser = "http://alice:s3cret@" + tooLong.substr(7);
+  ASSERT_EQ(1023u, longest.size());
   // A file under the name an "https://" value would have as a path: a URL
   // with a scheme is never read as a file name.
   std::filesystem::create_directories(dir.file("https:/db.example/vkr/services"));
@@ -128,9 +133,10 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   const std::string form = "an \"http://\" URL with a host, ending in \"/vkr/services/IngressBinding\"";
   const std::string beforeAt = " (the text before its last \"@\" not shown, as it may hold a password)";
   const std::string query = " (the text from its first \"?\" or \"#\" on not shown, as it may hold a password)";
+  const std::string tooLongFor = " too long, as a URL may have at most 1023 characters";
   struct Case {
     const char* value;  // null: unset
-    const char* url;
+    std::string url;
     std::string line;  // the location line, after "No database URL set for this machine: MODELDATABASE_HOME "
                        // when there is no URL
   };
@@ -180,8 +186,11 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
         Case{withSlash.c_str(), "db.example:8080", "db.example:8080" + beforeAt},
         Case{passwords.c_str(), "", "\"" + passwords + "\" names a file whose first word is not " + form},
         Case{fifo.c_str(), "", "\"" + fifo + "\" names no file that can be read, and is not " + form},
-        Case{longUrl.c_str(), "", "\"" + longUrl + "\" names a file whose first word is not " + form},
+        Case{longUrl.c_str(), "", "\"" + longUrl + "\" names a file whose first word is" + tooLongFor},
         Case{endless.c_str(), "", "\"" + endless + "\" names a file whose first word is not " + form},
+        Case{longest.c_str(), std::string(983, 'h') + ":8080", std::string(983, 'h') + ":8080"},
+        Case{tooLong.c_str(), "", "\"" + tooLong + "\" is refused: it is" + tooLongFor},
+        Case{tooLongWithUser.c_str(), "", "\"" + tooLong + "\"" + beforeAt + " is refused: it is" + tooLongFor},
         Case{"/no/such/file", "", "\"/no/such/file\" names no file that can be read, and is not " + form},
         Case{"", "", "is empty"}, Case{nullptr, "", "is not set"}}) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
@@ -193,7 +202,8 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
     // test's own reading of the count).
     EXPECT_GE(64 * 1024 + 4096, bytesRead() - before);
     const std::string location = CModelDatabaseEndpoint::describeLocation();
-    EXPECT_EQ(*c.url ? c.line : "No database URL set for this machine: MODELDATABASE_HOME " + c.line, location);
+    EXPECT_EQ(!c.url.empty() ? c.line : "No database URL set for this machine: MODELDATABASE_HOME " + c.line,
+              location);
     for (const char* secret : {"cret", "alice", "al@ce"}) EXPECT_EQ(std::string::npos, location.find(secret));
     EXPECT_EQ(std::string::npos, CModelDatabaseEndpoint::getModelDatabaseUrl().find('@'));
   }
