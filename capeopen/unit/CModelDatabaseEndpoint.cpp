@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "FileDescriptor.h"
 
@@ -22,6 +23,8 @@ const std::string kUrlForm =
 // read no further than this many bytes for its first word.
 const std::size_t kMaxUrl = 1023;
 const std::size_t kReadRoom = 64 * 1024;
+// Why a text of the URL's form is refused for its length.
+const std::string kTooLong = " too long, as a URL may have at most " + std::to_string(kMaxUrl) + " characters";
 
 bool startsWith(const std::string& p_stringText, const std::string& p_stringPrefix) {
   return p_stringText.compare(0, p_stringPrefix.size(), p_stringPrefix) == 0;
@@ -67,20 +70,27 @@ std::string shownValue(const std::string& p_stringValue, std::string& p_stringNo
   return p_stringValue.substr(0, scheme) + shownPart(p_stringValue.substr(scheme), p_stringNote);
 }
 
-// The host and port of a service URL as a line may show them, empty for any
-// other text or an empty host.
-std::string hostAndPort(const std::string& p_stringUrl, std::string& p_stringNote) {
+// What a text given as the service URL comes to.
+enum class UrlVerdict { Taken, NotOfTheForm, TooLong };
+
+// Whether the text is a service URL, and its host and port as a line may
+// show them when it is (an empty host is no host: not of the form).
+UrlVerdict hostAndPort(const std::string& p_stringUrl, std::string& p_stringHost, std::string& p_stringNote) {
+  p_stringHost.clear();
   p_stringNote.clear();
-  if (!startsWith(p_stringUrl, kScheme) || p_stringUrl.size() > kMaxUrl ||
-      p_stringUrl.size() < kScheme.size() + kServicePath.size() ||
+  if (!startsWith(p_stringUrl, kScheme) || p_stringUrl.size() < kScheme.size() + kServicePath.size() ||
       p_stringUrl.compare(p_stringUrl.size() - kServicePath.size(), kServicePath.size(), kServicePath) != 0) {
-    return std::string();
+    return UrlVerdict::NotOfTheForm;
   }
+  std::string note;
   const std::string host =
       shownPart(p_stringUrl.substr(kScheme.size(), p_stringUrl.size() - kScheme.size() - kServicePath.size()),
-                p_stringNote);
-  if (host.empty()) p_stringNote.clear();
-  return host;
+                note);
+  if (host.empty()) return UrlVerdict::NotOfTheForm;
+  if (p_stringUrl.size() > kMaxUrl) return UrlVerdict::TooLong;
+  p_stringHost = host;
+  p_stringNote = note;
+  return UrlVerdict::Taken;
 }
 
 std::string quoted(const std::string& p_stringText) { return "\"" + p_stringText + "\""; }
@@ -126,9 +136,11 @@ std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem, std::stri
   }
   std::string valueNote;
   const std::string setting = std::string(kSetting) + " " + quoted(shownValue(value, valueNote)) + valueNote;
+  std::string url;
   if (schemeLength(value) > 0) {
-    const std::string url = hostAndPort(value, p_stringNote);
-    if (url.empty()) p_stringProblem = setting + " is refused: it must be " + kUrlForm;
+    const UrlVerdict verdict = hostAndPort(value, url, p_stringNote);
+    if (verdict == UrlVerdict::NotOfTheForm) p_stringProblem = setting + " is refused: it must be " + kUrlForm;
+    if (verdict == UrlVerdict::TooLong) p_stringProblem = setting + " is refused: it is" + kTooLong;
     return url;
   }
   std::string word;
@@ -137,8 +149,10 @@ std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem, std::stri
     return std::string();
   }
   // The file's content is not quoted: it may be anything, a password among it.
-  const std::string url = hostAndPort(word, p_stringNote);
-  if (url.empty()) p_stringProblem = setting + " names a file whose first word is not " + kUrlForm;
+  const UrlVerdict verdict = hostAndPort(word, url, p_stringNote);
+  const std::string named = setting + " names a file whose first word is";
+  if (verdict == UrlVerdict::NotOfTheForm) p_stringProblem = named + " not " + kUrlForm;
+  if (verdict == UrlVerdict::TooLong) p_stringProblem = named + kTooLong;
   return url;
 }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # ./dev refuses arguments it cannot use with its usage line, exit status 2,
 # before it installs or builds anything (a BUILD_DIR in the test's own
-# temporary folder must not appear).
+# temporary folder must not appear); a user who can install nothing is told
+# what is missing, exit status 1.
 # usage: dev-refuses.sh DEV_SCRIPT
 dev=${1:?usage: dev-refuses.sh DEV_SCRIPT}
 tmp=$(mktemp -d) || exit 1
@@ -19,11 +20,13 @@ PATH="$tmp/bin:$PATH"
 export PATH
 
 # expect <status> <text of the error output> <arguments...>
-# FUZZ_JOBS is given only while fuzz_jobs is set.
+# FUZZ_JOBS is given only while fuzz_jobs is set, and dev_path replaces the
+# PATH while it is set.
 expect() {
   want_status=$1 want_text=$2
   shift 2
-  env -u FUZZ_JOBS ${fuzz_jobs+"FUZZ_JOBS=$fuzz_jobs"} BUILD_DIR="$tmp/build" "$dev" "$@" \
+  env -u FUZZ_JOBS ${fuzz_jobs+"FUZZ_JOBS=$fuzz_jobs"} ${dev_path+"PATH=$dev_path"} BUILD_DIR="$tmp/build" \
+    "$dev" "$@" \
     >"$tmp/out" 2>"$tmp/err"
   status=$?
   if [ "$status" -ne "$want_status" ]; then
@@ -66,6 +69,10 @@ goes_on fuzz 2147483647 scheme_list
 goes_on fuzz 0002147483647 scheme_list
 expect 2 "$fuzz_usage (\"scheme-list\" is no target; the targets: scheme_list storage_string" \
   fuzz 60 scheme_list scheme-list
+# A target named twice would run two fuzzers on one folder and one log.
+expect 2 "$fuzz_usage (\"scheme_list\" is named twice; name each target once)" fuzz 60 scheme_list scheme_list
+expect 2 "$fuzz_usage (\"report_menu\" is named twice; name each target once)" \
+  fuzz 60 report_menu scheme_list report_menu
 # Each argument is one target's name exactly, not a part of the list of names.
 for target in "" " scheme_list" "scheme_list " "scheme_list storage_string" \
   "storage_string report_menu"; do
@@ -86,4 +93,27 @@ usage='usage: ./dev test [CTEST ARGUMENTS...] | demo | deps | bench | fuzz [SECO
 expect 2 "$usage (\"tests\" is no command of ./dev)" tests
 expect 2 "$usage (\"--help\" is no command of ./dev)" --help
 expect 2 "$usage"
+
+# A user who is not root, on a machine without sudo: ./dev names what is
+# missing and how to go on, rather than failing with "sudo: command not
+# found". The PATH holds only what ./dev runs before it installs: the
+# stand-ins above, an id that answers a user's number and a dpkg-query that
+# reports one package missing.
+mkdir "$tmp/nosudo" || exit 1
+for tool in bash dirname grep nproc; do
+  ln -s "$(command -v "$tool")" "$tmp/nosudo/$tool" || exit 1
+done
+cp "$tmp/bin/apt-get" "$tmp/nosudo/apt-get" || exit 1
+printf '#!/bin/sh\necho 1000\n' >"$tmp/nosudo/id"
+printf '#!/bin/sh\nfor last; do :; done\n[ "$last" != libjpeg-dev ] || exit 1\nprintf "install ok installed"\n' \
+  >"$tmp/nosudo/dpkg-query"
+chmod +x "$tmp/nosudo/id" "$tmp/nosudo/dpkg-query"
+no_sudo='dev: missing packages: libjpeg-dev; installing them needs root or sudo, and sudo is not installed:'
+no_sudo="$no_sudo run ./dev as root, or install them as root"
+no_sudo="$no_sudo (apt-get update && apt-get install libjpeg-dev) and run ./dev again"
+dev_path=$tmp/nosudo
+for command in deps demo; do
+  expect 1 "$no_sudo" "$command"
+done
+unset dev_path
 exit $failed

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "CModelDatabaseEndpoint.h"
@@ -80,6 +81,18 @@ TEST(StorageString, TheLocalFileOfAnInstanceLiesInTheWorkingDirectoryItself) {
   }
 }
 
+// The bytes this process has read so far, as the kernel counts them; -1
+// when it does not tell.
+long long bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long count = 0;
+  while (io >> key >> count) {
+    if (key == "rchar:") return count;
+  }
+  return -1;
+}
+
 // The host and port of the service URL, and the location line that names
 // the setting and the value it refused when there are none. A password may
 // hold "/", "?", "#" and "@", pasted as it is, and a value may lack its
@@ -102,6 +115,15 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   const std::string longUrl =
       dir.write("long.txt", "http://" + std::string(1000, 'h') + ":8080/vkr/services/IngressBinding\n");
+  // A first word without end, in a file of 16 MiB that takes no room: read
+  // whole, it would cost memory and time in proportion to the file.
+  const std::string endless = dir.write("endless.txt", "http://");
+  std::filesystem::resize_file(endless, 16 << 20);
+  // URLs as long as may be and one character longer.
+  const std::string longest = "http://" + std::string(983, 'h') + ":8080/vkr/services/IngressBinding";
+  const std::string tooLong = "http://" + std::string(984, 'h') + ":8080/vkr/services/IngressBinding";
+  const std::string tooLongWithUser = "http://alice:s3cret@" + tooLong.substr(7);
+  ASSERT_EQ(1023u, longest.size());
   // A file under the name an "https://" value would have as a path: a URL
   // with a scheme is never read as a file name.
   std::filesystem::create_directories(dir.file("https:/db.example/vkr/services"));
@@ -111,9 +133,10 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   const std::string form = "an \"http://\" URL with a host, ending in \"/vkr/services/IngressBinding\"";
   const std::string beforeAt = " (the text before its last \"@\" not shown, as it may hold a password)";
   const std::string query = " (the text from its first \"?\" or \"#\" on not shown, as it may hold a password)";
+  const std::string tooLongFor = " too long, as a URL may have at most 1023 characters";
   struct Case {
     const char* value;  // null: unset
-    const char* url;
+    std::string url;
     std::string line;  // the location line, after "No database URL set for this machine: MODELDATABASE_HOME "
                        // when there is no URL
   };
@@ -163,14 +186,24 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
         Case{withSlash.c_str(), "db.example:8080", "db.example:8080" + beforeAt},
         Case{passwords.c_str(), "", "\"" + passwords + "\" names a file whose first word is not " + form},
         Case{fifo.c_str(), "", "\"" + fifo + "\" names no file that can be read, and is not " + form},
-        Case{longUrl.c_str(), "", "\"" + longUrl + "\" names a file whose first word is not " + form},
+        Case{longUrl.c_str(), "", "\"" + longUrl + "\" names a file whose first word is" + tooLongFor},
+        Case{endless.c_str(), "", "\"" + endless + "\" names a file whose first word is not " + form},
+        Case{longest.c_str(), std::string(983, 'h') + ":8080", std::string(983, 'h') + ":8080"},
+        Case{tooLong.c_str(), "", "\"" + tooLong + "\" is refused: it is" + tooLongFor},
+        Case{tooLongWithUser.c_str(), "", "\"" + tooLong + "\"" + beforeAt + " is refused: it is" + tooLongFor},
         Case{"/no/such/file", "", "\"/no/such/file\" names no file that can be read, and is not " + form},
         Case{"", "", "is empty"}, Case{nullptr, "", "is not set"}}) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
     ScopedEnvironment setting("MODELDATABASE_HOME", c.value);
+    const long long before = bytesRead();
+    ASSERT_LE(0, before);
     EXPECT_EQ(c.url, CModelDatabaseEndpoint::getModelDatabaseUrl());
+    // A file is read no further than its first 64 KiB (the 4 KiB: this
+    // test's own reading of the count).
+    EXPECT_GE(64 * 1024 + 4096, bytesRead() - before);
     const std::string location = CModelDatabaseEndpoint::describeLocation();
-    EXPECT_EQ(*c.url ? c.line : "No database URL set for this machine: MODELDATABASE_HOME " + c.line, location);
+    EXPECT_EQ(!c.url.empty() ? c.line : "No database URL set for this machine: MODELDATABASE_HOME " + c.line,
+              location);
     for (const char* secret : {"cret", "alice", "al@ce"}) EXPECT_EQ(std::string::npos, location.find(secret));
     EXPECT_EQ(std::string::npos, CModelDatabaseEndpoint::getModelDatabaseUrl().find('@'));
   }
