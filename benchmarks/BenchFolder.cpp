@@ -1,19 +1,24 @@
 #include "BenchFolder.h"
 
+#include <cxxabi.h>
 #include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
 #include <sys/prctl.h>
-#include <sys/signalfd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <system_error>
+#include <thread>
+#include <typeinfo>
+
+#include "BenchRun.h"
 
 namespace {
 
@@ -35,120 +40,147 @@ void removeAll(const std::string& p_stringPath) {
   std::filesystem::remove_all(p_stringPath, ignored);
 }
 
+// The type of the exception being handled, as the code names it.
+std::string currentExceptionType() {
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  if (!type) return "an exception";
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), std::free);
+  return "exception " + std::string(status == 0 && name ? name.get() : type->name());
+}
+
+// Reaps the children that have ended, the benchmark's status kept; true
+// when no child is left.
+bool reapEnded(pid_t p_benchmark, bool& p_bEnded, int& p_iStatus) {
+  int status = 0;
+  pid_t pid;
+  while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+    if (pid != p_benchmark) continue;
+    p_bEnded = true;
+    p_iStatus = status;
+  }
+  return pid < 0 && errno == ECHILD;
+}
+
+// SIGKILL to every child of this process, which has one thread: a child
+// not yet reaped keeps its ID, so none is another's.
+void killChildren() {
+  std::ifstream children("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  for (pid_t pid; children >> pid;) kill(pid, SIGKILL);
+}
+
+[[noreturn]] void endBy(int p_iSignal) {
+  // The benchmark's core, if any, is the one to keep.
+  const struct rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  signal(p_iSignal, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, p_iSignal);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  raise(p_iSignal);
+  _exit(128 + p_iSignal);
+}
+
 }  // namespace
 
 BenchFolder::BenchFolder(const std::string& p_stringPrefix) {
-  const sigset_t signals = endSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, &m_previousMask);
+  // A child ignored would be reaped unseen, its status lost.
+  signal(SIGCHLD, SIG_DFL);
+  sigset_t waitFor = endSignals();
+  sigaddset(&waitFor, SIGCHLD);
+  sigset_t previousMask;
+  sigprocmask(SIG_BLOCK, &waitFor, &previousMask);
+  const auto fail = [&previousMask](int p_iError, const std::string& p_stringWhat) {
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    throw std::system_error(p_iError, std::generic_category(), "benchmark folder " + p_stringWhat);
+  };
   const char* temporary = std::getenv("TMPDIR");
-  std::string path =
-      std::string(temporary && *temporary ? temporary : "/tmp") + "/" + p_stringPrefix + "-XXXXXX";
-  m_iSignals = signalfd(-1, &signals, SFD_CLOEXEC);
-  if (m_iSignals < 0 || pipe2(m_aiStop, O_CLOEXEC) != 0 || !mkdtemp(&path[0])) {
-    const int error = errno;
-    closeDescriptors();
-    pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
-    throw std::system_error(error, std::generic_category(), "benchmark folder " + path);
-  }
+  std::error_code error;
+  // The servers run in folders of their own and are given paths in this one.
+  const std::filesystem::path folder =
+      std::filesystem::absolute(temporary && *temporary ? temporary : "/tmp", error);
+  if (error) fail(error.value(), std::string(temporary ? temporary : "/tmp"));
+  std::string path = (folder / (p_stringPrefix + "-XXXXXX")).string();
+  if (!mkdtemp(&path[0])) fail(errno, path);
   m_stringPath = path;
-  try {
-    m_thread = std::thread(&BenchFolder::takeSignals, this);
-  } catch (...) {
+
+  // Whatever the benchmark leaves running comes to the keeper as it ends.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  // Neither process writes out what the other's buffers hold.
+  std::fflush(nullptr);
+  const pid_t keeper = getpid();
+  const pid_t benchmark = ::fork();
+  if (benchmark < 0) {
+    const int forkError = errno;
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
     removeAll(m_stringPath);
-    closeDescriptors();
-    pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
-    throw;
+    fail(forkError, m_stringPath);
   }
+  if (benchmark > 0) keep(benchmark, waitFor);
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  // The keeper may have ended between the fork and the prctl.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != keeper) _exit(127);
+}
+
+void BenchFolder::keep(pid_t p_benchmark, const sigset_t& p_waitFor) {
+  int status = 0;
+  int taken = 0;
+  bool ended = false;
+  while (!ended && taken == 0) {
+    const int number = sigwaitinfo(&p_waitFor, nullptr);
+    if (number == SIGCHLD) {
+      reapEnded(p_benchmark, ended, status);
+    } else if (number > 0) {
+      taken = number;
+    } else if (errno != EINTR) {
+      break;
+    }
+  }
+  // The folder goes once no process works in it. A killed process does no
+  // more work: one that has not ended ten seconds on hangs in the kernel.
+  if (!ended) kill(p_benchmark, SIGKILL);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    killChildren();
+    if (reapEnded(p_benchmark, ended, status) || std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  removeAll(m_stringPath);
+  if (taken != 0) endBy(taken);
+  if (ended && WIFSIGNALED(status)) endBy(WTERMSIG(status));
+  _exit(ended && WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
 int BenchFolder::runIn(const std::string& p_stringPrefix, const char* p_szName,
                        const std::function<int(BenchFolder&)>& p_fnWork) {
   try {
     BenchFolder folder(p_stringPrefix);
-    return p_fnWork(folder);
+    const int status = p_fnWork(folder);
+    if (BenchRun::outputWritten()) return status;
+    std::fprintf(stderr, "%s: the output could not be written\n", p_szName);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", p_szName, e.what());
-    return 1;
+  } catch (...) {
+    // A CORBA exception, say, which no std::exception is.
+    std::fprintf(stderr, "%s: %s\n", p_szName, currentExceptionType().c_str());
   }
-}
-
-BenchFolder::~BenchFolder() {
-  const char stop = 0;
-  while (write(m_aiStop[1], &stop, 1) < 0 && errno == EINTR) {
-  }
-  m_thread.join();
-  closeDescriptors();
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    stopChildren();
-  }
-  removeAll(m_stringPath);
-  // A signal that came since the thread stopped ends the benchmark now.
-  pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+  return 1;
 }
 
 pid_t BenchFolder::fork() {
   const pid_t parent = getpid();
-  m_mutex.lock();
   const pid_t pid = ::fork();
-  if (pid != 0) {
-    if (pid > 0) m_children.insert(pid);
-    m_mutex.unlock();
-    return pid;
-  }
-  pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+  if (pid != 0) return pid;
   // The benchmark may have ended between the fork and the prctl.
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
   return 0;
 }
 
 pid_t BenchFolder::reap(pid_t p_pid, int* p_pStatus, int p_iOptions) {
-  std::lock_guard<std::mutex> lock(m_mutex);
   pid_t reaped;
   while ((reaped = waitpid(p_pid, p_pStatus, p_iOptions)) < 0 && errno == EINTR) {
   }
-  if (reaped == p_pid) m_children.erase(p_pid);
   return reaped;
-}
-
-void BenchFolder::takeSignals() {
-  pollfd waits[2] = {{m_iSignals, POLLIN, 0}, {m_aiStop[0], POLLIN, 0}};
-  for (;;) {
-    if (poll(waits, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (waits[1].revents) return;
-    signalfd_siginfo info;
-    if (read(m_iSignals, &info, sizeof info) != sizeof info) continue;
-    const int number = static_cast<int>(info.ssi_signo);
-    // Kept locked to the end: no child starts after this.
-    m_mutex.lock();
-    stopChildren();
-    removeAll(m_stringPath);
-    signal(number, SIG_DFL);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, number);
-    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-    raise(number);
-    _exit(128 + number);
-  }
-}
-
-// Under m_mutex.
-void BenchFolder::stopChildren() {
-  for (const pid_t pid : m_children) kill(pid, SIGKILL);
-  for (const pid_t pid : m_children) {
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-  m_children.clear();
-}
-
-void BenchFolder::closeDescriptors() {
-  for (int* descriptor : {&m_iSignals, &m_aiStop[0], &m_aiStop[1]}) {
-    if (*descriptor >= 0) close(*descriptor);
-    *descriptor = -1;
-  }
 }

@@ -1,6 +1,33 @@
 #include "BenchRun.h"
 
+#include <errno.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Google Benchmark answers a flag value it refuses with its usage and
+// status 0, as it answers --help: without --help, that is a refusal.
+void refuse() {
+  benchmark::PrintDefaultHelp();
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: a --benchmark flag above was refused; nothing was measured\n",
+               program_invocation_short_name);
+  std::exit(1);
+}
+
+// As Google Benchmark reads --help.
+bool asksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strncmp(argv[i], "--help=", 7) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 BenchRun::BenchRun(int argc, char** argv, int p_nRepetitions)
     : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {
@@ -11,7 +38,12 @@ BenchRun::BenchRun(int argc, char** argv, int p_nRepetitions)
   args.insert(args.end(), argv + 1, argv + argc);
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
+  initialize(&count, args.data());
+}
+
+void BenchRun::initialize(int* p_pArgc, char** argv) {
+  benchmark::Initialize(p_pArgc, argv,
+                        asksForHelp(*p_pArgc, argv) ? benchmark::PrintDefaultHelp : refuse);
 }
 
 void BenchRun::run() {
@@ -19,17 +51,33 @@ void BenchRun::run() {
   benchmark::Shutdown();
 }
 
-void BenchRun::parseOnce(int argc, char** argv) { benchmark::Initialize(&argc, argv); }
+void BenchRun::parseOnce(int argc, char** argv) { initialize(&argc, argv); }
 
-void BenchRun::runOnce(const std::vector<std::pair<const char*, Function>>& p_benchmarks) {
+bool BenchRun::runOnce(const std::vector<std::pair<const char*, Function>>& p_benchmarks) {
+  int measured = 0;
+  bool failed = false;
   for (const auto& entry : p_benchmarks) {
-    benchmark::RegisterBenchmark(entry.first, entry.second)
+    const Function function = entry.second;
+    benchmark::RegisterBenchmark(entry.first,
+                                 [function, &measured, &failed](benchmark::State& state) {
+                                   if (!outputWritten()) {
+                                     state.SkipWithError("the output could not be written");
+                                   } else {
+                                     function(state);
+                                   }
+                                   if (state.error_occurred()) {
+                                     failed = true;
+                                   } else {
+                                     ++measured;
+                                   }
+                                 })
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  return measured > 0 && !failed;
 }
 
 bool BenchRun::median(const std::string& p_stringName, double& p_dTime) const {
@@ -37,6 +85,14 @@ bool BenchRun::median(const std::string& p_stringName, double& p_dTime) const {
   if (found == m_medians.end()) return false;
   p_dTime = found->second;
   return true;
+}
+
+bool BenchRun::outputWritten() {
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) && !std::ferror(stderr);
+}
+
+bool BenchRun::ReportContext(const Context& p_context) {
+  return ConsoleReporter::ReportContext(p_context) && outputWritten();
 }
 
 void BenchRun::ReportRuns(const std::vector<Run>& p_runs) {

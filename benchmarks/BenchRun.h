@@ -13,10 +13,11 @@
 // the aggregates printed, and the median time per iteration of each kept.
 class BenchRun : public benchmark::ConsoleReporter {
 public:
-  // Parses the command line, first thing in main: a usage request or a
-  // flag it cannot take ends the program in there, before the benchmark
-  // makes a folder or starts a process. Options given on the command line
-  // come after the defaults and win.
+  // Parses the command line, first thing in main: a usage request ends
+  // the program in there with status 0, a flag value Google Benchmark
+  // refuses (a format it does not know) with status 1, before the
+  // benchmark makes a folder or starts a process. Options given on the
+  // command line come after the defaults and win.
   BenchRun(int argc, char** argv, int p_nRepetitions);
 
   // Runs the benchmarks registered by then.
@@ -30,13 +31,25 @@ public:
   // defaults.
   static void parseOnce(int argc, char** argv);
   // Runs each benchmark once, in real time and milliseconds, with the
-  // default reporter: a soak's one run is its measurement.
+  // default reporter: a soak's one run is its measurement. False when
+  // none ran (a filter that matches none) or one failed; none runs once a
+  // write has failed.
   typedef void (*Function)(benchmark::State&);
-  static void runOnce(const std::vector<std::pair<const char*, Function>>& p_benchmarks);
+  static bool runOnce(const std::vector<std::pair<const char*, Function>>& p_benchmarks);
 
+  // Whether all written to the standard output and error streams went
+  // out. A write that failed ends nothing by itself where SIGPIPE is
+  // ignored (omniORB ignores it), and figures that no one gets are no
+  // measurement.
+  static bool outputWritten();
+
+  // Runs nothing once a write has failed.
+  bool ReportContext(const Context& p_context) override;
   void ReportRuns(const std::vector<Run>& p_runs) override;
 
 private:
+  static void initialize(int* p_pArgc, char** argv);
+
   std::map<std::string, double> m_medians;
 };
 

@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     std::printf("\nmedian channel round trip %.0f ns / median semaphore hand-off %.0f ns = %.2f "
                 "(goal: at most 1.5) %s\n",
                 channel, baseline, ratio, ratio <= 1.5 ? "met" : "NOT met");
+    return 0;
   }
-  return 0;
+  std::fprintf(stderr, "channel benchmark: no medians to compare\n");
+  return 1;
 }

@@ -213,7 +213,11 @@ int soak(const char* p_szProgram, BenchFolder& p_folder) {
       throw CORBA::TRANSIENT();
     }
 
-    BenchRun::runOnce({{"CoSimSoak10000", CoSimSoak10000}, {"CoSimLongTexts", CoSimLongTexts}});
+    if (!BenchRun::runOnce(
+            {{"CoSimSoak10000", CoSimSoak10000}, {"CoSimLongTexts", CoSimLongTexts}})) {
+      std::fprintf(stderr, "soak benchmark: a benchmark failed, or none ran\n");
+      status = 1;
+    }
 
     g_soak.unit->terminate();
     g_soak.unit = TORVA::ICoKirvenUnit::_nil();

@@ -88,7 +88,10 @@ int soak(const char* p_szProgram, BenchFolder& p_folder) {
       ICapeCollection_var parameters = g_soak.unit->GetParameters();
       g_soak.parameters = parameters->Count();
 
-      BenchRun::runOnce({{"RestoreSoak200", RestoreSoak200}});
+      if (!BenchRun::runOnce({{"RestoreSoak200", RestoreSoak200}})) {
+        std::fprintf(stderr, "restore soak: the benchmark failed, or did not run\n");
+        status = 1;
+      }
 
       g_soak.unit->Terminate();
       g_soak.unit = ICapeUnit::_nil();

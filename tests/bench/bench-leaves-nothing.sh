@@ -1,26 +1,36 @@
 #!/bin/sh
-# A benchmark that ends early leaves neither a process nor its folder: on a
-# usage request, on a folder it cannot make, and on each signal given, sent
-# once its servers run. KILL, which nothing can take, must leave no process
-# either; only its folder is let be. Each run has a TMPDIR of its own in the
-# test's temporary folder; a process left behind is one whose environment
-# still names that TMPDIR, as every process the benchmark started inherits
-# it.
-# HUP-IGNORED runs it with SIGHUP ignored, as nohup does: a SIGHUP must
-# leave it running, and the SIGTERM after it end it as above.
-# usage: bench-leaves-nothing.sh PROGRAM READY [SIGNAL...]
+# A benchmark that ends early leaves neither a process nor its folder, and
+# its status says it failed: on a usage request (status 0), on a folder it
+# cannot make, a format it does not know, an unwritable --benchmark_out
+# (Google Benchmark exits in there), a filter that matches no benchmark
+# (with a relative TMPDIR, which the benchmark makes absolute), a closed
+# output pipe (SIGPIPE), and each case given. KILL, which nothing can take,
+# must leave no process either; only its folder is let be. Each run has a
+# TMPDIR of its own in the test's temporary folder; a process left behind
+# is one whose environment still names that TMPDIR, as every process the
+# benchmark started inherits it.
+# usage: bench-leaves-nothing.sh PROGRAM READY [CASE...]
 #   READY  a file, relative to the benchmark's folder, that is not empty once
-#          its servers run
-program=${1:?usage: bench-leaves-nothing.sh PROGRAM READY [SIGNAL...]}
-ready=${2:?usage: bench-leaves-nothing.sh PROGRAM READY [SIGNAL...]}
+#          its servers run; "-" for a benchmark that makes no folder, which
+#          runs only the usage, format, output and filter rows
+#   CASE   a signal, sent once the servers run: HUP, INT, KILL or TERM;
+#          TIMED-<signal>, sent once the timed runs have begun;
+#          HUP-IGNORED, SIGHUP to a benchmark started with it ignored, as
+#          nohup does, which must leave it running, then SIGTERM;
+#          ORB, an omniORB configuration that the ORB refuses (a CORBA
+#          exception at the start)
+program=${1:?usage: bench-leaves-nothing.sh PROGRAM READY [CASE...]}
+ready=${2:?usage: bench-leaves-nothing.sh PROGRAM READY [CASE...]}
 shift 2
 tmp=$(mktemp -d) || exit 1
 failed=0
 runs=0
 
-# The processes whose environment names the folder, or one in it, in TMPDIR.
+# The processes whose environment names the run's folder, or one in it, in
+# TMPDIR, absolute or relative to $tmp.
 processes_of() {
-  grep -laF -- "TMPDIR=$1" /proc/[0-9]*/environ 2>/dev/null | sed 's|^/proc/\([0-9]*\)/.*|\1|'
+  grep -laF -e "TMPDIR=$1" -e "TMPDIR=../${tmp##*/}/${1##*/}" /proc/[0-9]*/environ 2>/dev/null |
+    sed 's|^/proc/\([0-9]*\)/.*|\1|'
 }
 
 # Kills what the runs left, so that the test leaves nothing either.
@@ -31,11 +41,13 @@ kill_left() {
 }
 trap 'kill_left; rm -rf "$tmp"' EXIT
 
-# new_run: a TMPDIR of its own in $folder.
+# new_run: a TMPDIR of its own, $folder, and the same relative to $tmp,
+# $relative.
 new_run() {
   runs=$((runs + 1))
   # No name a prefix of another: processes_of matches a prefix.
   folder=$tmp/$runs.run
+  relative=../${tmp##*/}/$runs.run
   mkdir "$folder" || exit 1
 }
 
@@ -52,32 +64,79 @@ check_left() {
   fi
 }
 
+# expect <what> <status> <text> <command...>: the command, run in $tmp in a
+# new run's TMPDIR, ends with that status, prints that text and leaves
+# nothing. The command's words are read after new_run.
+expect() {
+  what=$1 want_status=$2 want_text=$3
+  shift 3
+  (cd "$tmp" && exec "$@") >"$tmp/out" 2>&1
+  status=$?
+  if [ "$status" -ne "$want_status" ] || ! grep -qF -- "$want_text" "$tmp/out"; then
+    echo "FAIL: $what: exit $status, expected $want_status and \"$want_text\":"; cat "$tmp/out"
+    failed=1
+  fi
+  check_left "$what"
+  kill_left
+}
+
 new_run
-TMPDIR=$folder "$program" --help >"$tmp/out" 2>&1
-status=$?
-if [ "$status" -ne 0 ] || ! grep -q -- "--benchmark_filter" "$tmp/out"; then
-  echo "FAIL: --help: exit $status, expected 0 and the usage:"; cat "$tmp/out"; failed=1
-fi
-check_left "--help"
+expect "--help" 0 "--benchmark_filter" env TMPDIR="$folder" "$program" --help
+new_run
+expect "a format it does not know" 1 "flag above was refused; nothing was measured" \
+  env TMPDIR="$folder" "$program" --benchmark_format=xml
+new_run
+expect "an unwritable --benchmark_out" 1 "invalid file name" \
+  env TMPDIR="$folder" "$program" --benchmark_out="$folder/missing/out.json"
+new_run
+expect "a filter that matches nothing, TMPDIR relative" 1 \
+  "Failed to match any benchmarks against regex: NoSuchBenchmark" \
+  env TMPDIR="$relative" "$program" --benchmark_filter=NoSuchBenchmark
+[ "$ready" != - ] || exit $failed
 
 # A folder it cannot make ends it before it starts anything. The filter
 # keeps the run short should it start anyway.
 new_run
-TMPDIR=$folder/missing "$program" --benchmark_filter=NoSuchBenchmark >"$tmp/out" 2>&1
-status=$?
-if [ "$status" -ne 1 ] || ! grep -qF "benchmark folder $folder/missing/" "$tmp/out"; then
-  echo "FAIL: TMPDIR missing: exit $status, expected 1 and the folder named:"; cat "$tmp/out"
-  failed=1
-fi
-check_left "TMPDIR missing"
+expect "TMPDIR missing" 1 "benchmark folder $folder/missing/" \
+  env TMPDIR="$folder/missing" "$program" --benchmark_filter=NoSuchBenchmark
 
-for signal in "$@"; do
+# Its first write, once its folder and servers are there, meets a pipe
+# that nothing reads: SIGPIPE ends it, or, where omniORB ignores SIGPIPE,
+# the write error does.
+new_run
+{ env --default-signal=PIPE TMPDIR="$folder" "$program" 2>&1; echo $? >"$tmp/status"; } | true
+status=$(cat "$tmp/status")
+if [ "$status" -ne 141 ] && [ "$status" -ne 1 ]; then
+  echo "FAIL: a closed output pipe: exit $status, expected 141 (SIGPIPE) or 1"; failed=1
+fi
+check_left "a closed output pipe"
+kill_left
+
+# is_ready: the moment to send the case's signal has come. The timed runs
+# begin with Google Benchmark's lines on the machine.
+is_ready() {
+  if [ "$case" = "$signal" ]; then
+    [ -n "$(find "$folder" -path "$folder/*/$ready" -size +0 2>/dev/null)" ]
+  else
+    grep -q "^Run on (" "$tmp/out"
+  fi
+}
+
+for case in "$@"; do
+  if [ "$case" = ORB ]; then
+    printf 'giopMaxMsgSize = lots\n' >"$tmp/omniORB.cfg"
+    new_run
+    expect "an ORB configuration refused" 1 "exception CORBA::INITIALIZE" \
+      env OMNIORB_CONFIG="$tmp/omniORB.cfg" TMPDIR="$folder" "$program"
+    continue
+  fi
+  signal=${case#TIMED-}
   case $signal in
     HUP) number=1 ;;
     INT) number=2 ;;
     KILL) number=9 ;;
     TERM | HUP-IGNORED) number=15 ;;
-    *) echo "bench-leaves-nothing.sh: no signal $signal" >&2; exit 2 ;;
+    *) echo "bench-leaves-nothing.sh: no case $case" >&2; exit 2 ;;
   esac
   new_run
   # A shell starts a background command with SIGINT ignored.
@@ -88,15 +147,16 @@ for signal in "$@"; do
   fi
   pid=$!
   tries=0
-  until [ -n "$(find "$folder" -path "$folder/*/$ready" -size +0 2>/dev/null)" ]; do
+  until is_ready; do
     tries=$((tries + 1))
     if ! kill -0 "$pid" 2>/dev/null || [ "$tries" -gt 1200 ]; then
-      echo "FAIL: SIG$signal: no $ready in a folder under TMPDIR:"; cat "$tmp/out"
+      echo "FAIL: $case: not ready:"; cat "$tmp/out"
       failed=1
       break
     fi
     sleep 0.1
   done
+  [ "$case" = "$signal" ] || sleep 0.5
   if [ "$signal" = HUP-IGNORED ]; then
     kill -s HUP "$pid" 2>/dev/null
     sleep 1
@@ -110,7 +170,7 @@ for signal in "$@"; do
   wait "$pid"
   status=$?
   if [ "$status" -ne $((128 + number)) ]; then
-    echo "FAIL: SIG$signal: exit $status, expected $((128 + number)):"; cat "$tmp/out"; failed=1
+    echo "FAIL: $case: exit $status, expected $((128 + number)):"; cat "$tmp/out"; failed=1
   fi
   if [ "$signal" = KILL ]; then
     # The children are killed as the benchmark ends, and end a moment later.
@@ -121,7 +181,7 @@ for signal in "$@"; do
     done
     rm -rf "$folder"/*
   fi
-  check_left "SIG$signal"
+  check_left "$case"
   kill_left
 done
 exit $failed
