@@ -76,6 +76,8 @@ bool BenchRun::runOnce(const std::vector<std::pair<const char*, Function>>& p_be
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();
+  // The registered runs refer to this call's counts.
+  benchmark::ClearRegisteredBenchmarks();
   benchmark::Shutdown();
   return measured > 0 && !failed;
 }

@@ -179,7 +179,7 @@ for case in "$@"; do
       tries=$((tries + 1))
       sleep 0.1
     done
-    rm -rf "$folder"/*
+    rm -rf "${folder:?}"/*
   fi
   check_left "$case"
   kill_left
