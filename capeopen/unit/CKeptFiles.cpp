@@ -27,8 +27,11 @@ const char kPartMark[] = ".part";
 // that file from any other that takes its name or place later.
 const char kRecordAttribute[] = "user.torva.kept-file";
 const char kIdentityAttribute[] = "user.torva.kept-identity";
-// What has written the file since the copy was made, where something has:
-// the copy's content is older than the file's then, whatever the identity.
+// The token of the Save that made the copy, which its file carries while it
+// is as that Save left it.
+const char kSaveAttribute[] = "user.torva.kept-save";
+// Copies made before copies recorded their Save's token were marked here by
+// the first Save or download that wrote their file since.
 const char kWrittenAttribute[] = "user.torva.kept-written-since";
 const char kWrittenBySave[] = "save";
 const char kWrittenByDownload[] = "download";
@@ -157,36 +160,29 @@ std::string identityOf(int p_iDirectory, const char* p_szPath, int p_iFlags) {
 struct Record {
   std::string path;
   std::string identity;
+  std::string save;
 };
 
 void record(int p_iCopy, const Record& p_record) {
-  if (!p_record.path.empty()) {
-    ::fsetxattr(p_iCopy, kRecordAttribute, p_record.path.data(), p_record.path.size(), 0);
-  }
-  if (!p_record.path.empty() && !p_record.identity.empty()) {
+  if (p_record.path.empty()) return;
+  ::fsetxattr(p_iCopy, kRecordAttribute, p_record.path.data(), p_record.path.size(), 0);
+  if (!p_record.identity.empty()) {
     ::fsetxattr(p_iCopy, kIdentityAttribute, p_record.identity.data(), p_record.identity.size(), 0);
   }
+  ::fsetxattr(p_iCopy, kSaveAttribute, p_record.save.data(), p_record.save.size(), 0);
 }
 
 enum RecordKind { NO_RECORD, RECORDED, UNREADABLE };
 
-RecordKind attributeOf(const std::string& p_stringCopy, const char* p_szName, std::string& p_stringValue) {
+// p_pError tells why an unreadable one could not be read (0: it holds nothing).
+RecordKind attributeOf(const std::string& p_stringCopy, const char* p_szName, std::string& p_stringValue,
+                       int* p_pError = nullptr) {
   std::string value(kRecordRoom, '\0');
   const ssize_t size = ::lgetxattr(p_stringCopy.c_str(), p_szName, &value[0], value.size());
-  if (size < 0) return errno == ENODATA || errno == ENOTSUP ? NO_RECORD : UNREADABLE;
+  if (p_pError) *p_pError = size < 0 ? errno : 0;
+  if (size < 0) return errno == ENODATA || CWriteMark::notKept(errno) ? NO_RECORD : UNREADABLE;
   p_stringValue.assign(value.data(), static_cast<std::size_t>(size));
   return p_stringValue.empty() ? UNREADABLE : RECORDED;
-}
-
-// Whether the copy keeps the content of the file its record names as that
-// file is now: the file there has the identity recorded, wherever the copy
-// lies. A file moved away (its folder renamed, say) or replaced since has
-// not, nor has a copy that records no identity.
-bool keepsTheFileThere(const std::string& p_stringCopy, const std::string& p_stringRecord) {
-  std::string identity;
-  if (attributeOf(p_stringCopy, kIdentityAttribute, identity) != RECORDED) return false;
-  const std::string now = identityOf(AT_FDCWD, p_stringRecord.c_str(), 0);
-  return !now.empty() && now == identity;
 }
 
 // A path as one word of a shell command, whatever it holds, and never
@@ -206,48 +202,6 @@ std::string shellWord(const std::string& p_stringPath) {
   std::string quoted = "'";
   for (const char c : path) quoted += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
   return quoted + "'";
-}
-
-// What wrote a file, as a copy's mark records it and as a line says it.
-const char* markOf(CKeptFiles::WrittenBy p_eBy) {
-  return p_eBy == CKeptFiles::DOWNLOAD ? kWrittenByDownload : kWrittenBySave;
-}
-
-const char* writerOf(CKeptFiles::WrittenBy p_eBy) {
-  return p_eBy == CKeptFiles::DOWNLOAD ? "a download of a stored instance" : "a Save that succeeded";
-}
-
-// Runs the step on the copy; where the copy's mode keeps even its owner from
-// changing it (a user who protected it), with the owner's write permission
-// given for the step alone.
-bool onCopy(int p_iCopy, const std::function<bool()>& p_step) {
-  if (p_step()) return true;
-  struct stat status {};
-  if ((errno != EACCES && errno != EPERM) || ::fstat(p_iCopy, &status) != 0 || status.st_uid != ::geteuid() ||
-      (status.st_mode & S_IWUSR) != 0 || ::fchmod(p_iCopy, (status.st_mode & 07777) | S_IWUSR) != 0) {
-    return false;
-  }
-  const bool done = p_step();
-  const int error = errno;
-  ::fchmod(p_iCopy, status.st_mode & 07777);
-  errno = error;
-  return done;
-}
-
-// Marks the copy as older than its file. Where no mark can be set, a copy
-// that records no identity gives no command either.
-bool markCopy(const std::string& p_stringCopy, CKeptFiles::WrittenBy p_eBy, std::string& p_stringWhy) {
-  FileDescriptor copy(::open(p_stringCopy.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (!copy.valid()) {
-    p_stringWhy = std::strerror(errno);
-    return false;
-  }
-  const char* mark = markOf(p_eBy);
-  if (onCopy(copy.get(), [&] { return ::fsetxattr(copy.get(), kWrittenAttribute, mark, std::strlen(mark), 0) == 0; })) {
-    return true;
-  }
-  p_stringWhy = std::strerror(errno);
-  return onCopy(copy.get(), [&] { return ::fremovexattr(copy.get(), kIdentityAttribute) == 0 || errno == ENODATA; });
 }
 
 enum CopyResult { COPIED, NOT_HERE, FAILED };
@@ -333,9 +287,17 @@ struct LeftCopy {
   bool part = false;     // incomplete: holds nothing to get back
   // The full path of the file it keeps; empty where it cannot tell.
   std::string owner;
-  // That file is still the very one the copy was made of.
+  // What it records cannot be read here (another user's copy, say).
+  int unreadable = 0;
+  bool identityRecorded = false;
+  // The file at the owner's path is still the very one the copy was made of.
   bool sure = false;
-  CKeptFiles::WrittenBy writtenBy = CKeptFiles::NOTHING;
+  // The token of the Save that made it; empty in a copy made before copies
+  // recorded one.
+  std::string save;
+  // Such a copy's record of a Save or download that wrote its file since.
+  bool writtenSince = false;
+  CWriteMark::Writer writer = CWriteMark::SAVE_DONE;
 };
 
 std::vector<LeftCopy> leftCopiesOf(const std::string& p_stringPath) {
@@ -382,21 +344,25 @@ std::vector<LeftCopy> leftCopiesOf(const std::string& p_stringPath) {
       left.fullCopy = realFolder.empty() ? left.copy : inFolder(realFolder, entryName);
       left.part = entryName.size() > prefix.size() + kSuffixLength;
       std::string record;
-      const RecordKind kind = attributeOf(left.copy, kRecordAttribute, record);
+      int error = 0;
+      const RecordKind kind = attributeOf(left.copy, kRecordAttribute, record, &error);
       if (kind == RECORDED) {
         left.owner = record;
-        left.sure = keepsTheFileThere(left.copy, record);
-      } else if (kind == NO_RECORD && onlyTheFiles) {
+        std::string identity;
+        left.identityRecorded = attributeOf(left.copy, kIdentityAttribute, identity) == RECORDED;
+        const std::string now = identityOf(AT_FDCWD, record.c_str(), 0);
+        left.sure = left.identityRecorded && !now.empty() && now == identity;
+        attributeOf(left.copy, kSaveAttribute, left.save);
+        std::string mark;
+        if (attributeOf(left.copy, kWrittenAttribute, mark) == RECORDED &&
+            (mark == kWrittenBySave || mark == kWrittenByDownload)) {
+          left.writtenSince = true;
+          left.writer = mark == kWrittenBySave ? CWriteMark::SAVE_DONE : CWriteMark::DOWNLOAD;
+        }
+      } else if (kind == UNREADABLE) {
+        left.unreadable = error;
+      } else if (onlyTheFiles) {
         left.owner = fileRecord.empty() ? p_stringPath : fileRecord;
-      }
-      std::string mark;
-      const RecordKind marked = attributeOf(left.copy, kWrittenAttribute, mark);
-      if (marked == RECORDED && mark == kWrittenBySave) {
-        left.writtenBy = CKeptFiles::SAVE;
-      } else if (marked == RECORDED && mark == kWrittenByDownload) {
-        left.writtenBy = CKeptFiles::DOWNLOAD;
-      } else if (marked != NO_RECORD) {
-        left.sure = false;  // a mark that cannot be read tells nothing for sure
       }
       copies.push_back(left);
     }
@@ -404,15 +370,97 @@ std::vector<LeftCopy> leftCopiesOf(const std::string& p_stringPath) {
   return copies;
 }
 
+// Why a copy of the file shown gives no command, as its line says it, and
+// what to check before writing it back; an empty reason where it gives one.
+// What the unit knows was written into the file since comes first: a file
+// written since is never said to be one that may have moved.
+std::string reasonWithoutCommand(const LeftCopy& p_left, const std::string& p_stringShown, bool p_bSavedNow,
+                                 std::string& p_stringCheck) {
+  const CWriteMark::Mark mark = CWriteMark::of(p_left.owner);
+  const bool ownMark = mark.state == CWriteMark::MARKED && !p_left.save.empty() && mark.token == p_left.save;
+  p_stringCheck = "should go back to the older content";
+  const auto writtenBy = [&](CWriteMark::Writer p_eWriter) {
+    return p_stringShown + " was written since, by " + CWriteMark::describe(p_eWriter) +
+           ", and writing the copy back would lose what that wrote";
+  };
+  if (p_bSavedNow) return writtenBy(CWriteMark::SAVE_DONE);
+  // The copy's own Save may have succeeded after all, its copy left where
+  // it could not be removed: the file holds what that Save wrote.
+  if (mark.state == CWriteMark::MARKED && (!ownMark || mark.writer == CWriteMark::SAVE_DONE)) {
+    return writtenBy(mark.writer);
+  }
+  if (p_left.writtenSince) return writtenBy(p_left.writer);
+  if (ownMark && p_left.sure) return std::string();
+  if (p_left.identityRecorded && !p_left.sure) {
+    p_stringCheck = "is the file it came from";
+    return p_stringShown + " is no longer the file the copy was made of: it was moved, removed or replaced since";
+  }
+  const std::string cannotTell = ", without which the unit cannot tell whether " + p_stringShown +
+                                 " is as that Save left it";
+  if (p_left.save.empty()) return "the copy records no mark of the Save that left it" + cannotTell;
+  if (mark.state == CWriteMark::NOT_KEPT) {
+    return p_stringShown + " cannot carry the mark of the Save that left the copy, as its file system keeps none" +
+           cannotTell;
+  }
+  if (mark.state == CWriteMark::NONE) {
+    return p_stringShown + " does not carry the mark of the Save that left the copy (that Save or a later one " +
+           "could not set it, or it was removed)" + cannotTell;
+  }
+  if (mark.state == CWriteMark::UNREADABLE) {
+    return "the mark " + p_stringShown + " carries cannot be read" +
+           (mark.error != 0 ? " (" + std::string(std::strerror(mark.error)) + ")" : std::string()) + cannotTell;
+  }
+  // Its own mark, but nothing that tells the file from a later one there.
+  p_stringCheck = "is the file it came from";
+  return "the copy records nothing that tells " + p_stringShown + " from a later file at its path";
+}
+
 }  // namespace
 
 CKeptFiles::CKeptFiles(const std::vector<std::string>& p_astringPaths, FailureLog p_logFailure)
-    : m_logFailure(std::move(p_logFailure)), m_bCommitted(false) {
+    : m_stringToken(CWriteMark::newToken()), m_logFailure(std::move(p_logFailure)), m_bCommitted(false) {
   try {
     for (const std::string& path : p_astringPaths) keep(path);
   } catch (...) {
-    commit();
+    discard();
     throw;
+  }
+}
+
+void CKeptFiles::markFile(Kept& p_kept) {
+  p_kept.mark = CWriteMark::of(p_kept.path);
+  if (CWriteMark::set(p_kept.path, m_stringToken, CWriteMark::SAVE_BEGUN)) {
+    p_kept.markChanged = true;
+    return;
+  }
+  const int error = errno;
+  // Nothing is there to be taken for an earlier Save's mark.
+  if (CWriteMark::notKept(error) || p_kept.mark.state == CWriteMark::NONE) return;
+  const std::string why = std::strerror(error);
+  if (CWriteMark::remove(p_kept.path)) {
+    p_kept.markChanged = true;
+    m_logFailure(p_kept.path + " could not be marked as written by this Save (" + why +
+                 "): it carries no mark now, so no copy an earlier Save left of it gives a command");
+    return;
+  }
+  m_logFailure(p_kept.path + " could not be marked as written by this Save (" + why +
+               ") and keeps the mark of an earlier one: this Save writes nothing, as the copies that one left "
+               "would pass for what " + p_kept.path + " holds");
+  throw std::runtime_error("cannot mark " + p_kept.path);
+}
+
+void CKeptFiles::discard() {
+  m_bCommitted = true;
+  for (const Kept& kept : m_kept) {
+    if (kept.markChanged) restoreMark(kept);
+    if (kept.existed) removeCopy(kept);
+  }
+}
+
+void CKeptFiles::restoreMark(const Kept& p_kept) {
+  if (p_kept.markChanged && !CWriteMark::restore(p_kept.path, p_kept.mark)) {
+    m_logFailure("the mark an earlier Save left on " + p_kept.path + " could not be put back (" +
+                 std::strerror(errno) + "), so no copy that Save left of it gives a command");
   }
 }
 
@@ -447,12 +495,17 @@ CKeptFiles::~CKeptFiles() {
   }
   for (std::size_t i = 0; i < m_kept.size(); ++i) {
     const Kept& kept = m_kept[i];
+    // A file as it was before gets its mark back, which tells the copies an
+    // earlier Save left of it that it is as that Save left it; one that
+    // keeps what this Save wrote keeps this Save's mark.
     if (states[i] == UNCHANGED) {
+      restoreMark(kept);
       leaveUnchanged(kept);
     } else if (states[i] == COPY_LOST) {
       leaveWithoutCopy(kept, whys[i], ownCut[i]);
     } else if (states[i] == CHANGED) {
       if (emptied[i] && putBack(kept, copies[i]->get())) {
+        restoreMark(kept);
         removeCopy(kept);
       } else {
         renameIntoPlace(kept, copies[i]->get(), emptied[i]);
@@ -477,7 +530,8 @@ void CKeptFiles::keep(const std::string& p_stringPath) {
   kept.times[0] = kept.status.st_atim;
   kept.times[1] = kept.status.st_mtim;
   kept.attributesRead = kept.attributes.readFrom(source.get());
-  const Record recorded{recordFor(p_stringPath), identityOf(source.get(), "", AT_EMPTY_PATH)};
+  const Record recorded{recordFor(p_stringPath), identityOf(source.get(), "", AT_EMPTY_PATH), m_stringToken};
+  std::string failure = "no room to keep " + p_stringPath;
   // Beside the file, else in the working directory.
   for (const std::string& folder : {folderOf(p_stringPath), std::string(".")}) {
     const std::string stem = copyStem(folder, p_stringPath);
@@ -489,16 +543,24 @@ void CKeptFiles::keep(const std::string& p_stringPath) {
     if (result == NOT_HERE && ::lseek(source.get(), 0, SEEK_SET) == 0) {
       result = copyNamed(source.get(), stem, recorded, kept.copy, made);
     }
-    if (result == FAILED) throw std::runtime_error("cannot keep " + p_stringPath);
+    if (result == FAILED) {
+      failure = "cannot keep " + p_stringPath;
+      break;
+    }
     if (result == COPIED) {
       kept.copyDevice = made.st_dev;
       kept.copyInode = made.st_ino;
       kept.copySize = made.st_size;
       m_kept.push_back(kept);
+      // Marked once its copy is whole, before the next file is copied: a
+      // process that ends meanwhile leaves the copies of earlier Saves their
+      // commands where it has marked nothing, and a whole copy whose file
+      // carries its mark otherwise.
+      markFile(m_kept.back());
       return;
     }
   }
-  throw std::runtime_error("no room to keep " + p_stringPath);
+  throw std::runtime_error(failure);
 }
 
 int CKeptFiles::openWholeCopy(const Kept& p_kept, std::string& p_stringWhy, bool& p_bOwnCut) {
@@ -549,10 +611,13 @@ void CKeptFiles::commit() {
   for (const Kept& kept : m_kept) {
     if (kept.existed) removeCopy(kept);
   }
+  // Once no copy of this Save is left: a mark that cannot be set leaves the
+  // one that says the Save began, which no copy takes for its own either.
+  for (const Kept& kept : m_kept) CWriteMark::set(kept.path, m_stringToken, CWriteMark::SAVE_DONE);
 }
 
 std::vector<std::string> CKeptFiles::leftCopyWarnings(const std::vector<std::string>& p_astringPaths,
-                                                      WrittenBy p_eWrittenNow) {
+                                                      bool p_bSavedNow) {
   std::vector<std::string> warnings;
   for (const std::string& path : p_astringPaths) {
     if (path.empty()) continue;
@@ -564,37 +629,43 @@ std::vector<std::string> CKeptFiles::leftCopyWarnings(const std::vector<std::str
       const std::string shown = left.owner == fileRecord ? path : left.owner;
       const std::string whose =
           left.owner.empty() ? "a file named " + name + ", in a folder it does not record," : shown;
-      // A file this operation has just written is newer than the copy,
-      // whether or not the copy took the mark that tells later ones.
-      WrittenBy writtenBy = left.writtenBy;
-      if (writtenBy == NOTHING && !left.owner.empty() && left.owner == fileRecord) writtenBy = p_eWrittenNow;
       std::string warning = "WARNING:  " + left.copy;
       if (left.part) {
         warning += " is an incomplete copy of " + whose +
                    " that a Save cut short left; it holds nothing to get back: remove it.";
-      } else if (left.owner.empty()) {
+        warnings.push_back(warning);
+        continue;
+      }
+      if (left.unreadable != 0) {
+        warning += " keeps the content a file named " + name +
+                   " had before a Save that failed or was cut short, and is left as it is; what the copy records "
+                   "cannot be read here (" + std::strerror(left.unreadable) + "), so the unit cannot tell which "
+                   "file of that name it keeps, nor whether that file was written since: write it back only into "
+                   "the one you know it came from, and only if that file should go back to the older content, or "
+                   "remove it.";
+        warnings.push_back(warning);
+        continue;
+      }
+      if (left.owner.empty()) {
         warning += " keeps the content " + whose +
                    " had before a Save that failed or was cut short, and is left as it is; it cannot tell "
                    "which file of that name it keeps, so write it back only into the one you know it came "
                    "from, or remove it.";
-      } else if (writtenBy != NOTHING) {
-        warning += " keeps the content " + shown +
-                   " had before a Save that failed or was cut short, and is left as it is; " + shown +
-                   " was written since, by " + writerOf(writtenBy) + ", and writing the copy back would lose "
-                   "what that wrote, so check that " + shown +
-                   " should go back to the older content before you write it back, or remove it.";
-      } else if (!left.sure) {
-        // Only a file known to be the one the copy was made of gets a
-        // command: any other would lose its own content to it.
-        warning += " keeps the content " + shown +
-                   " had before a Save that failed or was cut short, and is left as it is; the copy or " + shown +
-                   " may have moved or been replaced since, so check that " + shown +
-                   " is the file it came from before you write it back, or remove it.";
+        warnings.push_back(warning);
+        continue;
+      }
+      // A file the caller has just saved is newer than every copy left of it.
+      std::string check;
+      const std::string reason =
+          reasonWithoutCommand(left, shown, p_bSavedNow && left.owner == fileRecord, check);
+      warning += " keeps the content " + shown +
+                 " had before a Save that failed or was cut short, and is left as it is";
+      if (!reason.empty()) {
+        warning += "; " + reason + ", so check that " + shown + " " + check +
+                   " before you write it back, or remove it.";
       } else {
         const std::string fullCopy = shellWord(left.fullCopy);
-        warning += " keeps the content " + shown +
-                   " had before a Save that failed or was cut short, and is left as it is: remove it, or "
-                   "write that content back into " + shown +
+        warning += ": remove it, or write that content back into " + shown +
                    ", keeping the file's mode, owner, links and ACL, with:  cp " + fullCopy + " " +
                    shellWord(left.owner) + " && rm " + fullCopy;
       }
@@ -602,24 +673,6 @@ std::vector<std::string> CKeptFiles::leftCopyWarnings(const std::vector<std::str
     }
   }
   return warnings;
-}
-
-void CKeptFiles::markWrittenSince(const std::vector<std::string>& p_astringPaths, WrittenBy p_eBy,
-                                  const FailureLog& p_logFailure) {
-  for (const std::string& path : p_astringPaths) {
-    if (path.empty()) continue;
-    const std::string fileRecord = recordFor(path);
-    for (const LeftCopy& left : leftCopiesOf(path)) {
-      // The first write since is what made a copy older: a mark stays.
-      if (left.part || left.owner.empty() || left.owner != fileRecord || left.writtenBy != NOTHING) continue;
-      std::string why;
-      if (!markCopy(left.copy, p_eBy, why)) {
-        p_logFailure(left.copy + " could not be marked as older than " + path + ", which " + writerOf(p_eBy) +
-                     " has written since (" + why + "): should a later line give a command that writes it back, "
-                     "do not run it");
-      }
-    }
-  }
 }
 
 bool CKeptFiles::removeMade(const Kept& p_kept) {
@@ -672,6 +725,7 @@ void CKeptFiles::renameIntoPlace(const Kept& p_kept, int p_iCopy, bool p_bEmptie
   // process's own). It records no file once it is one.
   ::fremovexattr(p_iCopy, kRecordAttribute);
   ::fremovexattr(p_iCopy, kIdentityAttribute);
+  ::fremovexattr(p_iCopy, kSaveAttribute);
   ::fremovexattr(p_iCopy, kWrittenAttribute);
   std::vector<std::string> lacking;
   const mode_t mode = p_kept.status.st_mode & 07777;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CWriteMark.h"
 #include "FileAttributes.h"
 
 // The content of files about to be written over in place, kept aside until
@@ -33,49 +34,47 @@
 // leaves no copy short of its file (where the folder makes no file without a
 // name, only a "." + the file's name + ".kept-XXXXXX.part" that is never
 // whole). Where the file system takes extended attributes, a copy records
-// the full path of the file it keeps and, where it keeps birth times, that
-// file's inode and birth time, which no later file at that path shares; a
-// write that succeeds into the file later, which keeps both, marks the
-// copy as older.
+// the full path of the file it keeps, where it keeps birth times that
+// file's inode and birth time, which no later file at that path shares, and
+// the token of the Save that made it. That Save marks each file with its
+// token (CWriteMark) once its copy is whole, before anything writes it, and
+// as having succeeded once it commits; a Save that fails puts the old
+// marks back with the old contents. A copy's file is still as the copy's
+// Save left it only while it carries that Save's mark.
 class CKeptFiles {
 public:
   // Told what failed; must not throw.
   typedef std::function<void(const std::string&)> FailureLog;
 
   // Keeps each file's content in a copy beside it (in the working directory
-  // when its folder takes no new file). Raises std::runtime_error when one
-  // is there but is not a regular file or cannot be copied; nothing is kept
-  // then, and nothing is put back.
+  // when its folder takes no new file) and marks the file as written by
+  // this Save. Raises std::runtime_error when one is there but is not a
+  // regular file or cannot be copied, or when one can neither take the mark
+  // nor lose an earlier Save's (whose copies would then pass for what it
+  // holds); nothing is kept then, and every mark is as it was.
   CKeptFiles(const std::vector<std::string>& p_astringPaths, FailureLog p_logFailure);
   ~CKeptFiles();
 
   CKeptFiles(const CKeptFiles&) = delete;
   CKeptFiles& operator=(const CKeptFiles&) = delete;
 
-  // The writes are complete: the copies go and the files stay as they are.
+  // The writes are complete: the copies go, the files stay as they are and
+  // are marked as saved.
   void commit();
-
-  // What has written a file anew since copies of it were left.
-  enum WrittenBy { NOTHING, SAVE, DOWNLOAD };
 
   // The copies of files of these names that earlier writes left behind (a
   // failure that could not put a file back, or a process that ended before
   // it could), beside each file or in the working directory: a
   // "WARNING:  " line for each, naming the copy and the file it keeps where
   // it can tell. Only a copy whose record names a file that is still the
-  // one it was made of (neither moved nor replaced since), and that nothing
-  // has written anew since (p_eWrittenNow tells that the caller has just
-  // written these files), gets the command that writes that content back
-  // into the file; any other is to be checked first. An incomplete copy is
-  // named as one that holds nothing to get back. The copies stay.
+  // one it was made of (neither moved nor replaced since) and that still
+  // carries the mark of the copy's Save gets the command that writes that
+  // content back into the file; any other line says what the unit knows of
+  // the file since, and to check first. p_bSavedNow tells that the caller
+  // has just saved these files. An incomplete copy is named as one that
+  // holds nothing to get back. The copies stay.
   static std::vector<std::string> leftCopyWarnings(const std::vector<std::string>& p_astringPaths,
-                                                   WrittenBy p_eWrittenNow = NOTHING);
-
-  // These files have just been written anew: each copy left of them is
-  // marked as older than the file, so that no later line gives its
-  // command. A copy that cannot be marked is told to the failure log.
-  static void markWrittenSince(const std::vector<std::string>& p_astringPaths, WrittenBy p_eBy,
-                               const FailureLog& p_logFailure);
+                                                   bool p_bSavedNow = false);
 
 private:
   struct Kept {
@@ -90,10 +89,20 @@ private:
     struct stat status {};  // mode, owner and links of the old file
     FileAttributes attributes;
     bool attributesRead = false;
+    // The file's mark before this Save, and whether this Save changed it.
+    CWriteMark::Mark mark;
+    bool markChanged = false;
   };
   enum State { MADE, UNCHANGED, CHANGED, COPY_LOST };
 
   void keep(const std::string& p_stringPath);
+  // Marks the file as written by this Save; raises where it keeps an
+  // earlier Save's mark.
+  void markFile(Kept& p_kept);
+  // Undoes what the constructor did before it failed.
+  void discard();
+  // Puts the mark back that the file had before this Save.
+  void restoreMark(const Kept& p_kept);
   // The copy open for reading, or -1 with the reason when it is not the
   // whole old content any more; p_bOwnCut tells that it is still the copy
   // made, but cut short or grown since.
@@ -110,6 +119,7 @@ private:
   void removeCopy(const Kept& p_kept);
 
   std::vector<Kept> m_kept;
+  std::string m_stringToken;  // this Save's, in its copies and marks
   FailureLog m_logFailure;
   bool m_bCommitted;
 };

@@ -43,14 +43,15 @@ bool CTransferFolder::holds(const std::string& p_stringName) const {
   return !p_stringName.empty() && fs::is_regular_file(fs::path(m_stringPath) / p_stringName, error);
 }
 
-void CTransferFolder::moveFilesInto(const std::string& p_stringDirectory, std::vector<std::string>& p_astringMoved) {
+void CTransferFolder::moveFilesInto(const std::string& p_stringDirectory,
+                                    const std::function<void(const std::string&)>& p_prepare) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(m_stringPath, error)) {
     if (!entry.is_regular_file(error)) continue;
     const std::string name = entry.path().filename().string();
+    p_prepare(entry.path().string());
     fs::rename(entry.path(), fs::path(p_stringDirectory) / name, error);
     if (error) throw std::runtime_error("cannot move " + name);
-    p_astringMoved.push_back(name);
   }
   if (error) throw std::runtime_error("cannot read the transfer folder");
 }

@@ -1,8 +1,8 @@
 #ifndef TORVA_C_TRANSFER_FOLDER_H
 #define TORVA_C_TRANSFER_FOLDER_H
 
+#include <functional>
 #include <string>
-#include <vector>
 
 // A fresh folder of the working directory for the files of one transfer
 // with the model database: an upload files exactly what was put in, a
@@ -25,10 +25,11 @@ public:
   // The folder holds a file of that name.
   bool holds(const std::string& p_stringName) const;
   // Moves every file into the directory, replacing files of the same name,
-  // and adds the name of each moved to p_astringMoved as it goes (those
-  // moved before a failure stay moved); raises std::runtime_error when one
-  // cannot be moved.
-  void moveFilesInto(const std::string& p_stringDirectory, std::vector<std::string>& p_astringMoved);
+  // each once p_prepare has been given its path in the folder (those moved
+  // before a failure stay moved); raises std::runtime_error when one cannot
+  // be moved.
+  void moveFilesInto(const std::string& p_stringDirectory,
+                     const std::function<void(const std::string&)>& p_prepare);
 
 private:
   std::string m_stringPath;

@@ -124,9 +124,8 @@ protected:
   // Files the case and data files just saved as a new instance.
   void uploadToInstance(const CStorageString& p_storage);
   // Names what Saves that failed or were cut short left of the pair, as the
-  // operation leaves the pair (p_eWrittenNow: what it has just written
-  // into both).
-  void logLeftCopies(const StorageFileNames& p_names, CKeptFiles::WrittenBy p_eWrittenNow = CKeptFiles::NOTHING);
+  // operation leaves the pair (p_bSavedNow: it has just saved both).
+  void logLeftCopies(const StorageFileNames& p_names, bool p_bSavedNow = false);
   // The case file exists and its names can go into the read commands.
   void requireLoadableCase(const StorageFileNames& p_names);
   // The login steps shared by Restore and Save; false (the client then

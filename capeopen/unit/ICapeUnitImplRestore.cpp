@@ -17,6 +17,7 @@
 #include "CExceptionText.h"
 #include "CStorageString.h"
 #include "CTransferFolder.h"
+#include "CWriteMark.h"
 #include "CapeErrors.h"
 #include "ICapeCollectionImpl.h"
 #include "ICapeUnitImpl.h"
@@ -284,21 +285,14 @@ bool ICapeUnitImpl::restoreFromInstance(const CStorageString& p_storage, const S
   }
   // A data file of that name in the working directory is another run's.
   const bool withData = arrived->holds(std::filesystem::path(p_names.m_stringDataFile).filename().string());
-  // The copies a Save left of a file the download replaces are older than
-  // it now, whether every file arrives or not.
-  std::vector<std::string> moved;
-  CScopeGuard markReplaced(
-      "what the download replaced",
-      [this, &moved] {
-        CKeptFiles::markWrittenSince(moved, CKeptFiles::DOWNLOAD, [this](const std::string& p_stringWhat) {
-          logQuietly(0, ("ERROR:  " + p_stringWhat + ".").c_str());
-        });
-      },
-      [this](const std::string& p_stringWhat) {
-        logQuietly(0, ("ERROR:  The copies left of " + p_stringWhat + " could not be marked.").c_str());
-      });
+  // Each file arrives marked as the download's, so that no copy a Save
+  // left of a file it replaces passes for what it holds; a file that takes
+  // no mark is a new file all the same, which no copy passes for either.
+  const std::string token = CWriteMark::newToken();
   try {
-    arrived->moveFilesInto(kWorkingDirectory, moved);
+    arrived->moveFilesInto(kWorkingDirectory, [&token](const std::string& p_stringFile) {
+      CWriteMark::set(p_stringFile, token, CWriteMark::DOWNLOAD);
+    });
   } catch (const std::exception& e) {
     const std::string reason = std::string("The downloaded files could not be put in the working directory:  ") +
                                e.what();
@@ -432,9 +426,9 @@ void ICapeUnitImpl::Restore(const char* p_szStorage) {
   log(3, "Leaving ICapeUnitImpl::Restore");
 }
 
-void ICapeUnitImpl::logLeftCopies(const StorageFileNames& p_names, CKeptFiles::WrittenBy p_eWrittenNow) {
+void ICapeUnitImpl::logLeftCopies(const StorageFileNames& p_names, bool p_bSavedNow) {
   for (const std::string& warning :
-       CKeptFiles::leftCopyWarnings({p_names.m_stringCaseFile, p_names.m_stringDataFile}, p_eWrittenNow)) {
+       CKeptFiles::leftCopyWarnings({p_names.m_stringCaseFile, p_names.m_stringDataFile}, p_bSavedNow)) {
     log(0, warning.c_str());
   }
 }
@@ -572,7 +566,8 @@ void ICapeUnitImpl::Save(const char* p_szStorage) {
     logDetail(3, "The \"storage\" parameter contains:  ", storage.c_str());
     // The pair on disk changes as a whole or not at all: the solver writes
     // each file in place under its own name (so that it goes on naming its
-    // case by it), and a Save that fails puts the old pair back.
+    // case by it), and a Save that fails puts the old pair back. Each file
+    // carries this Save's mark before it is written.
     CKeptFiles oldPair(pair, logFailure);
     Mirvak::saveCaseFile(m_storageFileNames.m_stringCaseFile.c_str());
     Mirvak::saveDataFile(m_storageFileNames.m_stringCaseFile.c_str());
@@ -585,8 +580,7 @@ void ICapeUnitImpl::Save(const char* p_szStorage) {
   // What earlier Saves left of the pair is named once the pair is as this
   // Save leaves it: a command to write an old content back no longer holds
   // for a file this Save has written.
-  if (saved) CKeptFiles::markWrittenSince(pair, CKeptFiles::SAVE, logFailure);
-  logLeftCopies(m_storageFileNames, saved ? CKeptFiles::SAVE : CKeptFiles::NOTHING);
+  logLeftCopies(m_storageFileNames, saved);
   if (!saved) {
     log(0, kSaveFailure);
     log(0, kSaveFailure);
