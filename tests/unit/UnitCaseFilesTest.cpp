@@ -141,6 +141,41 @@ std::vector<std::string> inFolder(const std::string& p_stringFolder,
   return launcher;
 }
 
+// Users who share a case folder through their group.
+const gid_t kSharingGroup = 4300;
+const uid_t kUserA = 4301;
+const uid_t kUserB = 4302;
+
+// Runs the server as the user (setpriv, util-linux), with the folder as its
+// working directory; the host's own folder, where the launcher starts, is
+// opened to the user first.
+std::vector<std::string> inFolderAs(const std::string& p_stringFolder, uid_t p_uUser,
+                                    const std::vector<std::string>& p_astringThen = {}) {
+  std::vector<std::string> launcher = {"/bin/sh", "-c", "chmod 0777 . && cd \"$0\" && exec \"$@\"",
+                                       p_stringFolder};
+  launcher.insert(launcher.end(), p_astringThen.begin(), p_astringThen.end());
+  const std::vector<std::string> user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(p_uUser),
+                                         "--regid=" + std::to_string(kSharingGroup), "--clear-groups", "--"};
+  launcher.insert(launcher.end(), user.begin(), user.end());
+  return launcher;
+}
+
+// Whether every folder above the path lets any user through.
+bool reachableByAnyone(const std::string& p_stringPath) {
+  std::filesystem::path folder = std::filesystem::path(p_stringPath).parent_path();
+  for (;; folder = folder.parent_path()) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return false;
+    if (folder == folder.root_path() || folder.empty()) return true;
+  }
+}
+
+// Sets or removes an extended attribute; false with errno when it cannot.
+bool setAttribute(const std::string& p_stringPath, const char* p_szName, const std::string& p_stringValue) {
+  if (p_stringValue.empty()) return removexattr(p_stringPath.c_str(), p_szName) == 0 || errno == ENODATA;
+  return setxattr(p_stringPath.c_str(), p_szName, p_stringValue.data(), p_stringValue.size(), 0) == 0;
+}
+
 // What a copy records to tell its file from any later one: "INODE
 // SECONDS.NANOSECONDS" of its birth; empty where the file system keeps no
 // birth time.
@@ -234,34 +269,51 @@ protected:
   }
 
   // A Save of stage.cas and stage.dat in the folder, the host's working
-  // directory, cut short: the host ends at the file-size limit while the
-  // solver writes the case. Answers the copies it left, the case's first.
+  // directory, cut short: the host (through the rest of the launcher, if
+  // any, and as the user if not 0) ends at the file-size limit while the
+  // solver writes the case full of the character. Answers the copies it
+  // left, the case's first.
   std::vector<std::string> cutShortSaveOfStage(const TempDir& p_folder,
-                                               const std::map<std::string, std::string>& p_environment) {
+                                               const std::map<std::string, std::string>& p_environment = {},
+                                               const std::vector<std::string>& p_astringThen = {},
+                                               char p_cFill = 'n', uid_t p_uUser = 0) {
     const std::size_t limit = 1 << 20;
-    p_folder.write("stage.cas", std::string(100 * 1024, 'c'));
-    p_folder.write("stage.dat", "user's data");
-    const std::string fixture = "menu prefix wc \"stage\nwrite stage.cas " + std::string(limit + limit / 2, 'n') +
-                                "\nend\n" + stage().fixture();
-    p_folder.write("quellmont", fixture);
-    start(fixture, p_environment, {}, false,
-          inFolder(p_folder.path(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit), "--"}));
+    const std::vector<std::string> before = copiesIn(p_folder.path());
+    std::vector<std::string> launcher = {"/usr/bin/prlimit", "--fsize=" + std::to_string(limit), "--"};
+    launcher.insert(launcher.end(), p_astringThen.begin(), p_astringThen.end());
+    startStageIn(p_folder, p_environment, launcher,
+                 "menu prefix wc \"stage\nwrite stage.cas " + std::string(limit + limit / 2, p_cFill) + "\nend\n",
+                 p_uUser);
     m_unit->Restore("stage.cas");
     EXPECT_THROW(m_unit->Save("stage.cas"), CORBA::SystemException);
     EXPECT_TRUE(m_pHost->process().waitForExit(std::chrono::seconds(30)));
     EXPECT_EQ(SIGXFSZ, m_pHost->process().terminatingSignal()) << "the host did not end while the solver wrote";
-    const std::vector<std::string> left = copiesIn(p_folder.path());
+    std::vector<std::string> left;
+    for (const std::string& copy : copiesIn(p_folder.path())) {
+      if (std::find(before.begin(), before.end(), copy) == before.end()) left.push_back(copy);
+    }
     EXPECT_EQ(2u, left.size());
     if (left.size() == 2u) EXPECT_EQ(0u, left[0].rfind(".stage.cas.kept-", 0)) << left[0];
     return left;
   }
 
   // The host on the stage's case, in the folder, through the rest of the
-  // launcher if any.
+  // launcher if any, as the user if not 0; the rules go before the case's
+  // own.
   void startStageIn(const TempDir& p_folder, const std::map<std::string, std::string>& p_environment,
-                    const std::vector<std::string>& p_astringThen = {}) {
-    p_folder.write("quellmont", stage().fixture());
-    start(stage().fixture(), p_environment, {}, false, inFolder(p_folder.path(), p_astringThen));
+                    const std::vector<std::string>& p_astringThen = {}, const std::string& p_stringRules = "",
+                    uid_t p_uUser = 0) {
+    const std::string fixture = p_stringRules + stage().fixture();
+    p_folder.write("quellmont", fixture);
+    start(fixture, p_environment, {}, false,
+          p_uUser != 0 ? inFolderAs(p_folder.path(), p_uUser, p_astringThen)
+                       : inFolder(p_folder.path(), p_astringThen));
+  }
+
+  // The stage's case and data, as the user has them, in the folder.
+  static void writeStage(const TempDir& p_folder) {
+    p_folder.write("stage.cas", std::string(100 * 1024, 'c'));
+    p_folder.write("stage.dat", "user's data");
   }
 
   static UnitCase stage() {
@@ -290,11 +342,52 @@ std::string writeBackCommand(const std::string& p_stringCopy, const std::string&
   return "cp " + p_stringCopy + " " + p_stringFile + " && rm " + p_stringCopy;
 }
 
-std::string uncheckedCopyWarning(const std::string& p_stringCopy, const std::string& p_stringFile) {
+// The line of a copy that gives no command: why, and what to check first.
+std::string uncheckedCopyWarning(const std::string& p_stringCopy, const std::string& p_stringFile,
+                                 const std::string& p_stringReason, const std::string& p_stringCheck) {
   return "WARNING:  " + p_stringCopy + " keeps the content " + p_stringFile +
-         " had before a Save that failed or was cut short, and is left as it is; the copy or " + p_stringFile +
-         " may have moved or been replaced since, so check that " + p_stringFile +
-         " is the file it came from before you write it back, or remove it.";
+         " had before a Save that failed or was cut short, and is left as it is; " + p_stringReason +
+         ", so check that " + p_stringFile + " " + p_stringCheck + " before you write it back, or remove it.";
+}
+
+const char kOlderContent[] = "should go back to the older content";
+
+std::string writtenSinceWarning(const std::string& p_stringCopy, const std::string& p_stringFile,
+                                const std::string& p_stringWriter) {
+  return uncheckedCopyWarning(p_stringCopy, p_stringFile,
+                              p_stringFile + " was written since, by " + p_stringWriter +
+                                  ", and writing the copy back would lose what that wrote",
+                              kOlderContent);
+}
+
+const char kBySave[] = "a Save that succeeded";
+const char kByFailedSave[] = "a later Save that failed or was cut short";
+const char kByDownload[] = "a download of a stored instance";
+
+std::string movedCopyWarning(const std::string& p_stringCopy, const std::string& p_stringFile) {
+  return uncheckedCopyWarning(p_stringCopy, p_stringFile,
+                              p_stringFile + " is no longer the file the copy was made of: it was moved, removed or "
+                                             "replaced since",
+                              "is the file it came from");
+}
+
+std::string cannotTell(const std::string& p_stringFile) {
+  return ", without which the unit cannot tell whether " + p_stringFile + " is as that Save left it";
+}
+
+// A copy made before copies recorded their Save's token, or without any record.
+std::string unmarkedCopyWarning(const std::string& p_stringCopy, const std::string& p_stringFile) {
+  return uncheckedCopyWarning(p_stringCopy, p_stringFile,
+                              "the copy records no mark of the Save that left it" + cannotTell(p_stringFile),
+                              kOlderContent);
+}
+
+std::string markLostWarning(const std::string& p_stringCopy, const std::string& p_stringFile) {
+  return uncheckedCopyWarning(p_stringCopy, p_stringFile,
+                              p_stringFile + " does not carry the mark of the Save that left the copy (that Save or "
+                                             "a later one could not set it, or it was removed)" +
+                                  cannotTell(p_stringFile),
+                              kOlderContent);
 }
 
 std::string untoldCopyWarning(const std::string& p_stringCopy, const std::string& p_stringName) {
@@ -304,22 +397,19 @@ std::string untoldCopyWarning(const std::string& p_stringCopy, const std::string
          "came from, or remove it.";
 }
 
+// A copy whose records this server may not read (another user's, say).
+std::string unreadableCopyWarning(const std::string& p_stringCopy, const std::string& p_stringName) {
+  return "WARNING:  " + p_stringCopy + " keeps the content a file named " + p_stringName +
+         " had before a Save that failed or was cut short, and is left as it is; what the copy records cannot be "
+         "read here (Permission denied), so the unit cannot tell which file of that name it keeps, nor whether "
+         "that file was written since: write it back only into the one you know it came from, and only if that "
+         "file should go back to the older content, or remove it.";
+}
+
 std::string partWarning(const std::string& p_stringPart, const std::string& p_stringWhose) {
   return "WARNING:  " + p_stringPart + " is an incomplete copy of " + p_stringWhose +
          " that a Save cut short left; it holds nothing to get back: remove it.";
 }
-
-std::string writtenSinceWarning(const std::string& p_stringCopy, const std::string& p_stringFile,
-                                const std::string& p_stringWriter) {
-  return "WARNING:  " + p_stringCopy + " keeps the content " + p_stringFile +
-         " had before a Save that failed or was cut short, and is left as it is; " + p_stringFile +
-         " was written since, by " + p_stringWriter + ", and writing the copy back would lose what that wrote, "
-         "so check that " + p_stringFile + " should go back to the older content before you write it back, or "
-         "remove it.";
-}
-
-const char kBySave[] = "a Save that succeeded";
-const char kByDownload[] = "a download of a stored instance";
 
 // The command a warning ends with.
 std::string commandOf(const std::string& p_stringWarning) {
@@ -767,13 +857,14 @@ TEST_F(UnitCaseFilesTest, ACopyGoneOrCutShortWhenTheSaveFailsLeavesItsFileAsTheS
 // takes no new file) is named at the next Restore and Save, one warning
 // each, and stays for the user. A copy names the file it records, or, with
 // no record, the file it lies beside outside the working directory; only a
-// copy whose record tells that this file is still the one it was made of
-// gives the command to write it back, wherever the copy lies, and only
-// until a Save has written that file: from then on the line says so and
-// gives none. One without a record in the working directory, which takes
-// copies of files of that name from any folder, names no file to write it
-// back into, not even the working directory's own. A ".part" is an
-// incomplete copy. Only the exact names count.
+// copy whose record tells that this file is still the one it was made of,
+// and that the file still carries the mark of the copy's Save, gives the
+// command to write it back, wherever the copy lies, and only until a Save
+// has written that file: from then on the line says so and gives none. One
+// without a record in the working directory, which takes copies of files of
+// that name from any folder, names no file to write it back into, not even
+// the working directory's own. A ".part" is an incomplete copy. Only the
+// exact names count.
 TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
   start("menu prefix wc \"cases/pipe\nwrite cases/pipe.cas saved case\nend\n"
         "menu prefix wd \"cases/pipe\nwrite cases/pipe.dat saved data\nend\n" +
@@ -789,6 +880,7 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
     std::string path;      // in the working directory
     std::string record;    // the file it records; empty: none
     std::string identity;  // the identity it records; empty: none
+    std::string save;      // the token of its Save; empty: none
     std::string warning;
     // The file the line names, where the copy keeps one of the pair the
     // Save writes: from then on the copy is older than that file.
@@ -806,38 +898,59 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
   const std::string ownIdentity = identityOf(work.file("pipe.cas"));
   ASSERT_FALSE(caseIdentity.empty() || dataIdentity.empty() || ownIdentity.empty())
       << "the file system keeps no birth time";
+  // The marks of the Saves cut short that left the copies: the case and the
+  // data carry the last one's, and so does the working directory's own case.
+  const std::string lastSave = "0123456789abcdef0123456789abcdef";
+  const std::string earlierSave = "fedcba9876543210fedcba9876543210";
+  const std::string ownSave = "00112233445566778899aabbccddeeff";
+  for (const auto& marked : {std::make_pair(caseFile, lastSave), std::make_pair(dataFile, lastSave),
+                             std::make_pair(work.file("pipe.cas"), ownSave)}) {
+    const std::string mark = marked.second + " saving";
+    ASSERT_EQ(0, setxattr(marked.first.c_str(), "user.torva.written-by", mark.data(), mark.size(), 0))
+        << "the file system takes no mark: " << strerror(errno);
+  }
   const std::vector<Left> left = {
-      // Beside the case: recorded for a file elsewhere, without a record, a part.
-      {"cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas", caseIdentity,
-       uncheckedCopyWarning("cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas")},
-      {"cases/.pipe.cas.kept-Ab12Cd", "", "", uncheckedCopyWarning("cases/.pipe.cas.kept-Ab12Cd", "cases/pipe.cas"),
-       "cases/pipe.cas"},
-      {"cases/.pipe.cas.kept-Ab12Cd.part", "", "",
+      // Beside the case: recorded for a file elsewhere, without a record (a
+      // copy made before copies recorded their Save: the case's mark is
+      // newer), a part.
+      {"cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas", caseIdentity, lastSave,
+       movedCopyWarning("cases/.pipe.cas.kept-0ther1", "/elsewhere/pipe.cas")},
+      {"cases/.pipe.cas.kept-Ab12Cd", "", "", "",
+       writtenSinceWarning("cases/.pipe.cas.kept-Ab12Cd", "cases/pipe.cas", kByFailedSave), "cases/pipe.cas"},
+      {"cases/.pipe.cas.kept-Ab12Cd.part", "", "", "",
        partWarning("cases/.pipe.cas.kept-Ab12Cd.part", "cases/pipe.cas")},
       // Recorded for the case: removed and made again since, replaced
-      // since, and as it is.
-      {"cases/.pipe.cas.kept-Again1", caseFile, removedIdentity,
-       uncheckedCopyWarning("cases/.pipe.cas.kept-Again1", "cases/pipe.cas"), "cases/pipe.cas"},
-      {"cases/.pipe.cas.kept-Gone01", caseFile, dataIdentity,
-       uncheckedCopyWarning("cases/.pipe.cas.kept-Gone01", "cases/pipe.cas"), "cases/pipe.cas"},
-      {"cases/.pipe.cas.kept-Same01", caseFile, caseIdentity,
+      // since, left by an earlier Save, and as it is.
+      {"cases/.pipe.cas.kept-Again1", caseFile, removedIdentity, lastSave,
+       movedCopyWarning("cases/.pipe.cas.kept-Again1", "cases/pipe.cas"), "cases/pipe.cas"},
+      {"cases/.pipe.cas.kept-Gone01", caseFile, dataIdentity, lastSave,
+       movedCopyWarning("cases/.pipe.cas.kept-Gone01", "cases/pipe.cas"), "cases/pipe.cas"},
+      {"cases/.pipe.cas.kept-Older1", caseFile, caseIdentity, earlierSave,
+       writtenSinceWarning("cases/.pipe.cas.kept-Older1", "cases/pipe.cas", kByFailedSave), "cases/pipe.cas"},
+      {"cases/.pipe.cas.kept-Same01", caseFile, caseIdentity, lastSave,
        namedCopyWarning("cases/.pipe.cas.kept-Same01", "cases/pipe.cas",
                         writeBackCommand(full + "/cases/.pipe.cas.kept-Same01", caseFile)),
        "cases/pipe.cas"},
       // In the working directory: the copy of its own pipe.cas, as it records,
-      // and of the data, recorded with and without what tells the file.
-      {".pipe.cas.kept-Wk0wn1", full + "/pipe.cas", ownIdentity,
+      // and of the data, recorded with and without what tells the file and
+      // its Save.
+      {".pipe.cas.kept-Wk0wn1", full + "/pipe.cas", ownIdentity, ownSave,
        namedCopyWarning("./.pipe.cas.kept-Wk0wn1", full + "/pipe.cas",
                         writeBackCommand(full + "/.pipe.cas.kept-Wk0wn1", full + "/pipe.cas"))},
-      {".pipe.dat.kept-N0idnt", dataFile, "", uncheckedCopyWarning("./.pipe.dat.kept-N0idnt", "cases/pipe.dat"),
+      {".pipe.dat.kept-N0idnt", dataFile, "", lastSave,
+       uncheckedCopyWarning("./.pipe.dat.kept-N0idnt", "cases/pipe.dat",
+                            "the copy records nothing that tells cases/pipe.dat from a later file at its path",
+                            "is the file it came from"),
        "cases/pipe.dat"},
-      {".pipe.dat.kept-Pa1234.part", "", "",
+      {".pipe.dat.kept-N0save", dataFile, dataIdentity, "",
+       writtenSinceWarning("./.pipe.dat.kept-N0save", "cases/pipe.dat", kByFailedSave), "cases/pipe.dat"},
+      {".pipe.dat.kept-Pa1234.part", "", "", "",
        partWarning("./.pipe.dat.kept-Pa1234.part", "a file named pipe.dat, in a folder it does not record,")},
-      {".pipe.dat.kept-Rec0rd", dataFile, dataIdentity,
+      {".pipe.dat.kept-Rec0rd", dataFile, dataIdentity, lastSave,
        namedCopyWarning("./.pipe.dat.kept-Rec0rd", "cases/pipe.dat",
                         writeBackCommand(full + "/.pipe.dat.kept-Rec0rd", dataFile)),
        "cases/pipe.dat"},
-      {".pipe.dat.kept-x.Y-9z", "", "", untoldCopyWarning("./.pipe.dat.kept-x.Y-9z", "pipe.dat")},
+      {".pipe.dat.kept-x.Y-9z", "", "", "", untoldCopyWarning("./.pipe.dat.kept-x.Y-9z", "pipe.dat")},
   };
   std::vector<std::string> warnings;
   std::vector<std::string> afterTheSave;
@@ -847,7 +960,9 @@ TEST_F(UnitCaseFilesTest, CopiesThatASaveCutShortLeftAreNamedAndStay) {
     if ((!copy.record.empty() &&
          setxattr(path.c_str(), "user.torva.kept-file", copy.record.data(), copy.record.size(), 0) != 0) ||
         (!copy.identity.empty() &&
-         setxattr(path.c_str(), "user.torva.kept-identity", copy.identity.data(), copy.identity.size(), 0) != 0)) {
+         setxattr(path.c_str(), "user.torva.kept-identity", copy.identity.data(), copy.identity.size(), 0) != 0) ||
+        (!copy.save.empty() &&
+         setxattr(path.c_str(), "user.torva.kept-save", copy.save.data(), copy.save.size(), 0) != 0)) {
       std::cout << "note: " << copy.path << " not checked, the file system takes no record: " << strerror(errno)
                 << "\n";
       std::filesystem::remove(path);
@@ -1048,26 +1163,183 @@ TEST_F(UnitCaseFilesTest, ACopyWhoseFileMovedOrWasReplacedSinceGivesNoCommand) {
   start(UnitCase().fixture());
   const std::string full = std::filesystem::canonical(top.path()).string();
   m_unit->Restore((old + "/pipe.cas").c_str());
-  EXPECT_EQ(std::vector<std::string>{uncheckedCopyWarning(old + "/" + left[0], full + "/proj/pipe.cas")},
+  EXPECT_EQ(std::vector<std::string>{movedCopyWarning(old + "/" + left[0], full + "/proj/pipe.cas")},
             traceLinesWith("WARNING:  "));
   m_unit->Restore((project + "/pipe.cas").c_str());
-  EXPECT_EQ((std::vector<std::string>{uncheckedCopyWarning(old + "/" + left[0], full + "/proj/pipe.cas"),
-                                      uncheckedCopyWarning(project + "/" + left[1], project + "/pipe.dat")}),
+  EXPECT_EQ((std::vector<std::string>{movedCopyWarning(old + "/" + left[0], full + "/proj/pipe.cas"),
+                                      movedCopyWarning(project + "/" + left[1], project + "/pipe.dat")}),
             traceLinesWith("WARNING:  "));
   terminate();
   EXPECT_EQ("new case", TextFile::read(project + "/pipe.cas"));
   EXPECT_EQ("new data", TextFile::read(project + "/pipe.dat"));
 }
 
-// A line's command holds for the file as the operation that prints it
-// leaves that file. After a Save of stage.cas cut short, a Restore of a
-// stored instance that brings stage.cas and stage.dat names the copies once
-// its download has replaced the pair, and a Save that succeeds names them
-// once it has written the pair: neither gives the command, which would write
-// the old content over what the solver has just read or saved, and no later
-// Restore gives it either. The copies and the files stay as the operations
-// left them.
-TEST_F(UnitCaseFilesTest, ACopyOfAFileADownloadOrASaveHasWrittenSinceGivesNoCommand) {
+// The line of a copy, whatever has become of its file since the copy was
+// made: only while the file is the one the copy was made of and carries the
+// mark of the copy's Save, as that Save left it, does the line give the
+// command; otherwise it says what the unit knows, and a file written since
+// is never said to be one that may have moved. Each copy and its case are
+// made here as Saves and downloads leave them, in a folder of their own;
+// the Restore of the case names the copy and changes neither.
+TEST_F(UnitCaseFilesTest, OnlyACopyWhoseFileCarriesTheMarkOfItsSaveGivesTheCommand) {
+  const std::string itsSave = "0123456789abcdef0123456789abcdef";
+  const std::string laterSave = "fedcba9876543210fedcba9876543210";
+  enum Identity { SAME, OTHER, NO_IDENTITY };
+  enum Line { COMMAND, WRITTEN, MOVED, UNMARKED, MARK_LOST, MARK_UNREADABLE, UNTOLD_FILE };
+  struct Row {
+    const char* label;
+    std::string fileMark;  // empty: none
+    std::string save;      // the token the copy records; empty: none
+    Identity identity;
+    std::string legacy;    // what an older copy recorded of a write since; empty: nothing
+    Line line;
+    const char* writer;
+  };
+  const Row rows[] = {
+      {"the file as the copy's Save left it", itsSave + " saving", itsSave, SAME, "", COMMAND, ""},
+      {"the copy's Save succeeded after all", itsSave + " saved", itsSave, SAME, "", WRITTEN, kBySave},
+      {"a later Save succeeded", laterSave + " saved", itsSave, SAME, "", WRITTEN, kBySave},
+      {"a later Save was cut short", laterSave + " saving", itsSave, SAME, "", WRITTEN, kByFailedSave},
+      {"a download replaced the file", laterSave + " download", itsSave, OTHER, "", WRITTEN, kByDownload},
+      {"the file carries no mark", "", itsSave, SAME, "", MARK_LOST, ""},
+      {"the file carries a mark not the unit's", "not a mark", itsSave, SAME, "", MARK_UNREADABLE, ""},
+      {"another file at the path", itsSave + " saving", itsSave, OTHER, "", MOVED, ""},
+      {"a copy that records no identity", itsSave + " saving", itsSave, NO_IDENTITY, "", UNTOLD_FILE, ""},
+      {"a copy made before copies recorded their Save", "", "", SAME, "", UNMARKED, ""},
+      {"such a copy, marked by a Save since", "", "", SAME, "save", WRITTEN, kBySave},
+      {"such a copy, marked by a download since", "", "", OTHER, "download", WRITTEN, kByDownload},
+  };
+  start(UnitCase().fixture());
+  const TempDir& work = m_pHost->dir();
+  const std::string full = std::filesystem::canonical(work.path()).string();
+  int number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const std::string folder = "row" + std::to_string(++number);
+    std::filesystem::create_directory(work.file(folder));
+    const std::string file = folder + "/pipe.cas";
+    const std::string copy = folder + "/.pipe.cas.kept-Row" + std::to_string(100 + number);
+    work.write(file, "new case");
+    work.write(folder + "/pipe.dat", "new data");
+    work.write(copy, "old case");
+    const std::string identity = row.identity == SAME    ? identityOf(work.file(file))
+                                 : row.identity == OTHER ? identityOf(work.file(folder + "/pipe.dat"))
+                                                         : std::string();
+    ASSERT_TRUE(row.identity == NO_IDENTITY || !identity.empty()) << "the file system keeps no birth time";
+    ASSERT_TRUE(setAttribute(work.file(copy), "user.torva.kept-file", full + "/" + file) &&
+                setAttribute(work.file(copy), "user.torva.kept-identity", identity) &&
+                setAttribute(work.file(copy), "user.torva.kept-save", row.save) &&
+                setAttribute(work.file(copy), "user.torva.kept-written-since", row.legacy) &&
+                setAttribute(work.file(file), "user.torva.written-by", row.fileMark))
+        << "the file system takes no record: " << strerror(errno);
+
+    const std::size_t before = traceLinesWith("WARNING:  ").size();
+    m_unit->Restore(file.c_str());
+    std::vector<std::string> named = traceLinesWith("WARNING:  ");
+    named.erase(named.begin(), named.begin() + static_cast<std::ptrdiff_t>(before));
+    std::string expected;
+    switch (row.line) {
+      case COMMAND:
+        expected = namedCopyWarning(copy, file, writeBackCommand(full + "/" + copy, full + "/" + file));
+        break;
+      case WRITTEN:
+        expected = writtenSinceWarning(copy, file, row.writer);
+        break;
+      case MOVED:
+        expected = movedCopyWarning(copy, file);
+        break;
+      case UNMARKED:
+        expected = unmarkedCopyWarning(copy, file);
+        break;
+      case MARK_LOST:
+        expected = markLostWarning(copy, file);
+        break;
+      case MARK_UNREADABLE:
+        expected = uncheckedCopyWarning(copy, file, "the mark " + file + " carries cannot be read" + cannotTell(file),
+                                        kOlderContent);
+        break;
+      case UNTOLD_FILE:
+        expected = uncheckedCopyWarning(copy, file,
+                                        "the copy records nothing that tells " + file +
+                                            " from a later file at its path",
+                                        "is the file it came from");
+        break;
+    }
+    EXPECT_EQ(std::vector<std::string>{expected}, named);
+    EXPECT_EQ("new case", work.read(file));
+    EXPECT_EQ("old case", work.read(copy));
+    EXPECT_EQ(row.fileMark, attributeOf(work.file(file), "user.torva.written-by"));
+    EXPECT_EQ(row.save, attributeOf(work.file(copy), "user.torva.kept-save"));
+    EXPECT_EQ(row.legacy, attributeOf(work.file(copy), "user.torva.kept-written-since"));
+  }
+  terminate();
+}
+
+// Only the copies of the newest Save cut short give a command. The user
+// tries the Save again after the host ended while the solver wrote the
+// case, and it is cut short again: the copies of the first Save, which hold
+// what the pair had before it, now name the second, and give no command;
+// run as printed, the commands of the second put back what the first left,
+// and leave the first Save's copies for the user to judge.
+TEST_F(UnitCaseFilesTest, OnlyTheCopiesOfTheNewestSaveCutShortGiveACommand) {
+  ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
+  TempDir work;
+  writeStage(work);
+  const std::vector<std::string> first = cutShortSaveOfStage(work);
+  ASSERT_EQ(2u, first.size());
+  const std::string leftByFirst = work.read("stage.cas");
+  const std::vector<std::string> second = cutShortSaveOfStage(work, {}, {}, 'm');
+  ASSERT_EQ(2u, second.size());
+  ASSERT_NE(leftByFirst, work.read("stage.cas")) << "the second Save did not write the case";
+
+  startStageIn(work, {});
+  m_unit->Restore("stage.cas");
+  terminate();
+  const std::string full = std::filesystem::canonical(work.path()).string() + "/";
+  std::vector<std::string> expected;
+  for (const std::string file : {"stage.cas", "stage.dat"}) {
+    const std::size_t which = file == "stage.cas" ? 0 : 1;
+    std::vector<std::string> copies = {first[which], second[which]};
+    std::sort(copies.begin(), copies.end());
+    for (const std::string& copy : copies) {
+      expected.push_back(copy == second[which]
+                             ? namedCopyWarning("./" + copy, file, writeBackCommand(full + copy, full + file))
+                             : writtenSinceWarning("./" + copy, file, kByFailedSave));
+    }
+  }
+  const std::vector<std::string> warnings = warningsIn(work);
+  ASSERT_EQ(expected, warnings);
+  EXPECT_TRUE(std::string(100 * 1024, 'c') == work.read(first[0])) << "the first Save's copy of the case changed";
+  EXPECT_TRUE(leftByFirst == work.read(second[0])) << "the second Save's copy of the case changed";
+  EXPECT_EQ("user's data", work.read(first[1]));
+  EXPECT_EQ("user's data", work.read(second[1]));
+
+  for (const std::string& warning : warnings) {
+    if (commandOf(warning).empty()) continue;
+    ChildProcess::Options shell;
+    shell.arguments = {"/bin/sh", "-c", commandOf(warning)};
+    ChildProcess child;
+    ASSERT_TRUE(child.start(shell));
+    ASSERT_TRUE(child.waitForExit(std::chrono::seconds(30)));
+    ASSERT_EQ(0, child.exitCode()) << commandOf(warning);
+  }
+  EXPECT_TRUE(leftByFirst == work.read("stage.cas")) << "the case has not what the first Save left";
+  EXPECT_EQ("user's data", work.read("stage.dat"));
+  EXPECT_EQ((std::vector<std::string>{first[0], first[1]}), copiesIn(work.path()));
+}
+
+// A download of a stored instance, or a Save that succeeds, withdraws the
+// command of every copy an earlier Save left of the files it writes,
+// whoever owns the copy and whatever its mode: nothing is written into the
+// copies, which the server may not even read. After a Save of stage.cas
+// cut short, a Restore of a stored instance that brings stage.cas and
+// stage.dat names the copies once its download has replaced the pair; a
+// Save that succeeds names them once it has written the pair. Neither
+// gives the command, which would write the old content over what the solver
+// has just read or saved, and no later Restore gives it, also once the user
+// has made the copies readable again. The copies and the files stay as the
+// operations left them.
+TEST_F(UnitCaseFilesTest, ADownloadOrASaveThatSucceedsWithdrawsTheCommandsOfTheCopiesLeftBefore) {
   ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
   const std::string model = "pumps/centrifugal/stage1/kirven";
   ModelRepository repository;
@@ -1078,6 +1350,7 @@ TEST_F(UnitCaseFilesTest, ACopyOfAFileADownloadOrASaveHasWrittenSinceGivesNoComm
   {
     SCOPED_TRACE("a download");
     TempDir work;
+    writeStage(work);
     const std::vector<std::string> left = cutShortSaveOfStage(work, settings);
     ASSERT_EQ(2u, left.size());
     startStageIn(work, settings);
@@ -1095,17 +1368,15 @@ TEST_F(UnitCaseFilesTest, ACopyOfAFileADownloadOrASaveHasWrittenSinceGivesNoComm
     EXPECT_EQ("user's data", work.read(left[1]));
   }
   SetUp();
-  // A Save that succeeds marks the copies, also where the user protected
-  // them by their mode (the server must lack the right to override modes to
-  // see it). A copy of another owner takes no mark: the Save says so, and
-  // its own lines give no command all the same.
+  // The server must lack the right to override modes to be kept from
+  // reading a copy by its mode or owner.
   struct Case {
     const char* label;
     mode_t mode;
     bool otherOwner;
   };
-  for (const Case& c : {Case{"copies as left", 0600, false}, Case{"copies of mode 0400", 0400, false},
-                        Case{"copies of another owner", 0644, true}}) {
+  for (const Case& c : {Case{"copies as left", 0600, false}, Case{"copies of mode 0000", 0000, false},
+                        Case{"copies of mode 0200", 0200, false}, Case{"copies of another owner", 0600, true}}) {
     SCOPED_TRACE(std::string("a Save that succeeds, ") + c.label);
     std::vector<std::string> rights;
     if (geteuid() == 0) {
@@ -1120,6 +1391,7 @@ TEST_F(UnitCaseFilesTest, ACopyOfAFileADownloadOrASaveHasWrittenSinceGivesNoComm
       continue;
     }
     TempDir work;
+    writeStage(work);
     const std::vector<std::string> left = cutShortSaveOfStage(work, settings);
     ASSERT_EQ(2u, left.size());
     for (const std::string& copy : left) {
@@ -1129,50 +1401,254 @@ TEST_F(UnitCaseFilesTest, ACopyOfAFileADownloadOrASaveHasWrittenSinceGivesNoComm
     startStageIn(work, settings, rights);
     m_unit->Restore("stage.cas");
     m_unit->Save("stage.cas");
-    m_unit->Restore("stage.cas");
     terminate();
     const std::string full = std::filesystem::canonical(work.path()).string() + "/";
+    const bool readable = c.mode == 0600 && !c.otherOwner;
     std::vector<std::string> named;
-    for (const std::string& file : {"stage.cas", "stage.dat"}) {
-      const std::string& copy = left[file == std::string("stage.cas") ? 0 : 1];
-      named.push_back(namedCopyWarning("./" + copy, file, writeBackCommand(full + copy, full + file)));
+    for (const std::string file : {"stage.cas", "stage.dat"}) {
+      const std::string& copy = left[file == "stage.cas" ? 0 : 1];
+      named.push_back(readable ? namedCopyWarning("./" + copy, file, writeBackCommand(full + copy, full + file))
+                               : unreadableCopyWarning("./" + copy, file));
     }
-    for (const std::string& file : {"stage.cas", "stage.dat"}) {
-      const std::string& copy = left[file == std::string("stage.cas") ? 0 : 1];
-      named.push_back(writtenSinceWarning("./" + copy, file, kBySave));
+    for (const std::string file : {"stage.cas", "stage.dat"}) {
+      const std::string& copy = left[file == "stage.cas" ? 0 : 1];
+      named.push_back(readable ? writtenSinceWarning("./" + copy, file, kBySave)
+                               : unreadableCopyWarning("./" + copy, file));
     }
-    std::vector<std::string> warnings = warningsIn(work);
-    if (c.otherOwner) {
-      // The next Restore cannot tell: only the Save's own lines are checked.
-      ASSERT_LE(named.size(), warnings.size());
-      warnings.resize(named.size());
-      std::vector<std::string> unmarked;
-      for (const std::string& line : UnitHost::traceLinesOf(work.read("Quellmontsolver.txt"))) {
-        if (line.find("could not be marked") != std::string::npos) unmarked.push_back(line);
-      }
-      EXPECT_EQ((std::vector<std::string>{
-                    "ERROR:  ./" + left[0] + " could not be marked as older than stage.cas, which a Save that "
-                    "succeeded has written since (Permission denied): should a later line give a command that "
-                    "writes it back, do not run it.",
-                    "ERROR:  ./" + left[1] + " could not be marked as older than stage.dat, which a Save that "
-                    "succeeded has written since (Permission denied): should a later line give a command that "
-                    "writes it back, do not run it."}),
-                unmarked);
-    } else {
-      // And again by the next Restore, from the marks.
-      const std::vector<std::string> bySave(named.end() - 2, named.end());
-      named.insert(named.end(), bySave.begin(), bySave.end());
-    }
-    EXPECT_EQ(named, warnings);
-    EXPECT_EQ("saved case", work.read("stage.cas"));
-    EXPECT_EQ("saved data", work.read("stage.dat"));
-    EXPECT_TRUE(oldCase == work.read(left[0])) << "the case's copy changed";
-    EXPECT_EQ("user's data", work.read(left[1]));
+    EXPECT_EQ(named, warningsIn(work));
     for (const std::string& copy : left) {
       struct stat status {};
       ASSERT_EQ(0, stat(work.file(copy).c_str(), &status));
       EXPECT_EQ(c.mode, status.st_mode & 07777) << copy;
+      EXPECT_EQ(c.otherOwner ? 65534u : geteuid(), status.st_uid) << copy;
     }
+
+    // The user makes the copies readable again.
+    for (const std::string& copy : left) {
+      ASSERT_EQ(0, chown(work.file(copy).c_str(), geteuid(), getegid()));
+      ASSERT_EQ(0, chmod(work.file(copy).c_str(), 0600));
+    }
+    startStageIn(work, settings, rights);
+    m_unit->Restore("stage.cas");
+    terminate();
+    EXPECT_EQ((std::vector<std::string>{writtenSinceWarning("./" + left[0], "stage.cas", kBySave),
+                                        writtenSinceWarning("./" + left[1], "stage.dat", kBySave)}),
+              warningsIn(work));
+    EXPECT_EQ("saved case", work.read("stage.cas"));
+    EXPECT_EQ("saved data", work.read("stage.dat"));
+    EXPECT_TRUE(oldCase == work.read(left[0])) << "the case's copy changed";
+    EXPECT_EQ("user's data", work.read(left[1]));
+    EXPECT_EQ(left, copiesIn(work.path()));
+    SetUp();
+  }
+}
+
+// Two users share a case folder through their group. User A's Save of
+// stage.cas is cut short; its copies are A's, of mode 0600, which user B's
+// server cannot read. User B's Save of the pair succeeds all the same, and
+// from then on A's copies give no command, at A's next Restore too: A's
+// older case is never written over what B saved.
+TEST_F(UnitCaseFilesTest, AnotherUsersSaveWithdrawsTheCommandsOfTheCopiesAUsersSaveLeft) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0) {
+    GTEST_SKIP() << "runs servers as two users: needs root, setpriv and prlimit (util-linux)";
+  }
+  TempDir work;
+  if (!reachableByAnyone(work.path())) GTEST_SKIP() << "the temporary folder is out of other users' reach";
+  ASSERT_EQ(0, chmod(work.path().c_str(), 0777));
+  writeStage(work);
+  for (const char* file : {"stage.cas", "stage.dat"}) {
+    ASSERT_EQ(0, chown(work.file(file).c_str(), kUserA, kSharingGroup));
+    ASSERT_EQ(0, chmod(work.file(file).c_str(), 0664));
+  }
+  const std::vector<std::string> left = cutShortSaveOfStage(work, {}, {}, 'n', kUserA);
+  ASSERT_EQ(2u, left.size());
+  struct stat copyStatus {};
+  ASSERT_EQ(0, stat(work.file(left[0]).c_str(), &copyStatus));
+  ASSERT_EQ(kUserA, copyStatus.st_uid);
+  ASSERT_EQ(0600u, copyStatus.st_mode & 07777);
+
+  startStageIn(work, {}, {}, "", kUserB);
+  m_unit->Restore("stage.cas");
+  m_unit->Save("stage.cas");
+  terminate();
+  std::vector<std::string> unreadable;
+  for (int named = 0; named < 2; ++named) {
+    unreadable.push_back(unreadableCopyWarning("./" + left[0], "stage.cas"));
+    unreadable.push_back(unreadableCopyWarning("./" + left[1], "stage.dat"));
+  }
+  EXPECT_EQ(unreadable, warningsIn(work));
+  EXPECT_EQ("saved case", work.read("stage.cas"));
+  EXPECT_EQ("saved data", work.read("stage.dat"));
+
+  startStageIn(work, {}, {}, "", kUserA);
+  m_unit->Restore("stage.cas");
+  terminate();
+  EXPECT_EQ((std::vector<std::string>{writtenSinceWarning("./" + left[0], "stage.cas", kBySave),
+                                      writtenSinceWarning("./" + left[1], "stage.dat", kBySave)}),
+            warningsIn(work));
+  EXPECT_TRUE(std::string(100 * 1024, 'c') == work.read(left[0])) << "A's copy of the case changed";
+  EXPECT_EQ("user's data", work.read(left[1]));
+  EXPECT_EQ(left, copiesIn(work.path()));
+  for (const std::string& copy : left) {
+    ASSERT_EQ(0, stat(work.file(copy).c_str(), &copyStatus));
+    EXPECT_EQ(kUserA, copyStatus.st_uid) << copy;
+    EXPECT_EQ(0600u, copyStatus.st_mode & 07777) << copy;
+  }
+}
+
+// A Save that fails puts the marks back with the pair: after a Save cut
+// short, a failed Save leaves the copies it left as they were, commands and
+// all; after a Save that succeeded, a failed Save leaves the case and data
+// as the one that succeeded saved them, which the older copies' lines say.
+TEST_F(UnitCaseFilesTest, ASaveThatFailsPutsTheMarksBackWithThePair) {
+  ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
+  struct Case {
+    const char* label;
+    bool succeededFirst;
+  };
+  for (const Case& c : {Case{"after a Save cut short", false}, Case{"after a Save that succeeded", true}}) {
+    SCOPED_TRACE(c.label);
+    TempDir work;
+    writeStage(work);
+    const std::vector<std::string> left = cutShortSaveOfStage(work);
+    ASSERT_EQ(2u, left.size());
+    const std::string cutCase = work.read("stage.cas");
+    // The data is written, then refused, as on a full disk.
+    const std::string refusal = "answer Error: No space left on device\\n\n";
+    startStageIn(work, {}, {},
+                 "menu prefix wd \"stage\n" + std::string(c.succeededFirst ? "answer \\x20Done.\\n\n" : "") +
+                     refusal + "write stage.dat new data\nend\n");
+    m_unit->Restore("stage.cas");
+    if (c.succeededFirst) m_unit->Save("stage.cas");
+    const std::string caseBefore = work.read("stage.cas");
+    const std::string dataBefore = work.read("stage.dat");
+    EXPECT_CAPE_ERROR(m_unit->Save("stage.cas"), ECapeUnknown, 1, kSaveFailure, "ICapeUnit", "Save");
+    terminate();
+    EXPECT_EQ(caseBefore, work.read("stage.cas"));
+    EXPECT_EQ(dataBefore, work.read("stage.dat"));
+    EXPECT_EQ(c.succeededFirst ? "saved case" : cutCase, caseBefore);
+    const std::string full = std::filesystem::canonical(work.path()).string() + "/";
+    // The lines of the Restore, of the Save that succeeded if any, of the
+    // failed one, and of the next Restore.
+    const auto lines = [&](bool p_bWritten) {
+      std::vector<std::string> named;
+      for (const std::string file : {"stage.cas", "stage.dat"}) {
+        const std::string& copy = left[file == "stage.cas" ? 0 : 1];
+        named.push_back(p_bWritten ? writtenSinceWarning("./" + copy, file, kBySave)
+                                   : namedCopyWarning("./" + copy, file, writeBackCommand(full + copy, full + file)));
+      }
+      return named;
+    };
+    std::vector<std::string> named = lines(false);
+    for (int save = c.succeededFirst ? 0 : 1; save < 2; ++save) {
+      const std::vector<std::string> ofTheSave = lines(c.succeededFirst);
+      named.insert(named.end(), ofTheSave.begin(), ofTheSave.end());
+    }
+    EXPECT_EQ(named, warningsIn(work));
+
+    startStageIn(work, {});
+    m_unit->Restore("stage.cas");
+    terminate();
+    EXPECT_EQ(lines(c.succeededFirst), warningsIn(work));
+    EXPECT_EQ(left, copiesIn(work.path()));
+    SetUp();
+  }
+}
+
+// A hard link to the case that lies beside it under a copy's name is the
+// user's own file: a Save that succeeds writes the case and its mark, and
+// nothing a copy records; the link is named as any copy without a record in
+// the working directory.
+TEST_F(UnitCaseFilesTest, AHardLinkToTheCaseUnderACopysNameGetsNoRecordFromASave) {
+  TempDir work;
+  writeStage(work);
+  const std::string link = ".stage.cas.kept-Link01";
+  ASSERT_EQ(0, ::link(work.file("stage.cas").c_str(), work.file(link).c_str()));
+  startStageIn(work, {});
+  m_unit->Restore("stage.cas");
+  m_unit->Save("stage.cas");
+  m_unit->Restore("stage.cas");
+  terminate();
+  EXPECT_EQ(std::vector<std::string>(3, untoldCopyWarning("./" + link, "stage.cas")), warningsIn(work));
+  EXPECT_EQ("saved case", work.read(link));
+  for (const char* record :
+       {"user.torva.kept-file", "user.torva.kept-identity", "user.torva.kept-save", "user.torva.kept-written-since"}) {
+    EXPECT_EQ("", attributeOf(work.file("stage.cas"), record)) << record;
+  }
+  EXPECT_EQ(std::vector<std::string>{link}, copiesIn(work.path()));
+}
+
+// Where a Save cannot mark a file (its file system has no room left for
+// attributes), it takes the mark of the Save before off it, so that no copy
+// that Save left gives a command any more, and says so; where it cannot
+// take that mark off either, it writes nothing, and the copies give their
+// commands as before.
+TEST_F(UnitCaseFilesTest, ASaveThatCannotMarkAFileWithdrawsItsCopiesCommandsOrWritesNothing) {
+  ASSERT_EQ(0, access("/usr/bin/prlimit", X_OK)) << "prlimit (util-linux) sets the server's file-size limit";
+  std::string why;
+  if (!launches({TORVA_REFUSE_ATTRIBUTE_WRITES}, why)) {
+    GTEST_SKIP() << "no seccomp filter can be set here: " << why;
+  }
+  struct Case {
+    const char* label;
+    bool removalsRefused;
+  };
+  for (const Case& c : {Case{"the old mark taken off", false}, Case{"neither", true}}) {
+    SCOPED_TRACE(c.label);
+    TempDir work;
+    writeStage(work);
+    const std::vector<std::string> left = cutShortSaveOfStage(work);
+    ASSERT_EQ(2u, left.size());
+    const std::string cutCase = work.read("stage.cas");
+    std::vector<std::string> launcher = {TORVA_REFUSE_ATTRIBUTE_WRITES};
+    if (c.removalsRefused) launcher.push_back("--removals");
+    startStageIn(work, {}, launcher);
+    m_unit->Restore("stage.cas");
+    if (c.removalsRefused) {
+      EXPECT_CAPE_ERROR(m_unit->Save("stage.cas"), ECapeUnknown, 1, kSaveFailure, "ICapeUnit", "Save");
+    } else {
+      m_unit->Save("stage.cas");
+    }
+    terminate();
+    std::vector<std::string> unmarked;
+    for (const std::string& line : UnitHost::traceLinesOf(work.read("Quellmontsolver.txt"))) {
+      if (line.find("could not be marked") != std::string::npos) unmarked.push_back(line);
+    }
+    EXPECT_EQ(std::vector<std::string>{c.removalsRefused
+                                           ? "ERROR:  stage.cas could not be marked as written by this Save (No "
+                                             "space left on device) and keeps the mark of an earlier one: this Save "
+                                             "writes nothing, as the copies that one left would pass for what "
+                                             "stage.cas holds."
+                                           : "ERROR:  stage.cas could not be marked as written by this Save (No "
+                                             "space left on device): it carries no mark now, so no copy an earlier "
+                                             "Save left of it gives a command."},
+              std::vector<std::string>(unmarked.begin(), unmarked.begin() + std::min<std::size_t>(1, unmarked.size())));
+    EXPECT_EQ(c.removalsRefused ? 1u : 2u, unmarked.size());
+    EXPECT_EQ(c.removalsRefused ? cutCase : "saved case", work.read("stage.cas"));
+    EXPECT_EQ(c.removalsRefused ? "user's data" : "saved data", work.read("stage.dat"));
+    EXPECT_EQ(left, copiesIn(work.path()));
+    const std::string full = std::filesystem::canonical(work.path()).string() + "/";
+    const auto command = [&](const std::string& p_stringFile) {
+      const std::string& copy = left[p_stringFile == "stage.cas" ? 0 : 1];
+      return namedCopyWarning("./" + copy, p_stringFile, writeBackCommand(full + copy, full + p_stringFile));
+    };
+    std::vector<std::string> named = {command("stage.cas"), command("stage.dat")};
+    for (const std::string file : {"stage.cas", "stage.dat"}) {
+      const std::string& copy = left[file == "stage.cas" ? 0 : 1];
+      named.push_back(c.removalsRefused ? command(file) : writtenSinceWarning("./" + copy, file, kBySave));
+    }
+    EXPECT_EQ(named, warningsIn(work));
+
+    // The next Restore, of a server that marks files again.
+    startStageIn(work, {});
+    m_unit->Restore("stage.cas");
+    terminate();
+    named.clear();
+    for (const std::string file : {"stage.cas", "stage.dat"}) {
+      const std::string& copy = left[file == "stage.cas" ? 0 : 1];
+      named.push_back(c.removalsRefused ? command(file) : markLostWarning("./" + copy, file));
+    }
+    EXPECT_EQ(named, warningsIn(work));
     SetUp();
   }
 }
