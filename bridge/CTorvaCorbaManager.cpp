@@ -192,8 +192,9 @@ std::vector<std::string> CTorvaCorbaManager::buildOrbOptions(
     options.push_back("giopMaxMsgSize");
     options.push_back(std::to_string(size));
   }
-  if (!hasArgument(p_astringArgs, "-ORBendPoint") &&
-      !hasArgument(p_astringArgs, "-ORBendPointNoPublish")) {
+  // Only -ORBendPoint replaces the published endpoint: -ORBendPointNoPublish
+  // adds one that no reference names, and the server needs a published one.
+  if (!hasArgument(p_astringArgs, "-ORBendPoint")) {
     const char* endpoint = std::getenv(kEndpointSetting);
     if (endpoint != nullptr && *endpoint == '\0') {
       // An empty value names no endpoint: the default is used, and said, as for a refused number.

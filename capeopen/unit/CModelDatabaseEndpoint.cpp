@@ -97,12 +97,19 @@ std::string quoted(const std::string& p_stringText) { return "\"" + p_stringText
 
 bool isBlank(char p_c) { return std::isspace(static_cast<unsigned char>(p_c)) != 0; }
 
-// The first whitespace-delimited word of the regular file, empty when none
-// starts and ends within its first kReadRoom bytes; false when the path
-// names no regular file that can be read. A FIFO or a device would hold the
-// Restore without end, and a file without blanks would be read whole.
-bool readFirstWord(const char* p_szPath, std::string& p_stringWord) {
+// Whether the text may be the start of one that begins with the prefix.
+bool mayBeginWith(const std::string& p_stringText, const std::string& p_stringPrefix) {
+  return p_stringPrefix.compare(0, p_stringText.size(), p_stringText, 0, p_stringPrefix.size()) == 0;
+}
+
+// The first whitespace-delimited word of the regular file, as far as it lies
+// within the first kReadRoom bytes, and whether it runs on past them; false
+// when the path names no regular file that can be read. A FIFO or a device
+// would hold the Restore without end, and a file without blanks would be
+// read whole.
+bool readFirstWord(const char* p_szPath, std::string& p_stringWord, bool& p_bRunsOn) {
   p_stringWord.clear();
+  p_bRunsOn = false;
   FileDescriptor file(::open(p_szPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat status {};
   if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
@@ -119,8 +126,9 @@ bool readFirstWord(const char* p_szPath, std::string& p_stringWord) {
   while (start < got && isBlank(text[start])) ++start;
   std::size_t end = start;
   while (end < got && !isBlank(text[end])) ++end;
-  // A word that runs on past what was read is longer than any URL taken.
-  if (end < got || got < kReadRoom) p_stringWord = text.substr(start, end - start);
+  p_stringWord = text.substr(start, end - start);
+  // A word that reaches the bound, in a file that goes on, goes on too.
+  p_bRunsOn = start < end && end == kReadRoom && status.st_size > static_cast<off_t>(kReadRoom);
   return true;
 }
 
@@ -144,12 +152,20 @@ std::string CModelDatabaseEndpoint::read(std::string& p_stringProblem, std::stri
     return url;
   }
   std::string word;
-  if (!readFirstWord(value, word)) {
+  bool runsOn = false;
+  if (!readFirstWord(value, word, runsOn)) {
     p_stringProblem = setting + " names no file that can be read, and is not " + kUrlForm;
     return std::string();
   }
   // The file's content is not quoted: it may be anything, a password among it.
-  const UrlVerdict verdict = hostAndPort(word, url, p_stringNote);
+  // A word longer than what is read is too long for any URL, unless what is
+  // read of it already shows it is none.
+  UrlVerdict verdict = UrlVerdict::NotOfTheForm;
+  if (!runsOn) {
+    verdict = hostAndPort(word, url, p_stringNote);
+  } else if (mayBeginWith(word, kScheme)) {
+    verdict = UrlVerdict::TooLong;
+  }
   const std::string named = setting + " names a file whose first word is";
   if (verdict == UrlVerdict::NotOfTheForm) p_stringProblem = named + " not " + kUrlForm;
   if (verdict == UrlVerdict::TooLong) p_stringProblem = named + kTooLong;

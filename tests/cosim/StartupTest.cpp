@@ -1,6 +1,13 @@
 // Server start-up: the options of Run, the server types, and a host that
 // lacks an entry point.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +64,69 @@ TEST(ServerStartup, ScansEveryArgumentForItsOptions) {
   bool keepAlive = false;
   ServerStartup::scanArguments(3, nullptr, multithreaded, keepAlive);
   EXPECT_FALSE(multithreaded || keepAlive);
+}
+
+// A loopback port that was free a moment ago; 0 when none could be had.
+int freeLoopbackPort() {
+  const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+  if (socketFd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  const bool bound = bind(socketFd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                     getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  close(socketFd);
+  return bound ? ntohs(address.sin_port) : 0;
+}
+
+// The IIOP profiles of a stringified reference.
+std::vector<IIOP::ProfileBody> iiopProfiles(const std::string& p_stringIor) {
+  std::vector<IIOP::ProfileBody> bodies;
+  if (p_stringIor.compare(0, 4, "IOR:") != 0) return bodies;
+  const std::string digits = p_stringIor.substr(4);
+  cdrMemoryStream stream(static_cast<CORBA::ULong>(digits.size() / 2), 0);
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+    stream.marshalOctet(static_cast<CORBA::Octet>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  }
+  stream.rewindInputPtr();
+  stream.setByteSwapFlag(stream.unmarshalBoolean());
+  IOP::IOR ior;
+  ior.type_id = IOP::IOR::unmarshaltype_id(stream);
+  ior.profiles <<= stream;
+  for (CORBA::ULong p = 0; p < ior.profiles.length(); ++p) {
+    if (ior.profiles[p].tag != IOP::TAG_INTERNET_IOP) continue;
+    bodies.emplace_back();
+    IIOP::unmarshalProfile(ior.profiles[p], bodies.back());
+  }
+  return bodies;
+}
+
+// The addresses a reference publishes, "HOST:PORT", with "(alt)" for each
+// alternative one.
+std::vector<std::string> publishedAddresses(const std::string& p_stringIor) {
+  std::vector<std::string> addresses;
+  for (const IIOP::ProfileBody& body : iiopProfiles(p_stringIor)) {
+    addresses.push_back(std::string(body.address.host.in()) + ":" + std::to_string(body.address.port));
+    for (CORBA::ULong c = 0; c < body.components.length(); ++c) {
+      if (body.components[c].tag == IOP::TAG_ALTERNATE_IIOP_ADDRESS) addresses.emplace_back("(alt)");
+    }
+  }
+  return addresses;
+}
+
+// The object key of a reference's first IIOP profile, escaped for a
+// corbaloc URL.
+std::string objectKey(const std::string& p_stringIor) {
+  const std::vector<IIOP::ProfileBody> bodies = iiopProfiles(p_stringIor);
+  std::string key;
+  if (bodies.empty()) return key;
+  for (CORBA::ULong i = 0; i < bodies.front().object_key.length(); ++i) {
+    char escaped[4];
+    std::snprintf(escaped, sizeof escaped, "%%%02x", bodies.front().object_key[i]);
+    key += escaped;
+  }
+  return key;
 }
 
 // kirven-host with the library, in a fresh working directory.
@@ -190,20 +260,49 @@ TEST(ServerStartup, AnOptionInsideAnArgumentStartsTheServerThread) {
   EXPECT_EQ(std::string::npos, host.process().records().find("[T1] command"));
 }
 
+// ORB arguments of Run reach the ORB, and the server serves at the reference
+// it publishes: an unpublished endpoint comes beside the library's own.
 TEST(ServerStartup, ORBArgumentsReachTheORB) {
-  StartedHost host({"-ORBtraceLevel", "25"}, {{"TORVA_SERVER_TYPE", "ICoKirvenUnit"}});
-  std::string error;
-  ASSERT_TRUE(host.process().start(&error)) << error;
-  const auto ior = host.process().waitForVariable("co-simulation/ior_ICoKirvenUnit", kTimeout);
-  ASSERT_TRUE(ior.has_value()) << host.process().standardError();
-  CORBA::Object_var object = ClientOrb::orb()->string_to_object(ior->c_str());
-  TORVA::ICoKirvenUnit_var unit = TORVA::ICoKirvenUnit::_narrow(object.in());
-  ASSERT_FALSE(CORBA::is_nil(unit.in()));
-  unit->terminate();
-  ASSERT_TRUE(host.process().waitForExit(kTimeout));
-  EXPECT_EQ(0, host.process().exitCode());
-  EXPECT_NE(std::string::npos, host.process().standardOutput().find("Run returned 1"));
-  EXPECT_NE(std::string::npos, host.process().standardError().find("omniORB: "));
+  const int hiddenPort = freeLoopbackPort();
+  ASSERT_LT(0, hiddenPort);
+  const std::string hidden = "127.0.0.1:" + std::to_string(hiddenPort);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;  // on the standard error stream; null: not checked
+    bool hiddenServes;  // the unit answers at the unpublished endpoint too
+  };
+  for (const Case& c : {Case{{"-ORBtraceLevel", "25"}, "omniORB: ", false},
+                        Case{{"-ORBendPointNoPublish", "giop:tcp:" + hidden}, nullptr, true}}) {
+    SCOPED_TRACE(c.arguments.front());
+    StartedHost host(c.arguments, {{"TORVA_SERVER_TYPE", "ICoKirvenUnit"}});
+    std::string error;
+    ASSERT_TRUE(host.process().start(&error)) << error;
+    const auto ior = host.process().waitForVariable("co-simulation/ior_ICoKirvenUnit", kTimeout);
+    ASSERT_TRUE(ior.has_value()) << host.process().standardError();
+    // The library's own endpoint alone is published.
+    const std::vector<std::string> addresses = publishedAddresses(*ior);
+    ASSERT_EQ(1u, addresses.size());
+    EXPECT_EQ(0u, addresses.front().rfind("127.0.0.1:", 0)) << addresses.front();
+    EXPECT_NE(hidden, addresses.front());
+    CORBA::Object_var object = ClientOrb::orb()->string_to_object(ior->c_str());
+    TORVA::ICoKirvenUnit_var unit = TORVA::ICoKirvenUnit::_narrow(object.in());
+    ASSERT_FALSE(CORBA::is_nil(unit.in()));
+    if (c.hiddenServes) {
+      const std::string url = "corbaloc:iiop:1.2@" + hidden + "/" + objectKey(*ior);
+      CORBA::Object_var direct = ClientOrb::orb()->string_to_object(url.c_str());
+      TORVA::ICoKirvenUnit_var hiddenUnit = TORVA::ICoKirvenUnit::_narrow(direct.in());
+      ASSERT_FALSE(CORBA::is_nil(hiddenUnit.in()));
+      CORBA::String_var name = hiddenUnit->getComponentName();
+      EXPECT_STREQ("noname", name.in());
+    }
+    unit->terminate();
+    ASSERT_TRUE(host.process().waitForExit(kTimeout));
+    EXPECT_EQ(0, host.process().exitCode()) << host.process().standardError();
+    EXPECT_NE(std::string::npos, host.process().standardOutput().find("Run returned 1"));
+    if (c.error) {
+      EXPECT_NE(std::string::npos, host.process().standardError().find(c.error));
+    }
+  }
 }
 
 // The reason a bridge did not start is kept where the mode keeps its

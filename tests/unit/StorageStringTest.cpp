@@ -119,6 +119,18 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
   // whole, it would cost memory and time in proportion to the file.
   const std::string endless = dir.write("endless.txt", "http://");
   std::filesystem::resize_file(endless, 16 << 20);
+  // Words about the 64 KiB read: a URL and a word that is none running past
+  // it, a URL that begins just before it, and one that ends with the file
+  // there.
+  const std::size_t kRead = 64 * 1024;
+  const std::string pastRead =
+      dir.write("past.txt", "http://" + std::string(kRead, 'h') + ":8080/vkr/services/IngressBinding\n");
+  std::string passwordLines;
+  while (passwordLines.size() <= kRead) passwordLines += "host:5432:db:alice:s3cret:";
+  const std::string noUrlPastRead = dir.write("pgpass-long", passwordLines + "\n");
+  const std::string serviceUrl = "http://db.example:8080/vkr/services/IngressBinding";
+  const std::string startsAtRead = dir.write("late.txt", std::string(kRead - 4, ' ') + serviceUrl + "\n");
+  const std::string endsAtRead = dir.write("exact.txt", std::string(kRead - serviceUrl.size(), ' ') + serviceUrl);
   // URLs as long as may be and one character longer.
   const std::string longest = "http://" + std::string(983, 'h') + ":8080/vkr/services/IngressBinding";
   const std::string tooLong = "http://" + std::string(984, 'h') + ":8080/vkr/services/IngressBinding";
@@ -187,7 +199,11 @@ TEST(ModelDatabaseEndpoint, TheHostAndPortOfTheServiceUrl) {
         Case{passwords.c_str(), "", "\"" + passwords + "\" names a file whose first word is not " + form},
         Case{fifo.c_str(), "", "\"" + fifo + "\" names no file that can be read, and is not " + form},
         Case{longUrl.c_str(), "", "\"" + longUrl + "\" names a file whose first word is" + tooLongFor},
-        Case{endless.c_str(), "", "\"" + endless + "\" names a file whose first word is not " + form},
+        Case{endless.c_str(), "", "\"" + endless + "\" names a file whose first word is" + tooLongFor},
+        Case{pastRead.c_str(), "", "\"" + pastRead + "\" names a file whose first word is" + tooLongFor},
+        Case{noUrlPastRead.c_str(), "", "\"" + noUrlPastRead + "\" names a file whose first word is not " + form},
+        Case{startsAtRead.c_str(), "", "\"" + startsAtRead + "\" names a file whose first word is" + tooLongFor},
+        Case{endsAtRead.c_str(), "db.example:8080", "db.example:8080"},
         Case{longest.c_str(), std::string(983, 'h') + ":8080", std::string(983, 'h') + ":8080"},
         Case{tooLong.c_str(), "", "\"" + tooLong + "\" is refused: it is" + tooLongFor},
         Case{tooLongWithUser.c_str(), "", "\"" + tooLong + "\"" + beforeAt + " is refused: it is" + tooLongFor},
