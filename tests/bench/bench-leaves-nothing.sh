@@ -2,23 +2,27 @@
 # A benchmark that ends early leaves neither a process nor its folder, and
 # its status says it failed: on a usage request (status 0), on a folder it
 # cannot make, a format it does not know, an unwritable --benchmark_out
-# (Google Benchmark exits in there), a filter that matches no benchmark
-# (with a relative TMPDIR, which the benchmark makes absolute), a closed
-# output pipe (SIGPIPE), and each case given. KILL, which nothing can take,
-# must leave no process either; only its folder is let be. Each run has a
-# TMPDIR of its own in the test's temporary folder; a process left behind
-# is one whose environment still names that TMPDIR, as every process the
-# benchmark started inherits it.
+# (Google Benchmark exits in there), a --benchmark_out that takes nothing
+# (/dev/full), a filter that matches no benchmark (with a relative TMPDIR,
+# which the benchmark makes absolute), a closed output pipe (SIGPIPE), and
+# each case given. KILL, which nothing can take, must leave no process
+# either; only its folder is let be. Each run has a TMPDIR of its own in
+# the test's temporary folder; a process left behind is one whose
+# environment still names that TMPDIR, as every process the benchmark
+# started inherits it.
 # usage: bench-leaves-nothing.sh PROGRAM READY [CASE...]
 #   READY  a file, relative to the benchmark's folder, that is not empty once
 #          its servers run; "-" for a benchmark that makes no folder, which
-#          runs only the usage, format, output and filter rows
+#          runs only the usage, format, output and filter rows, and OUT-CUT
 #   CASE   a signal, sent once the servers run: HUP, INT, KILL or TERM;
 #          TIMED-<signal>, sent once the timed runs have begun;
 #          HUP-IGNORED, SIGHUP to a benchmark started with it ignored, as
 #          nohup does, which must leave it running, then SIGTERM;
 #          ORB, an omniORB configuration that the ORB refuses (a CORBA
-#          exception at the start)
+#          exception at the start);
+#          OUT-CUT, a --benchmark_out on a file system of 8 KiB, which the
+#          context fits and every repetition's figures overflow (timed runs
+#          kept short); skipped where no such file system can be mounted
 program=${1:?usage: bench-leaves-nothing.sh PROGRAM READY [CASE...]}
 ready=${2:?usage: bench-leaves-nothing.sh PROGRAM READY [CASE...]}
 shift 2
@@ -89,28 +93,33 @@ new_run
 expect "an unwritable --benchmark_out" 1 "invalid file name" \
   env TMPDIR="$folder" "$program" --benchmark_out="$folder/missing/out.json"
 new_run
+expect "a --benchmark_out that takes nothing" 1 \
+  "the output file /dev/full could not be written whole (No space left on device)" \
+  env TMPDIR="$folder" "$program" --benchmark_out=/dev/full
+new_run
 expect "a filter that matches nothing, TMPDIR relative" 1 \
   "Failed to match any benchmarks against regex: NoSuchBenchmark" \
   env TMPDIR="$relative" "$program" --benchmark_filter=NoSuchBenchmark
-[ "$ready" != - ] || exit $failed
 
-# A folder it cannot make ends it before it starts anything. The filter
-# keeps the run short should it start anyway.
-new_run
-expect "TMPDIR missing" 1 "benchmark folder $folder/missing/" \
-  env TMPDIR="$folder/missing" "$program" --benchmark_filter=NoSuchBenchmark
+if [ "$ready" != - ]; then
+  # A folder it cannot make ends it before it starts anything. The filter
+  # keeps the run short should it start anyway.
+  new_run
+  expect "TMPDIR missing" 1 "benchmark folder $folder/missing/" \
+    env TMPDIR="$folder/missing" "$program" --benchmark_filter=NoSuchBenchmark
 
-# Its first write, once its folder and servers are there, meets a pipe
-# that nothing reads: SIGPIPE ends it, or, where omniORB ignores SIGPIPE,
-# the write error does.
-new_run
-{ env --default-signal=PIPE TMPDIR="$folder" "$program" 2>&1; echo $? >"$tmp/status"; } | true
-status=$(cat "$tmp/status")
-if [ "$status" -ne 141 ] && [ "$status" -ne 1 ]; then
-  echo "FAIL: a closed output pipe: exit $status, expected 141 (SIGPIPE) or 1"; failed=1
+  # Its first write, once its folder and servers are there, meets a pipe
+  # that nothing reads: SIGPIPE ends it, or, where omniORB ignores SIGPIPE,
+  # the write error does.
+  new_run
+  { env --default-signal=PIPE TMPDIR="$folder" "$program" 2>&1; echo $? >"$tmp/status"; } | true
+  status=$(cat "$tmp/status")
+  if [ "$status" -ne 141 ] && [ "$status" -ne 1 ]; then
+    echo "FAIL: a closed output pipe: exit $status, expected 141 (SIGPIPE) or 1"; failed=1
+  fi
+  check_left "a closed output pipe"
+  kill_left
 fi
-check_left "a closed output pipe"
-kill_left
 
 # is_ready: the moment to send the case's signal has come. The timed runs
 # begin with Google Benchmark's lines on the machine.
@@ -123,6 +132,23 @@ is_ready() {
 }
 
 for case in "$@"; do
+  if [ "$case" = OUT-CUT ]; then
+    # A tmpfs in a mount namespace of the run's own, gone with it.
+    small=$tmp/small
+    mkdir "$small" || exit 1
+    if ! unshare --mount sh -c 'mount -t tmpfs -o size=8k tmpfs "$0"' "$small" 2>/dev/null; then
+      echo "SKIP: $case: no file system of 8 KiB can be mounted here (unshare --mount, mount -t tmpfs)"
+      continue
+    fi
+    new_run
+    expect "a --benchmark_out cut short" 1 \
+      "the output file $small/out.json could not be written whole (No space left on device)" \
+      unshare --mount sh -c 'mount -t tmpfs -o size=8k tmpfs "$0" && exec "$@"' "$small" \
+      env TMPDIR="$folder" "$program" --benchmark_out="$small/out.json" \
+      --benchmark_report_aggregates_only=false --benchmark_min_time=0.01
+    continue
+  fi
+  [ "$ready" != - ] || { echo "bench-leaves-nothing.sh: no case $case without a folder" >&2; exit 2; }
   if [ "$case" = ORB ]; then
     printf 'giopMaxMsgSize = lots\n' >"$tmp/omniORB.cfg"
     new_run
