@@ -14,7 +14,8 @@
 #   READY  a file, relative to the benchmark's folder, that is not empty once
 #          its servers run; "-" for a benchmark that makes no folder, which
 #          runs only the usage, format, output and filter rows, and OUT-CUT
-#   CASE   a signal, sent once the servers run: HUP, INT, KILL or TERM;
+#   CASE   a signal, sent once the servers run: HUP, INT, QUIT, KILL, USR1,
+#          TERM or RTMIN+6 (40, a realtime signal);
 #          TIMED-<signal>, sent once the timed runs have begun;
 #          HUP-IGNORED, SIGHUP to a benchmark started with it ignored, as
 #          nohup does, which must leave it running, then SIGTERM;
@@ -160,16 +161,21 @@ for case in "$@"; do
   case $signal in
     HUP) number=1 ;;
     INT) number=2 ;;
+    QUIT) number=3 ;;
     KILL) number=9 ;;
+    USR1) number=10 ;;
     TERM | HUP-IGNORED) number=15 ;;
+    RTMIN+6) number=40 ;;
     *) echo "bench-leaves-nothing.sh: no case $case" >&2; exit 2 ;;
   esac
   new_run
-  # A shell starts a background command with SIGINT ignored.
+  # A shell starts a background command with SIGINT and SIGQUIT ignored.
+  # In $tmp, where a core of a keeper that a signal ended would go.
   if [ "$signal" = HUP-IGNORED ]; then
-    env --default-signal=INT,TERM --ignore-signal=HUP TMPDIR="$folder" "$program" >"$tmp/out" 2>&1 &
+    (cd "$tmp" && exec env --default-signal=INT,TERM --ignore-signal=HUP TMPDIR="$folder" \
+      "$program") >"$tmp/out" 2>&1 &
   else
-    env --default-signal=HUP,INT,TERM TMPDIR="$folder" "$program" >"$tmp/out" 2>&1 &
+    (cd "$tmp" && exec env --default-signal TMPDIR="$folder" "$program") >"$tmp/out" 2>&1 &
   fi
   pid=$!
   tries=0
@@ -191,7 +197,7 @@ for case in "$@"; do
     fi
     kill -s TERM "$pid" 2>/dev/null
   else
-    kill -s "$signal" "$pid" 2>/dev/null
+    kill -"$number" "$pid" 2>/dev/null
   fi
   wait "$pid"
   status=$?
