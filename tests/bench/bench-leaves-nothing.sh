@@ -19,6 +19,9 @@
 #          TIMED-<signal>, sent once the timed runs have begun;
 #          HUP-IGNORED, SIGHUP to a benchmark started with it ignored, as
 #          nohup does, which must leave it running, then SIGTERM;
+#          STRAY, SIGTERM once the servers run, each started through a
+#          wrapper that leaves a process of its own in a session of its
+#          own, whose parent has ended, as a daemon does;
 #          ORB, an omniORB configuration that the ORB refuses (a CORBA
 #          exception at the start);
 #          OUT-CUT, a --benchmark_out on a file system of 8 KiB, which the
@@ -122,10 +125,18 @@ if [ "$ready" != - ]; then
   kill_left
 fi
 
+# The STRAY case's wrapper: the process it leaves notes its ID in $tmp/strays.
+cat >"$tmp/stray-wrapper" <<WRAPPER
+#!/bin/sh
+(setsid sh -c 'echo \$\$ >>"\$0"; exec sleep 300' "$tmp/strays" </dev/null >/dev/null 2>&1 &)
+exec "\$@"
+WRAPPER
+chmod +x "$tmp/stray-wrapper" || exit 1
+
 # is_ready: the moment to send the case's signal has come. The timed runs
 # begin with Google Benchmark's lines on the machine.
 is_ready() {
-  if [ "$case" = "$signal" ]; then
+  if [ "$case" = "$signal" ] || [ "$case" = STRAY ]; then
     [ -n "$(find "$folder" -path "$folder/*/$ready" -size +0 2>/dev/null)" ]
   else
     grep -q "^Run on (" "$tmp/out"
@@ -164,18 +175,24 @@ for case in "$@"; do
     QUIT) number=3 ;;
     KILL) number=9 ;;
     USR1) number=10 ;;
-    TERM | HUP-IGNORED) number=15 ;;
+    TERM | HUP-IGNORED | STRAY) number=15 ;;
     RTMIN+6) number=40 ;;
     *) echo "bench-leaves-nothing.sh: no case $case" >&2; exit 2 ;;
   esac
   new_run
+  wrapper=
+  if [ "$case" = STRAY ]; then
+    wrapper=$tmp/stray-wrapper
+    rm -f "$tmp/strays"
+  fi
   # A shell starts a background command with SIGINT and SIGQUIT ignored.
   # In $tmp, where a core of a keeper that a signal ended would go.
   if [ "$signal" = HUP-IGNORED ]; then
     (cd "$tmp" && exec env --default-signal=INT,TERM --ignore-signal=HUP TMPDIR="$folder" \
       "$program") >"$tmp/out" 2>&1 &
   else
-    (cd "$tmp" && exec env --default-signal TMPDIR="$folder" "$program") >"$tmp/out" 2>&1 &
+    (cd "$tmp" && exec env --default-signal TORVA_BENCH_SERVER_WRAPPER="$wrapper" \
+      TMPDIR="$folder" "$program") >"$tmp/out" 2>&1 &
   fi
   pid=$!
   tries=0
@@ -188,7 +205,7 @@ for case in "$@"; do
     fi
     sleep 0.1
   done
-  [ "$case" = "$signal" ] || sleep 0.5
+  [ "$case" = "${case#TIMED-}" ] || sleep 0.5
   if [ "$signal" = HUP-IGNORED ]; then
     kill -s HUP "$pid" 2>/dev/null
     sleep 1
@@ -203,6 +220,9 @@ for case in "$@"; do
   status=$?
   if [ "$status" -ne $((128 + number)) ]; then
     echo "FAIL: $case: exit $status, expected $((128 + number)):"; cat "$tmp/out"; failed=1
+  fi
+  if [ "$case" = STRAY ] && [ ! -s "$tmp/strays" ]; then
+    echo "FAIL: $case: the wrapper left no process:"; cat "$tmp/out"; failed=1
   fi
   if [ "$signal" = KILL ]; then
     # The children are killed as the benchmark ends, and end a moment later.
