@@ -24,6 +24,8 @@
 #          own, whose parent has ended, as a daemon does;
 #          ORB, an omniORB configuration that the ORB refuses (a CORBA
 #          exception at the start);
+#          FIRST-LINE, the output read up to its first line only, so that
+#          the writes after it fail (timed runs kept short);
 #          OUT-CUT, a --benchmark_out on a file system of 8 KiB, which the
 #          context fits and every repetition's figures overflow (timed runs
 #          kept short); skipped where no such file system can be mounted
@@ -161,6 +163,23 @@ for case in "$@"; do
     continue
   fi
   [ "$ready" != - ] || { echo "bench-leaves-nothing.sh: no case $case without a folder" >&2; exit 2; }
+  if [ "$case" = FIRST-LINE ]; then
+    # head goes once it has the first line; the benchmark's own status is
+    # the one that counts.
+    new_run
+    { env TMPDIR="$folder" "$program" --benchmark_repetitions=2 --benchmark_min_time=0.01 \
+        2>"$tmp/out"; echo $? >"$tmp/status"; } | head -n 1 >"$tmp/first"
+    status=$(cat "$tmp/status")
+    if [ ! -s "$tmp/first" ] || { [ "$status" -ne 141 ] &&
+      { [ "$status" -ne 1 ] || ! grep -qF "the output could not be written" "$tmp/out"; }; }; then
+      echo "FAIL: $case: exit $status, expected 141 (SIGPIPE) or 1 and \"the output could not" \
+        "be written\", once \"$(cat "$tmp/first")\" was read:"; cat "$tmp/out"
+      failed=1
+    fi
+    check_left "$case"
+    kill_left
+    continue
+  fi
   if [ "$case" = ORB ]; then
     printf 'giopMaxMsgSize = lots\n' >"$tmp/omniORB.cfg"
     new_run
