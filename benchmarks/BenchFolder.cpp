@@ -22,16 +22,28 @@
 
 namespace {
 
-// Those not ignored when the benchmark started: a blocked signal is queued
-// even when ignored, and taking it would end a benchmark run under nohup.
+// Adds the signal unless it was ignored when the benchmark started: a
+// blocked signal is queued even when ignored, and taking it would end a
+// benchmark run under nohup.
+void addUnlessIgnored(sigset_t& p_signals, int p_iNumber) {
+  struct sigaction action {};
+  if (sigaction(p_iNumber, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+  sigaddset(&p_signals, p_iNumber);
+}
+
+// Every signal whose default action ends a process and that can be taken,
+// as each would end the keeper and leave the folder. The faults among them
+// can be taken only when sent: one the keeper makes itself is delivered
+// though blocked, by its default action, and so cannot loop. The C
+// library's own realtime signals, below SIGRTMIN, cannot be blocked.
 sigset_t endSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction action {};
-    if (sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
-    sigaddset(&signals, number);
-  }
+  for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE,
+                           SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT,
+                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSYS})
+    addUnlessIgnored(signals, number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) addUnlessIgnored(signals, number);
   return signals;
 }
 

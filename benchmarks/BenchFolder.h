@@ -15,7 +15,9 @@
 // The benchmark goes on in a child process; the process it started as
 // keeps the folder: it waits for the benchmark to end, however it ends (a
 // return, an exit from a library, an abort, a signal such as SIGPIPE), or
-// for SIGINT, SIGTERM or SIGHUP, on which it kills the benchmark. Then it
+// for a signal whose default action would end it and that it can take
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, a realtime signal, a fault
+// sent by kill, among others), on which it kills the benchmark. Then it
 // kills and reaps every process left of the benchmark's, removes the
 // folder and ends as the benchmark ended, or by the signal it took, so
 // that its caller sees the usual status. The folder is removed only once

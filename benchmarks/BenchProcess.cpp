@@ -20,6 +20,9 @@ BenchProcess::BenchProcess(BenchFolder& p_folder,
                            const std::string& p_stringDirectory,
                            const std::vector<std::string>& p_astringEnvironment)
     : m_folder(p_folder) {
+  std::vector<std::string> arguments(p_astringArguments);
+  const char* wrapper = std::getenv("TORVA_BENCH_SERVER_WRAPPER");
+  if (wrapper && *wrapper) arguments.insert(arguments.begin(), wrapper);
   std::vector<std::string> environment(p_astringEnvironment);
   for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
   // The child would write out what the parent's buffers hold a second time.
@@ -29,7 +32,7 @@ BenchProcess::BenchProcess(BenchFolder& p_folder,
     if (chdir(p_stringDirectory.c_str()) != 0) _exit(127);
     if (!std::freopen("server-output.txt", "w", stdout)) _exit(127);
     std::vector<char*> argv, envp;
-    for (const std::string& a : p_astringArguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
     argv.push_back(nullptr);
     envp.push_back(nullptr);

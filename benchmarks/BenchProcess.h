@@ -13,6 +13,12 @@ class BenchFolder;
 // "server-output.txt" there. The benchmark's folder kills it should the
 // benchmark end early. The destructor waits five seconds for it to end by
 // itself, then kills it.
+//
+// TORVA_BENCH_SERVER_WRAPPER, when set and not empty, names a program run
+// with the server's command line as its arguments, which executes the
+// server in its place (taskset, numactl, a script): the process is the
+// server's, as its memory and its signals are read. Whatever the program
+// leaves running goes with the benchmark too.
 class BenchProcess {
 public:
   BenchProcess(BenchFolder& p_folder, const std::vector<std::string>& p_astringArguments,

@@ -38,22 +38,42 @@ BenchRun::BenchRun(int argc, char** argv, int p_nRepetitions)
   args.insert(args.end(), argv + 1, argv + argc);
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
-  initialize(&count, args.data());
+  m_outFile = initialize(&count, args.data());
 }
 
-void BenchRun::initialize(int* p_pArgc, char** argv) {
+BenchOutFile::Setting BenchRun::initialize(int* p_pArgc, char** argv) {
+  const BenchOutFile::Setting outFile = BenchOutFile::setting(*p_pArgc, argv);
   benchmark::Initialize(p_pArgc, argv,
                         asksForHelp(*p_pArgc, argv) ? benchmark::PrintDefaultHelp : refuse);
+  return outFile;
 }
 
-void BenchRun::run() {
-  benchmark::RunSpecifiedBenchmarks(this);
+bool BenchRun::runSpecified(benchmark::BenchmarkReporter* p_pDisplay,
+                            const BenchOutFile::Setting& p_outFile) {
+  // Google Benchmark refuses a file reporter without an out file.
+  if (p_outFile.m_stringPath.empty()) {
+    benchmark::RunSpecifiedBenchmarks(p_pDisplay);
+    return true;
+  }
+  BenchOutFile file(p_outFile);
+  benchmark::RunSpecifiedBenchmarks(p_pDisplay, &file);
+  const std::string failure = file.failure();
+  if (failure.empty()) return true;
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure.c_str());
+  return false;
+}
+
+bool BenchRun::run() {
+  const bool written = runSpecified(this, m_outFile);
   benchmark::Shutdown();
+  return written;
 }
 
-void BenchRun::parseOnce(int argc, char** argv) { initialize(&argc, argv); }
+BenchOutFile::Setting BenchRun::parseOnce(int argc, char** argv) { return initialize(&argc, argv); }
 
-bool BenchRun::runOnce(const std::vector<std::pair<const char*, Function>>& p_benchmarks) {
+bool BenchRun::runOnce(const BenchOutFile::Setting& p_outFile,
+                       const std::vector<std::pair<const char*, Function>>& p_benchmarks) {
   int measured = 0;
   bool failed = false;
   for (const auto& entry : p_benchmarks) {
@@ -75,11 +95,11 @@ bool BenchRun::runOnce(const std::vector<std::pair<const char*, Function>>& p_be
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RunSpecifiedBenchmarks();
+  const bool written = runSpecified(nullptr, p_outFile);
   // The registered runs refer to this call's counts.
   benchmark::ClearRegisteredBenchmarks();
   benchmark::Shutdown();
-  return measured > 0 && !failed;
+  return measured > 0 && !failed && written;
 }
 
 bool BenchRun::median(const std::string& p_stringName, double& p_dTime) const {

@@ -265,12 +265,13 @@ int measure(BenchRun& p_run, BenchFolder& p_benchFolder, CORBA::ORB_ptr p_orb) {
   benchmark::RegisterBenchmark(kCallsAlone, BareCallsAlone)->UseRealTime();
   benchmark::RegisterBenchmark(kRoundTripsAlone, BareRoundTripsAlone)->UseRealTime();
   const std::string loadBefore = BenchProcess::loadAverage();
-  p_run.run();
+  const bool written = p_run.run();
   const std::string loadAfter = BenchProcess::loadAverage();
   g_unit = nullptr;
   g_feed = nullptr;
   g_product = nullptr;
   unit.terminate();
+  if (!written) return 1;
 
   double library = 0;
   double baseline = 0;

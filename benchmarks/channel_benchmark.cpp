@@ -55,7 +55,7 @@ BENCHMARK(SemaphoreHandOff)->UseRealTime();
 int main(int argc, char** argv) {
   BenchRun bench(argc, argv, 9);
   const std::string loadBefore = BenchProcess::loadAverage();
-  bench.run();
+  if (!bench.run()) return 1;
   std::printf("\nload average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
               BenchProcess::loadAverage().c_str());
   double channel = 0, baseline = 0;

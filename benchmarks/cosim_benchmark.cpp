@@ -86,6 +86,26 @@ void printRatio(const BenchRun& p_bench, const std::string& p_stringOurs,
               p_stringBare.c_str(), ratio, p_dGoal, ratio <= p_dGoal ? "met" : "NOT met");
 }
 
+// The figures of a run, against the load before it; 1 when getComponentName
+// gave none.
+int printFigures(const BenchRun& p_bench, const std::string& p_stringLoadBefore) {
+  std::printf("\nload average (1, 5, 15 minutes) before %s, after %s\n",
+              p_stringLoadBefore.c_str(), BenchProcess::loadAverage().c_str());
+  printRatio(p_bench, "LibraryGetComponentName", "BareGetComponentName", 1.3);
+  printRatio(p_bench, "LibraryDownload64MiB", "BareDownload64MiB", 1.5);
+  double sameModel = 0;
+  double rootPoa = 0;
+  if (!ratioOf(p_bench, "LibraryGetComponentName", "BareGetComponentName", sameModel) ||
+      !ratioOf(p_bench, "LibraryGetComponentName", "RootPoaBareGetComponentName", rootPoa)) {
+    std::fprintf(stderr, "cosim benchmark: getComponentName gave no result\n");
+    return 1;
+  }
+  std::printf("getComponentName: library/same-model servant = %.2f, "
+              "library/root-POA servant = %.2f\n",
+              sameModel, rootPoa);
+  return 0;
+}
+
 int measure(const char* p_szProgram, BenchRun& p_bench, BenchFolder& p_folder) {
   const std::string dir = p_folder.path();
   {
@@ -141,22 +161,7 @@ int measure(const char* p_szProgram, BenchRun& p_bench, BenchFolder& p_folder) {
                                    g_servers.bareController.in())->UseRealTime();
 
       const std::string loadBefore = BenchProcess::loadAverage();
-      p_bench.run();
-      std::printf("\nload average (1, 5, 15 minutes) before %s, after %s\n", loadBefore.c_str(),
-                  BenchProcess::loadAverage().c_str());
-      printRatio(p_bench, "LibraryGetComponentName", "BareGetComponentName", 1.3);
-      printRatio(p_bench, "LibraryDownload64MiB", "BareDownload64MiB", 1.5);
-      double sameModel = 0;
-      double rootPoa = 0;
-      if (ratioOf(p_bench, "LibraryGetComponentName", "BareGetComponentName", sameModel) &&
-          ratioOf(p_bench, "LibraryGetComponentName", "RootPoaBareGetComponentName", rootPoa)) {
-        std::printf("getComponentName: library/same-model servant = %.2f, "
-                    "library/root-POA servant = %.2f\n",
-                    sameModel, rootPoa);
-      } else {
-        std::fprintf(stderr, "cosim benchmark: getComponentName gave no result\n");
-        status = 1;
-      }
+      status = p_bench.run() ? printFigures(p_bench, loadBefore) : 1;
 
       g_servers.library->terminate();
       g_servers.bare->terminate();

@@ -177,7 +177,7 @@ void CoSimLongTexts(benchmark::State& state) {
   }
 }
 
-int soak(const char* p_szProgram, BenchFolder& p_folder) {
+int soak(const char* p_szProgram, const BenchOutFile::Setting& p_outFile, BenchFolder& p_folder) {
   const std::string dir = p_folder.path();
   std::ofstream(dir + "/quellmont") << CoSimFixtures::kPipeCase;
 
@@ -213,9 +213,10 @@ int soak(const char* p_szProgram, BenchFolder& p_folder) {
       throw CORBA::TRANSIENT();
     }
 
-    if (!BenchRun::runOnce(
-            {{"CoSimSoak10000", CoSimSoak10000}, {"CoSimLongTexts", CoSimLongTexts}})) {
-      std::fprintf(stderr, "soak benchmark: a benchmark failed, or none ran\n");
+    if (!BenchRun::runOnce(p_outFile, {{"CoSimSoak10000", CoSimSoak10000},
+                                       {"CoSimLongTexts", CoSimLongTexts}})) {
+      std::fprintf(stderr, "soak benchmark: a benchmark failed, none ran, or the output file was not "
+                           "written whole\n");
       status = 1;
     }
 
@@ -240,7 +241,7 @@ int soak(const char* p_szProgram, BenchFolder& p_folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  BenchRun::parseOnce(argc, argv);
+  const BenchOutFile::Setting outFile = BenchRun::parseOnce(argc, argv);
   return BenchFolder::runIn("torva-soak-bench", "soak benchmark",
-                            [&](BenchFolder& p_folder) { return soak(argv[0], p_folder); });
+                            [&](BenchFolder& p_folder) { return soak(argv[0], outFile, p_folder); });
 }

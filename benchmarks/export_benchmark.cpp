@@ -394,7 +394,7 @@ int measure(BenchRun& p_bench, const std::string& p_stringFolder) {
   }
 
   const std::string loadBefore = BenchProcess::loadAverage();
-  p_bench.run();
+  if (!p_bench.run()) return 1;
   const std::string loadAfter = BenchProcess::loadAverage();
 
   long faults = 0;

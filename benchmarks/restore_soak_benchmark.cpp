@@ -61,7 +61,7 @@ std::string caseFixture() {
   return pipe.fixture();
 }
 
-int soak(const char* p_szProgram, BenchFolder& p_folder) {
+int soak(const char* p_szProgram, const BenchOutFile::Setting& p_outFile, BenchFolder& p_folder) {
   const std::string dir = p_folder.path();
   std::ofstream(dir + "/quellmont") << caseFixture();
   std::ofstream(dir + "/pipe.cas") << "case on disk";
@@ -88,8 +88,9 @@ int soak(const char* p_szProgram, BenchFolder& p_folder) {
       ICapeCollection_var parameters = g_soak.unit->GetParameters();
       g_soak.parameters = parameters->Count();
 
-      if (!BenchRun::runOnce({{"RestoreSoak200", RestoreSoak200}})) {
-        std::fprintf(stderr, "restore soak: the benchmark failed, or did not run\n");
+      if (!BenchRun::runOnce(p_outFile, {{"RestoreSoak200", RestoreSoak200}})) {
+        std::fprintf(stderr, "restore soak: the benchmark failed, did not run, or its output file was "
+                             "not written whole\n");
         status = 1;
       }
 
@@ -112,7 +113,7 @@ int soak(const char* p_szProgram, BenchFolder& p_folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  BenchRun::parseOnce(argc, argv);
+  const BenchOutFile::Setting outFile = BenchRun::parseOnce(argc, argv);
   return BenchFolder::runIn("torva-restore-soak", "restore soak",
-                            [&](BenchFolder& p_folder) { return soak(argv[0], p_folder); });
+                            [&](BenchFolder& p_folder) { return soak(argv[0], outFile, p_folder); });
 }

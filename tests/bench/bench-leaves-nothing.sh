@@ -2,23 +2,33 @@
 # A benchmark that ends early leaves neither a process nor its folder, and
 # its status says it failed: on a usage request (status 0), on a folder it
 # cannot make, a format it does not know, an unwritable --benchmark_out
-# (Google Benchmark exits in there), a filter that matches no benchmark
-# (with a relative TMPDIR, which the benchmark makes absolute), a closed
-# output pipe (SIGPIPE), and each case given. KILL, which nothing can take,
-# must leave no process either; only its folder is let be. Each run has a
-# TMPDIR of its own in the test's temporary folder; a process left behind
-# is one whose environment still names that TMPDIR, as every process the
-# benchmark started inherits it.
+# (Google Benchmark exits in there), a --benchmark_out that takes nothing
+# (/dev/full), a filter that matches no benchmark (with a relative TMPDIR,
+# which the benchmark makes absolute), a closed output pipe (SIGPIPE), and
+# each case given. KILL, which nothing can take, must leave no process
+# either; only its folder is let be. Each run has a TMPDIR of its own in
+# the test's temporary folder; a process left behind is one whose
+# environment still names that TMPDIR, as every process the benchmark
+# started inherits it.
 # usage: bench-leaves-nothing.sh PROGRAM READY [CASE...]
 #   READY  a file, relative to the benchmark's folder, that is not empty once
 #          its servers run; "-" for a benchmark that makes no folder, which
-#          runs only the usage, format, output and filter rows
-#   CASE   a signal, sent once the servers run: HUP, INT, KILL or TERM;
+#          runs only the usage, format, output and filter rows, and OUT-CUT
+#   CASE   a signal, sent once the servers run: HUP, INT, QUIT, KILL, USR1,
+#          TERM or RTMIN+6 (40, a realtime signal);
 #          TIMED-<signal>, sent once the timed runs have begun;
 #          HUP-IGNORED, SIGHUP to a benchmark started with it ignored, as
 #          nohup does, which must leave it running, then SIGTERM;
+#          STRAY, SIGTERM once the servers run, each started through a
+#          wrapper that leaves a process of its own in a session of its
+#          own, whose parent has ended, as a daemon does;
 #          ORB, an omniORB configuration that the ORB refuses (a CORBA
-#          exception at the start)
+#          exception at the start);
+#          FIRST-LINE, the output read up to its first line only, so that
+#          the writes after it fail (timed runs kept short);
+#          OUT-CUT, a --benchmark_out on a file system of 8 KiB, which the
+#          context fits and every repetition's figures overflow (timed runs
+#          kept short); skipped where no such file system can be mounted
 program=${1:?usage: bench-leaves-nothing.sh PROGRAM READY [CASE...]}
 ready=${2:?usage: bench-leaves-nothing.sh PROGRAM READY [CASE...]}
 shift 2
@@ -89,33 +99,46 @@ new_run
 expect "an unwritable --benchmark_out" 1 "invalid file name" \
   env TMPDIR="$folder" "$program" --benchmark_out="$folder/missing/out.json"
 new_run
+expect "a --benchmark_out that takes nothing" 1 \
+  "the output file /dev/full could not be written whole (No space left on device)" \
+  env TMPDIR="$folder" "$program" --benchmark_out=/dev/full
+new_run
 expect "a filter that matches nothing, TMPDIR relative" 1 \
   "Failed to match any benchmarks against regex: NoSuchBenchmark" \
   env TMPDIR="$relative" "$program" --benchmark_filter=NoSuchBenchmark
-[ "$ready" != - ] || exit $failed
 
-# A folder it cannot make ends it before it starts anything. The filter
-# keeps the run short should it start anyway.
-new_run
-expect "TMPDIR missing" 1 "benchmark folder $folder/missing/" \
-  env TMPDIR="$folder/missing" "$program" --benchmark_filter=NoSuchBenchmark
+if [ "$ready" != - ]; then
+  # A folder it cannot make ends it before it starts anything. The filter
+  # keeps the run short should it start anyway.
+  new_run
+  expect "TMPDIR missing" 1 "benchmark folder $folder/missing/" \
+    env TMPDIR="$folder/missing" "$program" --benchmark_filter=NoSuchBenchmark
 
-# Its first write, once its folder and servers are there, meets a pipe
-# that nothing reads: SIGPIPE ends it, or, where omniORB ignores SIGPIPE,
-# the write error does.
-new_run
-{ env --default-signal=PIPE TMPDIR="$folder" "$program" 2>&1; echo $? >"$tmp/status"; } | true
-status=$(cat "$tmp/status")
-if [ "$status" -ne 141 ] && [ "$status" -ne 1 ]; then
-  echo "FAIL: a closed output pipe: exit $status, expected 141 (SIGPIPE) or 1"; failed=1
+  # Its first write, once its folder and servers are there, meets a pipe
+  # that nothing reads: SIGPIPE ends it, or, where omniORB ignores SIGPIPE,
+  # the write error does.
+  new_run
+  { env --default-signal=PIPE TMPDIR="$folder" "$program" 2>&1; echo $? >"$tmp/status"; } | true
+  status=$(cat "$tmp/status")
+  if [ "$status" -ne 141 ] && [ "$status" -ne 1 ]; then
+    echo "FAIL: a closed output pipe: exit $status, expected 141 (SIGPIPE) or 1"; failed=1
+  fi
+  check_left "a closed output pipe"
+  kill_left
 fi
-check_left "a closed output pipe"
-kill_left
+
+# The STRAY case's wrapper: the process it leaves notes its ID in $tmp/strays.
+cat >"$tmp/stray-wrapper" <<WRAPPER
+#!/bin/sh
+(setsid sh -c 'echo \$\$ >>"\$0"; exec sleep 300' "$tmp/strays" </dev/null >/dev/null 2>&1 &)
+exec "\$@"
+WRAPPER
+chmod +x "$tmp/stray-wrapper" || exit 1
 
 # is_ready: the moment to send the case's signal has come. The timed runs
 # begin with Google Benchmark's lines on the machine.
 is_ready() {
-  if [ "$case" = "$signal" ]; then
+  if [ "$case" = "$signal" ] || [ "$case" = STRAY ]; then
     [ -n "$(find "$folder" -path "$folder/*/$ready" -size +0 2>/dev/null)" ]
   else
     grep -q "^Run on (" "$tmp/out"
@@ -123,6 +146,40 @@ is_ready() {
 }
 
 for case in "$@"; do
+  if [ "$case" = OUT-CUT ]; then
+    # A tmpfs in a mount namespace of the run's own, gone with it.
+    small=$tmp/small
+    mkdir "$small" || exit 1
+    if ! unshare --mount sh -c 'mount -t tmpfs -o size=8k tmpfs "$0"' "$small" 2>/dev/null; then
+      echo "SKIP: $case: no file system of 8 KiB can be mounted here (unshare --mount, mount -t tmpfs)"
+      continue
+    fi
+    new_run
+    expect "a --benchmark_out cut short" 1 \
+      "the output file $small/out.json could not be written whole (No space left on device)" \
+      unshare --mount sh -c 'mount -t tmpfs -o size=8k tmpfs "$0" && exec "$@"' "$small" \
+      env TMPDIR="$folder" "$program" --benchmark_out="$small/out.json" \
+      --benchmark_report_aggregates_only=false --benchmark_min_time=0.01
+    continue
+  fi
+  [ "$ready" != - ] || { echo "bench-leaves-nothing.sh: no case $case without a folder" >&2; exit 2; }
+  if [ "$case" = FIRST-LINE ]; then
+    # head goes once it has the first line; the benchmark's own status is
+    # the one that counts.
+    new_run
+    { env TMPDIR="$folder" "$program" --benchmark_repetitions=2 --benchmark_min_time=0.01 \
+        2>"$tmp/out"; echo $? >"$tmp/status"; } | head -n 1 >"$tmp/first"
+    status=$(cat "$tmp/status")
+    if [ ! -s "$tmp/first" ] || { [ "$status" -ne 141 ] &&
+      { [ "$status" -ne 1 ] || ! grep -qF "the output could not be written" "$tmp/out"; }; }; then
+      echo "FAIL: $case: exit $status, expected 141 (SIGPIPE) or 1 and \"the output could not" \
+        "be written\", once \"$(cat "$tmp/first")\" was read:"; cat "$tmp/out"
+      failed=1
+    fi
+    check_left "$case"
+    kill_left
+    continue
+  fi
   if [ "$case" = ORB ]; then
     printf 'giopMaxMsgSize = lots\n' >"$tmp/omniORB.cfg"
     new_run
@@ -134,16 +191,27 @@ for case in "$@"; do
   case $signal in
     HUP) number=1 ;;
     INT) number=2 ;;
+    QUIT) number=3 ;;
     KILL) number=9 ;;
-    TERM | HUP-IGNORED) number=15 ;;
+    USR1) number=10 ;;
+    TERM | HUP-IGNORED | STRAY) number=15 ;;
+    RTMIN+6) number=40 ;;
     *) echo "bench-leaves-nothing.sh: no case $case" >&2; exit 2 ;;
   esac
   new_run
-  # A shell starts a background command with SIGINT ignored.
+  wrapper=
+  if [ "$case" = STRAY ]; then
+    wrapper=$tmp/stray-wrapper
+    rm -f "$tmp/strays"
+  fi
+  # A shell starts a background command with SIGINT and SIGQUIT ignored.
+  # In $tmp, where a core of a keeper that a signal ended would go.
   if [ "$signal" = HUP-IGNORED ]; then
-    env --default-signal=INT,TERM --ignore-signal=HUP TMPDIR="$folder" "$program" >"$tmp/out" 2>&1 &
+    (cd "$tmp" && exec env --default-signal=INT,TERM --ignore-signal=HUP TMPDIR="$folder" \
+      "$program") >"$tmp/out" 2>&1 &
   else
-    env --default-signal=HUP,INT,TERM TMPDIR="$folder" "$program" >"$tmp/out" 2>&1 &
+    (cd "$tmp" && exec env --default-signal TORVA_BENCH_SERVER_WRAPPER="$wrapper" \
+      TMPDIR="$folder" "$program") >"$tmp/out" 2>&1 &
   fi
   pid=$!
   tries=0
@@ -156,7 +224,7 @@ for case in "$@"; do
     fi
     sleep 0.1
   done
-  [ "$case" = "$signal" ] || sleep 0.5
+  [ "$case" = "${case#TIMED-}" ] || sleep 0.5
   if [ "$signal" = HUP-IGNORED ]; then
     kill -s HUP "$pid" 2>/dev/null
     sleep 1
@@ -165,12 +233,15 @@ for case in "$@"; do
     fi
     kill -s TERM "$pid" 2>/dev/null
   else
-    kill -s "$signal" "$pid" 2>/dev/null
+    kill -"$number" "$pid" 2>/dev/null
   fi
   wait "$pid"
   status=$?
   if [ "$status" -ne $((128 + number)) ]; then
     echo "FAIL: $case: exit $status, expected $((128 + number)):"; cat "$tmp/out"; failed=1
+  fi
+  if [ "$case" = STRAY ] && [ ! -s "$tmp/strays" ]; then
+    echo "FAIL: $case: the wrapper left no process:"; cat "$tmp/out"; failed=1
   fi
   if [ "$signal" = KILL ]; then
     # The children are killed as the benchmark ends, and end a moment later.

@@ -1,8 +1,10 @@
 #!/bin/sh
-# ./dev bench sent SIGINT, SIGTERM or SIGHUP alone, not its process group
-# (as a service manager or a CI timeout sends it), passes it on to the
-# benchmark running, waits for it to stop, and ends with 128 + the
-# signal's number without starting another benchmark. Stand-ins install
+# ./dev bench sent SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 or a realtime
+# signal (40) alone, not its process group (as a service manager or a CI
+# timeout sends it), passes it on to the benchmark running, waits for it
+# to stop, and ends with 128 + the signal's number without starting
+# another benchmark. SIGQUIT, which a shell's background command ignores,
+# must reach the benchmark as the others do. Stand-ins install
 # and build nothing; the benchmarks are stand-ins in a BUILD_DIR in the
 # test's temporary folder, which take a second to stop.
 # usage: dev-bench-passes-signals.sh DEV_SCRIPT
@@ -27,12 +29,13 @@ for tool in apt-get sudo; do
   printf '#!/bin/sh\necho "dev ran %s" >&2\nexit 97\n' "$tool" >"$tmp/bin/$tool"
 done
 # A benchmark: notes that it ran; a signal it takes, and a second later
-# that it stopped, then ends by that signal. As the benchmarks, it takes
-# the same signal twice as once.
+# that it stopped, then ends by that signal, leaving no core. As the
+# benchmarks, it takes the same signal twice as once.
 cat >"$tmp/benchmark" <<'BENCHMARK'
 #!/bin/sh
+ulimit -c 0
 stop() {
-  trap '' INT TERM HUP
+  trap '' INT TERM HUP QUIT USR1 40
   echo "$1" >>"$RUNS/took"
   kill "$sleeper" 2>/dev/null
   sleep 1
@@ -40,9 +43,9 @@ stop() {
   trap - "$1"
   kill -s "$1" $$
 }
-trap 'stop INT' INT
-trap 'stop TERM' TERM
-trap 'stop HUP' HUP
+for signal in INT TERM HUP QUIT USR1 40; do
+  trap "stop $signal" "$signal"
+done
 echo "${0##*/}" >>"$RUNS/ran"
 sleep 10 &
 sleeper=$!
@@ -54,11 +57,11 @@ for program in torva_benchmarks torva_cosim_benchmarks torva_export_benchmark \
 done
 chmod +x "$tmp/bin/"* "$tmp/build/benchmarks/"*
 
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP QUIT USR1 40; do
   runs=$tmp/$signal
   mkdir "$runs" || exit 1
-  # A shell starts a background command with SIGINT ignored.
-  env --default-signal=HUP,INT,TERM PATH="$tmp/bin:$PATH" BUILD_DIR="$tmp/build" RUNS="$runs" \
+  # A shell starts a background command with SIGINT and SIGQUIT ignored.
+  env --default-signal PATH="$tmp/bin:$PATH" BUILD_DIR="$tmp/build" RUNS="$runs" \
     "$dev" bench >"$runs/out" 2>&1 &
   pid=$!
   tries=0
@@ -73,7 +76,10 @@ for signal in INT TERM HUP; do
   kill -s "$signal" "$pid"
   wait "$pid"
   status=$?
-  case $signal in HUP) number=1 ;; INT) number=2 ;; TERM) number=15 ;; esac
+  case $signal in
+    HUP) number=1 ;; INT) number=2 ;; QUIT) number=3 ;; USR1) number=10 ;; TERM) number=15 ;;
+    *) number=$signal ;;
+  esac
   took=$(cat "$runs/took" 2>/dev/null)
   ran=$(cat "$runs/ran")
   if [ "$status" -ne $((128 + number)) ] || [ "$took" != "$(printf '%s\nstopped' "$signal")" ] ||
