@@ -3,7 +3,7 @@
 # its status says it failed: on a usage request (status 0), on a folder it
 # cannot make, a format it does not know, an unwritable --benchmark_out
 # (Google Benchmark exits in there), a --benchmark_out that takes nothing
-# (/dev/full), a filter that matches no benchmark (with a relative TMPDIR,
+# (the full device), a filter that matches no benchmark (with a relative TMPDIR,
 # which the benchmark makes absolute), a closed output pipe (SIGPIPE), and
 # each case given. KILL, which nothing can take, must leave no process
 # either; only its folder is let be. Each run has a TMPDIR of its own in
@@ -98,10 +98,17 @@ expect "a format it does not know" 1 "flag above was refused; nothing was measur
 new_run
 expect "an unwritable --benchmark_out" 1 "invalid file name" \
   env TMPDIR="$folder" "$program" --benchmark_out="$folder/missing/out.json"
-new_run
-expect "a --benchmark_out that takes nothing" 1 \
-  "the output file /dev/full could not be written whole (No space left on device)" \
-  env TMPDIR="$folder" "$program" --benchmark_out=/dev/full
+# The full device, as a node of the test's own folder: a benchmark that
+# replaced or removed its output file would touch only that node.
+if mknod "$tmp/full" c 1 7 2>/dev/null; then
+  new_run
+  expect "a --benchmark_out that takes nothing" 1 \
+    "the output file $tmp/full could not be written whole (No space left on device)" \
+    env TMPDIR="$folder" "$program" --benchmark_out="$tmp/full"
+  rm -f "$tmp/full"
+else
+  echo "note: the row of a --benchmark_out that takes nothing is skipped: no device node can be made here"
+fi
 new_run
 expect "a filter that matches nothing, TMPDIR relative" 1 \
   "Failed to match any benchmarks against regex: NoSuchBenchmark" \
