@@ -4,7 +4,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -36,14 +35,17 @@ std::string CWriteMark::newToken() {
     got += static_cast<std::size_t>(part);
   }
   if (got < sizeof bytes) {
-    // No random source: the time, the process and a count still tell this
-    // operation from any other of the unit.
-    static std::atomic<unsigned long long> s_count{0};
+    // No random source: the time, both clocks to the nanosecond, and the
+    // thread still tell this operation from any other of the unit, as one
+    // thread runs them one after the other.
     timespec now{};
+    timespec running{};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(CLOCK_MONOTONIC, &running);
     unsigned long long state = static_cast<unsigned long long>(now.tv_nsec) ^
                                (static_cast<unsigned long long>(now.tv_sec) << 30) ^
-                               (static_cast<unsigned long long>(::getpid()) << 12) ^ ++s_count;
+                               (static_cast<unsigned long long>(running.tv_nsec) << 17) ^
+                               (static_cast<unsigned long long>(::gettid()) << 40);
     for (unsigned char& byte : bytes) {
       state = state * 6364136223846793005ULL + 1442695040888963407ULL;
       byte = static_cast<unsigned char>(state >> 56);
