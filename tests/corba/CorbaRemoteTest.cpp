@@ -19,6 +19,7 @@
 
 #include "CAPEOPEN100.hh"
 #include "CTorvaCorbaManager.h"
+#include "IorProfiles.h"
 #include "ServerProcess.h"
 #include "TORVA.hh"
 #include "TestCapeUnit.h"
@@ -66,21 +67,7 @@ TORVA::CoOctetBuffer patternBuffer(CORBA::ULong p_ulLength) {
 // then any alternative ones.
 std::vector<std::string> publishedHosts(const std::string& p_stringIor) {
   std::vector<std::string> hosts;
-  if (p_stringIor.compare(0, 4, "IOR:") != 0) return hosts;
-  const std::string digits = p_stringIor.substr(4);
-  cdrMemoryStream stream(static_cast<CORBA::ULong>(digits.size() / 2), 0);
-  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-    stream.marshalOctet(static_cast<CORBA::Octet>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  }
-  stream.rewindInputPtr();
-  stream.setByteSwapFlag(stream.unmarshalBoolean());
-  IOP::IOR ior;
-  ior.type_id = IOP::IOR::unmarshaltype_id(stream);
-  ior.profiles <<= stream;
-  for (CORBA::ULong p = 0; p < ior.profiles.length(); ++p) {
-    if (ior.profiles[p].tag != IOP::TAG_INTERNET_IOP) continue;
-    IIOP::ProfileBody body;
-    IIOP::unmarshalProfile(ior.profiles[p], body);
+  for (const IIOP::ProfileBody& body : IorProfiles::iiop(p_stringIor)) {
     hosts.emplace_back(body.address.host.in());
     for (CORBA::ULong c = 0; c < body.components.length(); ++c) {
       if (body.components[c].tag == IOP::TAG_ALTERNATE_IIOP_ADDRESS) hosts.emplace_back("(alt)");

@@ -1,10 +1,5 @@
 // Server start-up: the options of Run, the server types, and a host that
 // lacks an entry point.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -18,6 +13,8 @@
 
 #include "ClientOrb.h"
 #include "HostProcess.h"
+#include "IorProfiles.h"
+#include "LoopbackPort.h"
 #include "ScopedEnvironment.h"
 #include "ServerStartup.h"
 #include "TORVA.hh"
@@ -66,47 +63,11 @@ TEST(ServerStartup, ScansEveryArgumentForItsOptions) {
   EXPECT_FALSE(multithreaded || keepAlive);
 }
 
-// A loopback port that was free a moment ago; 0 when none could be had.
-int freeLoopbackPort() {
-  const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-  if (socketFd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  const bool bound = bind(socketFd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                     getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  close(socketFd);
-  return bound ? ntohs(address.sin_port) : 0;
-}
-
-// The IIOP profiles of a stringified reference.
-std::vector<IIOP::ProfileBody> iiopProfiles(const std::string& p_stringIor) {
-  std::vector<IIOP::ProfileBody> bodies;
-  if (p_stringIor.compare(0, 4, "IOR:") != 0) return bodies;
-  const std::string digits = p_stringIor.substr(4);
-  cdrMemoryStream stream(static_cast<CORBA::ULong>(digits.size() / 2), 0);
-  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-    stream.marshalOctet(static_cast<CORBA::Octet>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  }
-  stream.rewindInputPtr();
-  stream.setByteSwapFlag(stream.unmarshalBoolean());
-  IOP::IOR ior;
-  ior.type_id = IOP::IOR::unmarshaltype_id(stream);
-  ior.profiles <<= stream;
-  for (CORBA::ULong p = 0; p < ior.profiles.length(); ++p) {
-    if (ior.profiles[p].tag != IOP::TAG_INTERNET_IOP) continue;
-    bodies.emplace_back();
-    IIOP::unmarshalProfile(ior.profiles[p], bodies.back());
-  }
-  return bodies;
-}
-
 // The addresses a reference publishes, "HOST:PORT", with "(alt)" for each
 // alternative one.
 std::vector<std::string> publishedAddresses(const std::string& p_stringIor) {
   std::vector<std::string> addresses;
-  for (const IIOP::ProfileBody& body : iiopProfiles(p_stringIor)) {
+  for (const IIOP::ProfileBody& body : IorProfiles::iiop(p_stringIor)) {
     addresses.push_back(std::string(body.address.host.in()) + ":" + std::to_string(body.address.port));
     for (CORBA::ULong c = 0; c < body.components.length(); ++c) {
       if (body.components[c].tag == IOP::TAG_ALTERNATE_IIOP_ADDRESS) addresses.emplace_back("(alt)");
@@ -118,7 +79,7 @@ std::vector<std::string> publishedAddresses(const std::string& p_stringIor) {
 // The object key of a reference's first IIOP profile, escaped for a
 // corbaloc URL.
 std::string objectKey(const std::string& p_stringIor) {
-  const std::vector<IIOP::ProfileBody> bodies = iiopProfiles(p_stringIor);
+  const std::vector<IIOP::ProfileBody> bodies = IorProfiles::iiop(p_stringIor);
   std::string key;
   if (bodies.empty()) return key;
   for (CORBA::ULong i = 0; i < bodies.front().object_key.length(); ++i) {
@@ -263,7 +224,7 @@ TEST(ServerStartup, AnOptionInsideAnArgumentStartsTheServerThread) {
 // ORB arguments of Run reach the ORB, and the server serves at the reference
 // it publishes: an unpublished endpoint comes beside the library's own.
 TEST(ServerStartup, ORBArgumentsReachTheORB) {
-  const int hiddenPort = freeLoopbackPort();
+  const int hiddenPort = LoopbackPort::free();
   ASSERT_LT(0, hiddenPort);
   const std::string hidden = "127.0.0.1:" + std::to_string(hiddenPort);
   struct Case {

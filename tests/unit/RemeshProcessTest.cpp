@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackPort.h"
 #include "MeshGeneratorSetUp.h"
 #include "ProcessEnd.h"
 #include "TempDir.h"
@@ -30,23 +31,6 @@
 namespace {
 
 using std::chrono::seconds;
-
-// A loopback port that nothing listens on now.
-int freeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = -1;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
 
 // Whether a server could listen on the loopback port now, as a restarted
 // one would (reusing the address, so that connections that are closing do
@@ -147,7 +131,7 @@ TEST_F(RemeshProcessTest, AHostKilledTakesTheGeneratorAlong) {
 // killed mid-remesh is free at once, though the generator's group still has
 // its grace to end, and so a server can be started on it again.
 TEST_F(RemeshProcessTest, TheKilledHostsPortIsFreeAtOnce) {
-  const int port = freeLoopbackPort();
+  const int port = LoopbackPort::free();
   ASSERT_GT(port, 0);
   startRemeshingPipe({{"TORVA_ORB_ENDPOINT", "giop:tcp:127.0.0.1:" + std::to_string(port)}});
   ASSERT_FALSE(canListenOn(port)) << "the host does not listen on the port";
